@@ -1,0 +1,74 @@
+// Injectable sources of randomness and wall-clock time. Game code reads both only
+// through these, so tests and the automation interface can fix them.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+namespace eng {
+
+// Uniform 32-bit values.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual uint32_t next() = 0;
+};
+
+// The system's arc4random.
+class SystemRandom : public RandomSource {
+public:
+    uint32_t next() override;
+};
+
+// Returns queued values first, then falls back to the wrapped source.
+class QueuedRandom : public RandomSource {
+public:
+    explicit QueuedRandom(std::unique_ptr<RandomSource> fallback = std::make_unique<SystemRandom>())
+        : fallback_(std::move(fallback)) {}
+    void push(uint32_t v) { queue_.push_back(v); }
+    std::size_t pending() const { return queue_.size(); }
+    void clear() { queue_.clear(); }
+    uint32_t next() override;
+
+private:
+    std::deque<uint32_t> queue_;
+    std::unique_ptr<RandomSource> fallback_;
+};
+
+// Process-wide random source; starts as a QueuedRandom over arc4random.
+RandomSource& random();
+QueuedRandom* queuedRandom();  // the default source, or nullptr once replaced
+void setRandomSource(std::unique_ptr<RandomSource> source);
+inline uint32_t arc4random32() { return random().next(); }
+
+// Seconds since the epoch.
+class WallClock {
+public:
+    virtual ~WallClock() = default;
+    virtual double now() const = 0;
+    // Stepped time in headless runs moves a manual clock along.
+    virtual void advance(double /*seconds*/) {}
+};
+
+class SystemClock : public WallClock {
+public:
+    double now() const override;
+};
+
+// A clock set by hand that moves only with stepped time.
+class ManualClock : public WallClock {
+public:
+    explicit ManualClock(double epoch = 0) : now_(epoch) {}
+    double now() const override { return now_; }
+    void set(double epoch) { now_ = epoch; }
+    void advance(double seconds) override { now_ += seconds; }
+
+private:
+    double now_;
+};
+
+WallClock& wallClock();
+void setWallClock(std::unique_ptr<WallClock> clock);
+
+}  // namespace eng

@@ -1,0 +1,1 @@
+// Keeps the backend library non-empty on every configuration.
