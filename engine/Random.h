@@ -2,6 +2,7 @@
 // through these, so tests and the automation interface can fix them.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -59,13 +60,18 @@ public:
 // A clock set by hand that moves only with stepped time.
 class ManualClock : public WallClock {
 public:
-    explicit ManualClock(double epoch = 0) : now_(epoch) {}
-    double now() const override { return now_; }
-    void set(double epoch) { now_ = epoch; }
-    void advance(double seconds) override { now_ += seconds; }
+    explicit ManualClock(double epoch = 0) : epoch_(epoch) {}
+    // Sums of 1/60 s frames drift in the last bits; a microsecond grid keeps whole seconds whole.
+    double now() const override { return epoch_ + std::round(elapsed_ * 1e6) / 1e6; }
+    void set(double epoch) {
+        epoch_ = epoch;
+        elapsed_ = 0;
+    }
+    void advance(double seconds) override { elapsed_ += seconds; }
 
 private:
-    double now_;
+    double epoch_;
+    double elapsed_ = 0;
 };
 
 WallClock& wallClock();

@@ -1,0 +1,201 @@
+// The desktop program: command line, data directory, content paths, the platform, and
+// either the windowed frame loop or the headless automation loop.
+#include "desktop/App.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "desktop/Automation.h"
+#include "desktop/Starts.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "engine/backend/sdl/SdlPlatform.h"
+#include "game/table/rankAll.h"
+
+namespace desktop {
+
+namespace {
+
+std::atomic<bool> gStop{false};
+
+void onSignal(int) { gStop = true; }
+
+// The shell owns SIGINT and SIGTERM: the loop ends cleanly at the next frame.
+void installSignalHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+const char* kUsage =
+    "usage: zendrel [--headless] [--data DIR] [--no-host] [--script FILE | --stdin]\n"
+    "               [--start NAME] [--zoom Z] [--res DIR]\n"
+    "       zendrel --rank-all [--gametype 0|1]\n";
+
+bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--no-host") o.noHost = true;
+        else if (a == "--stdin") o.stdinCommands = true;
+        else if (a == "--rank-all") o.rankAll = true;
+        else if (a == "--data") { if (!value(o.dataDir)) return false; }
+        else if (a == "--script") { if (!value(o.script)) return false; }
+        else if (a == "--start") { if (!value(o.start)) return false; }
+        else if (a == "--res") { if (!value(o.resDir)) return false; }
+        else if (a == "--gametype") {
+            if (!value(v)) return false;
+            if (v != "0" && v != "1") {
+                error = "--gametype must be 0 or 1";
+                return false;
+            }
+            o.gametype = v[0] - '0';
+        } else if (a == "--zoom") {
+            if (!value(v)) return false;
+            o.zoom = std::strtof(v.c_str(), nullptr);
+            if (!(o.zoom > 0.05f && o.zoom <= 4)) {
+                error = "--zoom must be between 0.05 and 4";
+                return false;
+            }
+        } else if (a == "--help" || a == "-h") {
+            error = "help";
+            return false;
+        } else {
+            error = "unknown option: " + a;
+            return false;
+        }
+    }
+    if (!o.script.empty() && o.stdinCommands) {
+        error = "--script and --stdin exclude each other";
+        return false;
+    }
+    return true;
+}
+
+// One command a line; each answer flushed at once so a driving process can read it.
+int runCommands(std::istream& in, Automation& automation, eng::sdl::Platform* platform) {
+    std::string line;
+    while (!gStop && !automation.quitRequested() && std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::string answer = automation.handle(line);
+        std::fwrite(answer.data(), 1, answer.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        if (platform && !platform->pollEvents()) break;
+        if (eng::Director::shared().isEnded()) break;
+    }
+    return 0;
+}
+
+int runWindow(eng::sdl::Platform& platform) {
+    using clock = std::chrono::steady_clock;
+    auto& d = eng::Director::shared();
+    auto last = clock::now();
+    while (!gStop && !d.isEnded() && platform.pollEvents()) {
+        auto now = clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        // A long stall (a dragged window) must not jump timers ahead by seconds.
+        d.step(std::min(dt, 0.1));
+        platform.renderFrame();
+        auto frameEnd = last + std::chrono::duration<double>(d.getAnimationInterval());
+        std::this_thread::sleep_until(frameEnd);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runApp(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!parseArgs(argc, argv, o, error)) {
+        if (error == "help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "zendrel: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    if (o.rankAll) {
+        std::string json = rankAllJson(o.gametype);
+        std::printf("%s\n", json.c_str());
+        return 0;
+    }
+
+    installSignalHandlers();
+    if (!o.dataDir.empty()) eng::setDataDirectory(o.dataDir);
+    if (!o.resDir.empty()) eng::FileUtils::shared().setResourceRoot(o.resDir);
+    if (o.headless && o.script.empty()) o.stdinCommands = true;
+
+    auto& d = eng::Director::shared();
+    d.setFrameSize({800, 1280});
+    d.setDesignResolutionSize(800, 1280, eng::ResolutionPolicy::ExactFit);
+    d.setAnimationInterval(1.0 / 60);
+
+    eng::sdl::PlatformOptions po;
+    po.headless = o.headless;
+    po.zoom = o.zoom;
+    std::unique_ptr<eng::sdl::Platform> platform = eng::sdl::Platform::create(po);
+    if (!platform && !o.headless) {
+        eng::log("zendrel: no window could be opened; run with --headless for a run without a display");
+        return 1;
+    }
+
+    Automation automation;
+    if (platform) {
+        auto* p = platform.get();
+        automation.addCommand("screenshot", [p](const std::vector<std::string>& a, const std::string& rest) {
+            if (a.empty()) return Automation::Result::failure("usage: screenshot FILE");
+            p->renderFrame();
+            if (!p->screenshot(rest)) return Automation::Result::failure("could not write " + rest);
+            return Automation::Result::success("\"file\":" + jsonString(rest));
+        });
+    }
+
+    HostSession host = startHost(o, automation);
+    if (!startScene(o.start.empty() ? defaultStart() : o.start, o)) {
+        std::fprintf(stderr, "zendrel: unknown start '%s' (%s)\n", o.start.c_str(), startNames().c_str());
+        return 2;
+    }
+
+    int rc = 0;
+    if (!o.script.empty()) {
+        std::ifstream in(o.script);
+        if (!in) {
+            std::fprintf(stderr, "zendrel: cannot read script %s\n", o.script.c_str());
+            rc = 2;
+        } else {
+            rc = runCommands(in, automation, platform.get());
+        }
+    } else if (o.stdinCommands) {
+        rc = runCommands(std::cin, automation, platform.get());
+    } else {
+        rc = runWindow(*platform);
+    }
+    d.reset();
+    return rc;
+}
+
+}  // namespace desktop

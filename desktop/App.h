@@ -1,0 +1,20 @@
+// The desktop program as a library, so tests can drive it.
+#pragma once
+
+#include <string>
+
+namespace desktop {
+
+struct Options {
+    bool headless = false;
+    bool noHost = false;
+    bool stdinCommands = false;
+    bool rankAll = false;
+    int gametype = 0;
+    float zoom = 0;
+    std::string dataDir, script, start, resDir;
+};
+
+int runApp(int argc, char** argv);
+
+}  // namespace desktop

@@ -1,0 +1,89 @@
+#include "engine/FileUtils.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Settings.h"
+
+namespace eng {
+
+bool fileExists(const std::string& path) {
+    struct stat st{};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string joinPath(const std::string& a, const std::string& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    if (a.back() == '/') return a + b;
+    return a + "/" + b;
+}
+
+std::string dirName(const std::string& path) {
+    auto p = path.find_last_of('/');
+    return p == std::string::npos ? std::string() : path.substr(0, p);
+}
+
+std::string baseName(const std::string& path) {
+    auto p = path.find_last_of('/');
+    return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+FileUtils& FileUtils::shared() {
+    static FileUtils* f = new FileUtils;  // outlives every static that might ask at exit
+    return *f;
+}
+
+FileUtils::FileUtils() {
+    const char* env = std::getenv("ZENDREL_RES_DIR");
+    root_ = env && *env ? env : ZENDREL_RES_DIR;
+}
+
+void FileUtils::setResourceRoot(std::string root) {
+    root_ = std::move(root);
+    cache_.clear();
+}
+
+void FileUtils::setSearchPaths(std::vector<std::string> paths) {
+    paths_ = std::move(paths);
+    cache_.clear();
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return {};
+    if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+    std::string found;
+    if (name.front() == '/') {
+        if (fileExists(name)) found = name;
+    } else {
+        for (const auto& p : paths_) {
+            if (p.empty()) continue;
+            std::string dir = p.front() == '/' ? p : joinPath(root_, p);
+            std::string candidate = joinPath(dir, name);
+            if (fileExists(candidate)) {
+                found = candidate;
+                break;
+            }
+        }
+        if (found.empty() && fileExists(joinPath(root_, name))) found = joinPath(root_, name);
+    }
+    if (!found.empty()) cache_[name] = found;  // misses are not cached: the host may download files later
+    return found;
+}
+
+std::optional<std::string> FileUtils::readFile(const std::string& name) const {
+    std::string full = fullPathForFilename(name);
+    if (full.empty()) return std::nullopt;
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string FileUtils::writablePath() const { return dataDirectory(); }
+
+}  // namespace eng

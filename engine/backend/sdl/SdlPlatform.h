@@ -1,0 +1,47 @@
+// The SDL backend: a real window or a software surface with no display, sound through
+// SDL_mixer, and mouse, touch and keys turned into engine input. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace eng {
+class Renderer;
+}
+
+namespace eng::sdl {
+
+struct PlatformOptions {
+    bool headless = false;  // software surface, no window, no audio device
+    std::string title = "My Game";
+    int frameWidth = 800;  // the created view's frame, in design units
+    int frameHeight = 1280;
+    float zoom = 0;  // window scale; 0 = fit the screen
+    // Headless only: the memory surface's pixels; 0 = the frame size. The design area is
+    // stretched onto it like onto a window of that size.
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
+};
+
+// One platform at a time; destroying it closes the window, the fonts and the sound device.
+class Platform {
+public:
+    // Creates the window (or the memory surface), installs the text measurer and the
+    // SDL_mixer audio factory. Returns nullptr with one log line when SDL cannot start.
+    static std::unique_ptr<Platform> create(const PlatformOptions& options);
+    virtual ~Platform() = default;
+
+    virtual bool headless() const = 0;
+    // Handles pending window, mouse, touch and key events; false once the user asked to quit.
+    virtual bool pollEvents() = 0;
+    // Draws the director's scene (or transition) and shows it.
+    virtual void renderFrame() = 0;
+    // Writes exactly what the player would see as a PNG; false with a log line on failure.
+    virtual bool screenshot(const std::string& path) = 0;
+    virtual Renderer& renderer() = 0;
+    // Pixels the design area is drawn onto (the window's drawable size or the surface).
+    virtual int outputWidth() const = 0;
+    virtual int outputHeight() const = 0;
+};
+
+}  // namespace eng::sdl
