@@ -1,0 +1,513 @@
+// Settings on SQLite: one table of (key, type, value), WAL journal, prepared statements only.
+#include "engine/Settings.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/Log.h"
+#include "engine/Random.h"
+
+namespace eng {
+
+// ---- data directory --------------------------------------------------------------------
+
+namespace {
+
+std::string& dataDirOverride() {
+    static std::string dir;
+    return dir;
+}
+
+std::string homeDirectory() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return ".";
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// mkdir -p; private to the user because the credentials live here too.
+bool makeDirectories(const std::string& dir) {
+    if (dir.empty() || isDirectory(dir)) return true;
+    for (std::size_t pos = 1; pos <= dir.size(); ++pos) {
+        if (pos != dir.size() && dir[pos] != '/') continue;
+        std::string part = dir.substr(0, pos);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return isDirectory(dir);
+}
+
+}  // namespace
+
+std::string dataDirectory() {
+    std::string dir = dataDirOverride();
+    if (dir.empty()) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        // Relative values are invalid for XDG and ignored.
+        if (xdg && xdg[0] == '/')
+            dir = std::string(xdg) + "/zendrel";
+        else
+            dir = homeDirectory() + "/.local/share/zendrel";
+    }
+    if (!makeDirectories(dir)) {
+        static std::string reported;
+        if (reported != dir) {
+            reported = dir;
+            log("settings: cannot create the data directory %s (%s)", dir.c_str(),
+                std::strerror(errno));
+        }
+    }
+    return dir;
+}
+
+void setDataDirectory(const std::string& dir) {
+    dataDirOverride() = dir;
+}
+
+// ---- statements -------------------------------------------------------------------------
+
+struct SettingsStore::Statements {
+    sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* put = nullptr;
+    sqlite3_stmt* del = nullptr;
+    sqlite3_stmt* all = nullptr;
+    sqlite3_stmt* savepoint = nullptr;
+    sqlite3_stmt* release = nullptr;
+    sqlite3_stmt* rollbackTo = nullptr;
+
+    ~Statements() {
+        for (sqlite3_stmt* s : {get, put, del, all, savepoint, release, rollbackTo})
+            sqlite3_finalize(s);
+    }
+
+    int prepare(sqlite3* db) {
+        struct {
+            sqlite3_stmt** slot;
+            const char* sql;
+        } const list[] = {
+            {&get, "SELECT type, value FROM settings WHERE key = ?1"},
+            {&put,
+             "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3) "
+             "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+            {&del, "DELETE FROM settings WHERE key = ?1"},
+            {&all, "SELECT key, type, value FROM settings ORDER BY key"},
+            {&savepoint, "SAVEPOINT batch"},
+            {&release, "RELEASE batch"},
+            {&rollbackTo, "ROLLBACK TO batch"},
+        };
+        for (const auto& s : list) {
+            int rc = sqlite3_prepare_v3(db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.slot, nullptr);
+            if (rc != SQLITE_OK) return rc;
+        }
+        return SQLITE_OK;
+    }
+};
+
+namespace {
+
+const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS settings ("
+    " key BLOB PRIMARY KEY NOT NULL,"
+    " type INTEGER NOT NULL,"
+    " value"
+    ") WITHOUT ROWID";
+
+// Resets a statement on every way out, so the next use starts clean.
+struct Reset {
+    sqlite3_stmt* st;
+    ~Reset() {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
+};
+
+// Keys and strings are byte strings: bound as blobs so every byte survives.
+void bindBytes(sqlite3_stmt* st, int index, const std::string& bytes) {
+    sqlite3_bind_blob(st, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
+std::string columnBytes(sqlite3_stmt* st, int col) {
+    const void* p = sqlite3_column_blob(st, col);
+    int n = sqlite3_column_bytes(st, col);
+    if (!p || n <= 0) return {};
+    return std::string(static_cast<const char*>(p), static_cast<std::size_t>(n));
+}
+
+template <class T>
+std::string shortestText(T v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+bool damagedCode(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+bool pathExists(const std::string& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+// Renames the database and its journals to <path>.damaged-<epoch>[-n]; never overwrites.
+bool moveAside(const std::string& path, std::string* target, std::string* error) {
+    std::string base =
+        path + ".damaged-" + std::to_string(static_cast<long long>(wallClock().now()));
+    std::string name = base;
+    for (int n = 1; pathExists(name) || pathExists(name + "-wal"); ++n)
+        name = base + "-" + std::to_string(n);
+    if (::rename(path.c_str(), name.c_str()) != 0) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    // A journal left beside a fresh database would be replayed into it.
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        if (pathExists(path + suffix)) ::rename((path + suffix).c_str(), (name + suffix).c_str());
+    *target = name;
+    return true;
+}
+
+// A file that is there but cannot be opened or read is treated like a damaged one;
+// busy or failing I/O is not, so a healthy file is never moved aside for it.
+bool unreadableCode(int rc, bool existed) {
+    int primary = rc & 0xff;
+    return damagedCode(rc) || (existed && (primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
+                                           primary == SQLITE_AUTH));
+}
+
+}  // namespace
+
+// ---- opening ----------------------------------------------------------------------------
+
+SettingsStore::SettingsStore(const std::string& path) : path_(path) {
+    if (open(path)) return;
+
+    std::string why = lastWhy_;
+    if (!lastDamaged_) {
+        openInMemory(
+            format("settings: cannot write %s (%s); settings are kept in memory for this "
+                   "run and will not be saved",
+                   path.c_str(), why.c_str()));
+        return;
+    }
+    std::string aside, moveError;
+    if (!moveAside(path, &aside, &moveError)) {
+        openInMemory(
+            format("settings: %s is damaged or unreadable (%s) and could not be moved "
+                   "aside (%s); settings are kept in memory for this run",
+                   path.c_str(), why.c_str(), moveError.c_str()));
+        return;
+    }
+    if (!open(path)) {
+        openInMemory(
+            format("settings: %s was damaged or unreadable (%s), moved it to %s, but a "
+                   "fresh store cannot be created (%s); settings are kept in memory",
+                   path.c_str(), why.c_str(), aside.c_str(), lastWhy_.c_str()));
+        return;
+    }
+    log("settings: %s was damaged or unreadable (%s); moved it to %s and started a fresh store",
+        path.c_str(), why.c_str(), aside.c_str());
+}
+
+SettingsStore::~SettingsStore() {
+    closeDb();
+}
+
+void SettingsStore::closeDb() {
+    st_.reset();
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    persistent_ = false;
+}
+
+bool SettingsStore::exec(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool SettingsStore::open(const std::string& file) {
+    lastDamaged_ = false;
+    lastWhy_.clear();
+    auto fail = [&](bool damaged, std::string why) {
+        lastDamaged_ = damaged;
+        lastWhy_ = std::move(why);
+        closeDb();
+        return false;
+    };
+
+    struct stat info {};
+    bool existed = ::stat(file.c_str(), &info) == 0;
+    if (existed && !S_ISREG(info.st_mode)) return fail(true, "not a regular file");
+    if (existed && ::access(file.c_str(), R_OK) != 0) return fail(true, std::strerror(errno));
+
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        return fail(unreadableCode(rc, existed), why);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+
+    // The first read of the header tells a database from garbage.
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    std::string verdict;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        if (rc == SQLITE_ROW) {
+            verdict = columnBytes(check, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    std::string checkError = sqlite3_errmsg(db_);
+    sqlite3_finalize(check);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) return fail(unreadableCode(rc, existed), checkError);
+    if (verdict != "ok") return fail(true, "integrity check: " + verdict);
+
+    // WAL survives a killed process; NORMAL skips the fsync per commit that FULL adds.
+    exec("PRAGMA journal_mode = WAL");
+    exec("PRAGMA synchronous = NORMAL");
+    if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        rc = sqlite3_extended_errcode(db_);
+        return fail(damagedCode(rc), sqlite3_errmsg(db_));
+    }
+    if (sqlite3_db_readonly(db_, "main") == 1) return fail(false, "the file is read-only");
+
+    st_ = std::make_unique<Statements>();
+    rc = st_->prepare(db_);
+    if (rc != SQLITE_OK) {
+        // A table of another layout: someone else's database at our path.
+        return fail(true, sqlite3_errmsg(db_));
+    }
+    persistent_ = true;
+    return true;
+}
+
+void SettingsStore::openInMemory(const std::string& why) {
+    closeDb();
+    log("%s", why.c_str());
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK ||
+        !exec(kSchema)) {
+        closeDb();
+        return;
+    }
+    st_ = std::make_unique<Statements>();
+    if (st_->prepare(db_) != SQLITE_OK) closeDb();
+}
+
+// ---- shared store -----------------------------------------------------------------------
+
+namespace {
+std::unique_ptr<SettingsStore>& sharedSlot() {
+    static std::unique_ptr<SettingsStore> store;
+    return store;
+}
+}  // namespace
+
+SettingsStore& SettingsStore::shared() {
+    auto& slot = sharedSlot();
+    if (!slot) slot = std::make_unique<SettingsStore>(dataDirectory() + "/settings.db");
+    return *slot;
+}
+
+void SettingsStore::setShared(std::unique_ptr<SettingsStore> store) {
+    sharedSlot() = std::move(store);
+}
+
+// ---- reading ----------------------------------------------------------------------------
+
+void SettingsStore::logError(const char* what, const std::string& key) const {
+    log("settings: could not %s \"%s\" in %s (%s)", what, key.c_str(), path_.c_str(),
+        db_ ? sqlite3_errmsg(db_) : "no database");
+}
+
+// Leaves st on the row of key when its type is kind; nullptr otherwise (caller resets).
+sqlite3_stmt* SettingsStore::lookup(const std::string& key, Kind kind) const {
+    if (!st_) return nullptr;
+    sqlite3_stmt* st = st_->get;
+    bindBytes(st, 1, key);
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        if (sqlite3_column_int(st, 0) != static_cast<int>(kind)) return nullptr;
+        // NaN is stored as NULL by SQLite: read it as absent.
+        if (kind != Kind::String && sqlite3_column_type(st, 1) == SQLITE_NULL) return nullptr;
+        return st;
+    }
+    if (rc != SQLITE_DONE) logError("read", key);
+    return nullptr;
+}
+
+bool SettingsStore::getBool(const std::string& key, bool def) const {
+    if (!st_) return def;
+    Reset r{st_->get};
+    sqlite3_stmt* st = lookup(key, Kind::Bool);
+    return st ? sqlite3_column_int64(st, 1) != 0 : def;
+}
+
+int SettingsStore::getInt(const std::string& key, int def) const {
+    if (!st_) return def;
+    Reset r{st_->get};
+    sqlite3_stmt* st = lookup(key, Kind::Int);
+    return st ? static_cast<int>(sqlite3_column_int64(st, 1)) : def;
+}
+
+float SettingsStore::getFloat(const std::string& key, float def) const {
+    if (!st_) return def;
+    Reset r{st_->get};
+    sqlite3_stmt* st = lookup(key, Kind::Float);
+    return st ? static_cast<float>(sqlite3_column_double(st, 1)) : def;
+}
+
+double SettingsStore::getDouble(const std::string& key, double def) const {
+    if (!st_) return def;
+    Reset r{st_->get};
+    sqlite3_stmt* st = lookup(key, Kind::Double);
+    return st ? sqlite3_column_double(st, 1) : def;
+}
+
+std::string SettingsStore::getString(const std::string& key, const std::string& def) const {
+    if (!st_) return def;
+    Reset r{st_->get};
+    sqlite3_stmt* st = lookup(key, Kind::String);
+    return st ? columnBytes(st, 1) : def;
+}
+
+bool SettingsStore::has(const std::string& key) const {
+    if (!st_) return false;
+    Reset r{st_->get};
+    bindBytes(st_->get, 1, key);
+    return sqlite3_step(st_->get) == SQLITE_ROW;
+}
+
+std::vector<SettingsStore::Entry> SettingsStore::entries() const {
+    std::vector<Entry> out;
+    if (!st_) return out;
+    sqlite3_stmt* st = st_->all;
+    Reset r{st};
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Entry e{columnBytes(st, 0), Entry::Type::String, {}};
+        switch (static_cast<Kind>(sqlite3_column_int(st, 1))) {
+            case Kind::Bool:
+                e.type = Entry::Type::Bool;
+                e.text = sqlite3_column_int64(st, 2) ? "true" : "false";
+                break;
+            case Kind::Int:
+                e.type = Entry::Type::Int;
+                e.text = std::to_string(sqlite3_column_int64(st, 2));
+                break;
+            case Kind::Float:
+                e.type = Entry::Type::Float;
+                e.text = shortestText(static_cast<float>(sqlite3_column_double(st, 2)));
+                break;
+            case Kind::Double:
+                e.type = Entry::Type::Double;
+                e.text = shortestText(sqlite3_column_double(st, 2));
+                break;
+            case Kind::String:
+                e.text = columnBytes(st, 2);
+                break;
+            default:
+                continue;  // a type this build does not know
+        }
+        out.push_back(std::move(e));
+    }
+    if (rc != SQLITE_DONE) logError("list", "*");
+    return out;
+}
+
+// ---- writing ----------------------------------------------------------------------------
+
+void SettingsStore::finishWrite(sqlite3_stmt* st, const char* what, const std::string& key) {
+    Reset r{st};
+    if (sqlite3_step(st) != SQLITE_DONE) logError(what, key);
+}
+
+void SettingsStore::setNumber(const std::string& key, Kind kind, long long i, double d) {
+    if (!st_) return;
+    sqlite3_stmt* st = st_->put;
+    bindBytes(st, 1, key);
+    sqlite3_bind_int(st, 2, static_cast<int>(kind));
+    if (kind == Kind::Float || kind == Kind::Double)
+        sqlite3_bind_double(st, 3, d);
+    else
+        sqlite3_bind_int64(st, 3, i);
+    finishWrite(st, "store", key);
+}
+
+void SettingsStore::setBool(const std::string& key, bool value) {
+    setNumber(key, Kind::Bool, value ? 1 : 0, 0);
+}
+void SettingsStore::setInt(const std::string& key, int value) {
+    setNumber(key, Kind::Int, value, 0);
+}
+void SettingsStore::setFloat(const std::string& key, float value) {
+    setNumber(key, Kind::Float, 0, value);
+}
+void SettingsStore::setDouble(const std::string& key, double value) {
+    setNumber(key, Kind::Double, 0, value);
+}
+
+void SettingsStore::setString(const std::string& key, const std::string& value) {
+    if (!st_) return;
+    sqlite3_stmt* st = st_->put;
+    bindBytes(st, 1, key);
+    sqlite3_bind_int(st, 2, static_cast<int>(Kind::String));
+    bindBytes(st, 3, value);
+    finishWrite(st, "store", key);
+}
+
+void SettingsStore::remove(const std::string& key) {
+    if (!st_) return;
+    bindBytes(st_->del, 1, key);
+    finishWrite(st_->del, "remove", key);
+}
+
+// ---- batches ----------------------------------------------------------------------------
+
+// Savepoints nest, and the outermost one is the transaction.
+SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) {
+    if (!store_.st_) return;
+    Reset r{store_.st_->savepoint};
+    open_ = sqlite3_step(store_.st_->savepoint) == SQLITE_DONE;
+    if (!open_) store_.logError("begin a batch at", "batch");
+}
+
+void SettingsStore::Batch::commit() {
+    if (!open_) return;
+    open_ = false;
+    Reset r{store_.st_->release};
+    if (sqlite3_step(store_.st_->release) == SQLITE_DONE) return;
+    store_.logError("commit a batch at", "batch");
+    // A failed commit leaves the transaction open: undo it rather than keep half of it.
+    Reset r2{store_.st_->rollbackTo};
+    if (sqlite3_step(store_.st_->rollbackTo) == SQLITE_DONE) {
+        sqlite3_reset(store_.st_->release);
+        sqlite3_step(store_.st_->release);
+    }
+}
+
+SettingsStore::Batch::~Batch() {
+    if (!open_) return;
+    {
+        Reset r{store_.st_->rollbackTo};
+        sqlite3_step(store_.st_->rollbackTo);
+    }
+    Reset r{store_.st_->release};
+    sqlite3_step(store_.st_->release);
+}
+
+}  // namespace eng

@@ -1,0 +1,101 @@
+// The data directory and the settings store: typed key-value pairs on SQLite, every set
+// persisted by itself, batches committed as one transaction. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace eng {
+
+// --data DIR if set, else $XDG_DATA_HOME/zendrel, else ~/.local/share/zendrel.
+// Created (mkdir -p, mode 0700) on every call that finds it missing.
+std::string dataDirectory();
+// Empty text goes back to the default. Stores already open keep their files.
+void setDataDirectory(const std::string& dir);
+
+class SettingsStore {
+  public:
+    // Opens dataDirectory()/settings.db on first use.
+    static SettingsStore& shared();
+    // Replaces the shared store; nullptr closes it and the next shared() reopens.
+    static void setShared(std::unique_ptr<SettingsStore> store);
+
+    // A damaged or unreadable file is moved aside and replaced by a fresh store; where
+    // nothing can be written the store keeps its values in memory (ok() is then false).
+    explicit SettingsStore(const std::string& path);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // A key that is absent or holds another type yields def.
+    bool getBool(const std::string& key, bool def) const;
+    int getInt(const std::string& key, int def) const;
+    float getFloat(const std::string& key, float def) const;
+    double getDouble(const std::string& key, double def) const;
+    std::string getString(const std::string& key, const std::string& def) const;
+
+    // Each set is committed at once, unless a Batch is open.
+    void setBool(const std::string& key, bool value);
+    void setInt(const std::string& key, int value);
+    void setFloat(const std::string& key, float value);
+    void setDouble(const std::string& key, double value);
+    void setString(const std::string& key, const std::string& value);
+
+    bool has(const std::string& key) const;
+    void remove(const std::string& key);
+
+    struct Entry {
+        enum class Type { Bool, Int, Float, Double, String };
+        std::string key;
+        Type type;
+        std::string text;  // the value as readable text; strings unchanged
+    };
+    // Every pair, sorted by key bytes.
+    std::vector<Entry> entries() const;
+
+    // One transaction over the sets made while it lives. Destroyed without commit()
+    // it rolls them back. Batches nest; an inner one commits into the outer.
+    class Batch {
+      public:
+        explicit Batch(SettingsStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        void commit();
+
+      private:
+        SettingsStore& store_;
+        bool open_ = false;
+    };
+
+    const std::string& path() const { return path_; }
+    // True while values persist to path(); false when the store fell back to memory.
+    bool ok() const { return persistent_; }
+
+  private:
+    enum class Kind : int { Bool = 0, Int = 1, Float = 2, Double = 3, String = 4 };
+    struct Statements;
+
+    bool open(const std::string& file);
+    void openInMemory(const std::string& why);
+    void closeDb();
+    bool exec(const char* sql);
+    void setNumber(const std::string& key, Kind kind, long long i, double d);
+    sqlite3_stmt* lookup(const std::string& key, Kind kind) const;
+    void finishWrite(sqlite3_stmt* st, const char* what, const std::string& key);
+    void logError(const char* what, const std::string& key) const;
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    std::unique_ptr<Statements> st_;
+    bool persistent_ = false;
+    // Why the last open() failed, and whether the file itself is at fault.
+    std::string lastWhy_;
+    bool lastDamaged_ = false;
+};
+
+}  // namespace eng

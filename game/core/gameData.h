@@ -1,0 +1,90 @@
+// The player's state for the whole run: one reference-counted object, loaded from the settings
+// store on first use, changed directly by the screens and written back by save().
+// Held by gameData::mydata until the process ends. Main thread only.
+#pragma once
+
+#include <string>
+
+#include "engine/Ref.h"
+
+class gameData : public eng::Ref {
+  public:
+    // The instance, created, loaded and made an observer on the first call.
+    static gameData* getData();
+    static inline eng::RefPtr<gameData> mydata;
+
+    // Test-only: drops the instance and its observers, so the next getData() starts afresh.
+    static void resetForTests();
+
+    // Reads every persisted field; the store's defaults apply to absent keys.
+    void load();
+    // Writes the saved fields as one settings batch; `pwd` goes to the protected store.
+    void save();
+    // The master sound switch: stores "sound", shuts the audio down or restarts it.
+    void setSound(bool on);
+
+    // The text stored under "target<code>", or defaultText when there is none.
+    eng::RefPtr<eng::String> getTargetString(int code, const std::string& defaultText);
+    void setTargetString(const std::string& text, int code);
+
+    // Notification handlers ("datarecieved", "assigninapp", "httpresponse").
+    void dataRecieved(eng::Ref* object);
+    void inAppRecieved(eng::Ref* object);
+    void appSettingsParse(eng::Ref* object);
+
+    // Persisted fields, named by their settings keys; defaults live in the field table.
+    int level = 0;
+    double games = 0;
+    double score = 0;
+    double challengescore = 0;
+    int chgames = 0;
+    int chTarget = 0;
+    int bet = 0;
+    int card = 0;
+    int gametype = 0;
+    int theme = 0;
+    double bonustime = 0;
+    bool soundeffect = false;
+    bool music = false;
+    bool sound = false;
+    bool giftnoti = false;
+    bool sidegame = false;
+    int nosidegames = 0;
+    int selectedsidegames = 0;
+    float musicvol = 0;
+    float effectvol = 0;
+    bool bonus = false;
+    bool ranknoti = false;
+    std::string pid;
+    std::string uid;
+    std::string pwd;  // kept in the protected store, never in the settings store
+    std::string pname;
+    std::string devid;
+    std::string name;
+    std::string city;
+    std::string country;
+    std::string referralkey;
+    std::string referraluid;
+    int bonustype = 0;
+    int referralbonus = 0;
+    int perReferralBonus = 0;
+
+    // Run-time state, never stored.
+    int nospins = 0;
+    bool bForeground = true;
+    bool bAppOpenAd = false;
+
+    // Edition and store codes of this build (settable so tests can try the other edition).
+    static inline bool bAdSupported = true;
+    static inline int DownloadMarket = 1;
+    static inline int inAppMarket = 1;
+    static constexpr const char* gameName = "zndrl";
+    static constexpr const char* supportID = "214132";
+    static constexpr const char* packageID = "com.qv.zendrelapp";
+
+  private:
+    friend eng::RefPtr<gameData> eng::make<gameData>();
+    gameData();
+    void applySoundSwitches();
+    void observe();
+};
