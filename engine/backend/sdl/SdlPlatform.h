@@ -25,7 +25,7 @@ struct PlatformOptions {
 
 // One platform at a time; destroying it closes the window, the fonts and the sound device.
 class Platform {
-public:
+  public:
     // Creates the window (or the memory surface), installs the text measurer and the
     // SDL_mixer audio factory. Returns nullptr with one log line when SDL cannot start.
     static std::unique_ptr<Platform> create(const PlatformOptions& options);

@@ -1,0 +1,390 @@
+// The platform: SDL start and shutdown, the window or memory surface, the frame, the
+// screenshot, and events turned into touches, back presses, typing and lifecycle calls.
+#include "engine/backend/sdl/SdlPlatform.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Widgets.h"
+#include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/backend/sdl/SdlText.h"
+
+namespace eng::sdl {
+
+namespace {
+
+constexpr int kMouseTouchId = 0;
+bool gPlatformAlive = false;
+
+class SdlPlatform final : public Platform {
+  public:
+    explicit SdlPlatform(const PlatformOptions& options) : options_(options) {}
+    ~SdlPlatform() override;
+
+    bool start();
+
+    bool headless() const override { return options_.headless; }
+    bool pollEvents() override;
+    void renderFrame() override;
+    bool screenshot(const std::string& path) override;
+    Renderer& renderer() override { return *renderer_; }
+    int outputWidth() const override { return renderer_->outputWidth(); }
+    int outputHeight() const override { return renderer_->outputHeight(); }
+
+  private:
+    bool openWindow();
+    bool openSurface();
+    void drawFrame();
+    void handle(const SDL_Event& e);
+    void handleWindow(const SDL_WindowEvent& e);
+    void handleKey(const SDL_KeyboardEvent& e);
+    void touch(int id, Vec2 location, int phase);
+    Vec2 fromWindow(int x, int y) const;
+    Vec2 fromNormalized(float x, float y) const;
+    void syncTextInput();
+    void enterBackground();
+    void enterForeground();
+
+    PlatformOptions options_;
+    Uint32 subsystems_ = 0;
+    bool imageStarted_ = false, ttfStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<FontLibrary> fonts_;
+    std::unique_ptr<SdlRenderer> renderer_;
+    bool audioInstalled_ = false;
+    bool quit_ = false;
+    bool background_ = false;
+    bool mouseDown_ = false;
+    bool textInput_ = false;
+    std::map<SDL_FingerID, int> fingers_;
+    int nextFinger_ = 1;
+    std::map<int, Vec2> held_;  // touches down now, by id, at their last location
+};
+
+// ---- start and shutdown --------------------------------------------------------------
+
+bool SdlPlatform::start() {
+    // The desktop shell owns SIGINT and SIGTERM, whatever the environment asks of SDL.
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+    // Touches arrive as touches only, not also as a synthetic mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    Uint32 wanted = options_.headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    if (SDL_InitSubSystem(wanted) != 0) {
+        log("sdl: cannot start: %s%s", SDL_GetError(),
+            options_.headless ? "" : " (with no display, run headless)");
+        return false;
+    }
+    subsystems_ = wanted;
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    imageStarted_ = true;
+    if (TTF_Init() != 0) {
+        log("sdl: cannot start SDL_ttf: %s", TTF_GetError());
+        return false;
+    }
+    ttfStarted_ = true;
+    if (!(options_.headless ? openSurface() : openWindow())) return false;
+
+    fonts_ = std::make_unique<FontLibrary>();
+    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, *fonts_, !options_.headless);
+    // Labels measure with the fonts they are drawn with, with or without a display.
+    setTextMeasurer(fonts_.get());
+    Director::shared().setFrameSize(
+        Size(static_cast<float>(options_.frameWidth), static_cast<float>(options_.frameHeight)));
+    if (!options_.headless) {
+        endAudio();  // an engine made before the platform existed would never play
+        setAudioFactory([] { return std::make_unique<MixerAudio>(); });
+        audioInstalled_ = true;
+    }
+    SDL_StopTextInput();  // on until an edit box takes the focus
+    return true;
+}
+
+bool SdlPlatform::openSurface() {
+    int w = options_.surfaceWidth > 0 ? options_.surfaceWidth : options_.frameWidth;
+    int h = options_.surfaceHeight > 0 ? options_.surfaceHeight : options_.frameHeight;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!sdlRenderer_) log("sdl: cannot create the software surface: %s", SDL_GetError());
+    return sdlRenderer_ != nullptr;
+}
+
+bool SdlPlatform::openWindow() {
+    float zoom = options_.zoom;
+    if (zoom <= 0) {
+        zoom = 1;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            // Leave room for the window frame.
+            zoom = std::min(
+                {1.0f,
+                 0.95f * static_cast<float>(usable.w) / static_cast<float>(options_.frameWidth),
+                 0.92f * static_cast<float>(usable.h) / static_cast<float>(options_.frameHeight)});
+        }
+    }
+    int w =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(options_.frameWidth) * zoom)));
+    int h =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(options_.frameHeight) * zoom)));
+    window_ =
+        SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                         h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        log("sdl: cannot open a window: %s (with no display, run headless)", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 100, 160);
+    sdlRenderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdlRenderer_) log("sdl: cannot create a renderer for the window: %s", SDL_GetError());
+    return sdlRenderer_ != nullptr;
+}
+
+SdlPlatform::~SdlPlatform() {
+    if (textInput_) SDL_StopTextInput();
+    renderer_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (fonts_) setTextMeasurer(nullptr);
+    fonts_.reset();
+    if (audioInstalled_) {
+        endAudio();
+        setAudioFactory(nullptr);
+    }
+    if (ttfStarted_) TTF_Quit();
+    if (imageStarted_) IMG_Quit();
+    if (subsystems_) SDL_QuitSubSystem(subsystems_);
+    SDL_Quit();
+    gPlatformAlive = false;
+}
+
+// ---- frame -------------------------------------------------------------------------
+
+void SdlPlatform::drawFrame() {
+    renderer_->beginFrame();
+    Director::shared().draw(*renderer_);
+    renderer_->endFrame();
+}
+
+void SdlPlatform::renderFrame() {
+    drawFrame();
+    SDL_RenderPresent(sdlRenderer_);
+}
+
+bool SdlPlatform::screenshot(const std::string& path) {
+    // Drawn again now, so the picture is the state a player sees at this moment.
+    drawFrame();
+    SDL_RenderFlush(sdlRenderer_);
+    SDL_Surface* shot = nullptr;
+    if (surface_) {
+        shot = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGB24, 0);
+    } else {
+        int w = renderer_->outputWidth(), h = renderer_->outputHeight();
+        shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+        if (shot && SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
+                                         shot->pitch) != 0) {
+            SDL_FreeSurface(shot);
+            shot = nullptr;
+        }
+    }
+    bool ok = shot && IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok)
+        log("screenshot: cannot write %s: %s", path.c_str(),
+            shot ? IMG_GetError() : SDL_GetError());
+    if (shot) SDL_FreeSurface(shot);
+    SDL_RenderPresent(sdlRenderer_);
+    return ok;
+}
+
+// ---- events ------------------------------------------------------------------------
+
+bool SdlPlatform::pollEvents() {
+    syncTextInput();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    syncTextInput();
+    return !quit_;
+}
+
+void SdlPlatform::syncTextInput() {
+    bool wanted = EditBox::focused() != nullptr;
+    if (wanted == textInput_) return;
+    textInput_ = wanted;
+    if (wanted)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+Vec2 SdlPlatform::fromWindow(int x, int y) const {
+    int w = 0, h = 0;
+    if (window_)
+        SDL_GetWindowSize(window_, &w, &h);  // events come in window units, not drawable pixels
+    else
+        w = surface_->w, h = surface_->h;
+    return fromNormalized(w > 0 ? static_cast<float>(x) / static_cast<float>(w) : 0,
+                          h > 0 ? static_cast<float>(y) / static_cast<float>(h) : 0);
+}
+
+Vec2 SdlPlatform::fromNormalized(float x, float y) const {
+    Size design = Director::shared().getDesignResolutionSize();
+    return {x * design.width, (1 - y) * design.height};
+}
+
+enum Phase { kBegan, kMoved, kEnded };
+
+void SdlPlatform::touch(int id, Vec2 location, int phase) {
+    TouchDispatcher& touches = Director::shared().getTouchDispatcher();
+    switch (phase) {
+        case kBegan:
+            held_[id] = location;
+            touches.touchBegan(id, location);
+            break;
+        case kMoved:
+            held_[id] = location;
+            touches.touchMoved(id, location);
+            break;
+        case kEnded:
+            held_.erase(id);
+            touches.touchEnded(id, location);
+            break;
+    }
+}
+
+void SdlPlatform::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindow(e.window);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID ||
+                mouseDown_)
+                break;
+            mouseDown_ = true;
+            touch(kMouseTouchId, fromWindow(e.button.x, e.button.y), kBegan);
+            break;
+        case SDL_MOUSEMOTION:
+            // Drags (table views, sliders) are motion while the button is down.
+            if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
+                touch(kMouseTouchId, fromWindow(e.motion.x, e.motion.y), kMoved);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            mouseDown_ = false;
+            touch(kMouseTouchId, fromWindow(e.button.x, e.button.y), kEnded);
+            break;
+        case SDL_FINGERDOWN:
+            fingers_[e.tfinger.fingerId] = nextFinger_++;
+            touch(fingers_[e.tfinger.fingerId], fromNormalized(e.tfinger.x, e.tfinger.y), kBegan);
+            break;
+        case SDL_FINGERMOTION:
+            if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end())
+                touch(it->second, fromNormalized(e.tfinger.x, e.tfinger.y), kMoved);
+            break;
+        case SDL_FINGERUP:
+            if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
+                int id = it->second;
+                fingers_.erase(it);
+                touch(id, fromNormalized(e.tfinger.x, e.tfinger.y), kEnded);
+            }
+            break;
+        case SDL_KEYDOWN:
+            handleKey(e.key);
+            break;
+        case SDL_TEXTINPUT:
+            if (EditBox* box = EditBox::focused()) box->insertText(e.text.text);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlPlatform::handleWindow(const SDL_WindowEvent& e) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            enterBackground();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+            enterForeground();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlPlatform::handleKey(const SDL_KeyboardEvent& e) {
+    TouchDispatcher& touches = Director::shared().getTouchDispatcher();
+    EditBox* box = EditBox::focused();
+    SDL_Keycode key = e.keysym.sym;
+    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK || e.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+        if (!e.repeat) touches.keyBack();
+    } else if (key == SDLK_BACKSPACE) {
+        if (box)
+            box->deleteBackward();
+        else if (!e.repeat)
+            touches.keyBack();
+    } else if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && box) {
+        box->submit();
+    }
+}
+
+void SdlPlatform::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    // A finger or button held while the window goes away never comes up here.
+    auto held = std::move(held_);
+    held_.clear();
+    mouseDown_ = false;
+    fingers_.clear();
+    for (auto& [id, location] : held)
+        Director::shared().getTouchDispatcher().touchCancelled(id, location);
+    Application::shared().applicationDidEnterBackground();
+}
+
+void SdlPlatform::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    Application::shared().applicationWillEnterForeground();
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> Platform::create(const PlatformOptions& options) {
+    if (gPlatformAlive) {
+        log("sdl: a platform exists already; destroy it before creating another");
+        return nullptr;
+    }
+    gPlatformAlive = true;
+    auto platform = std::make_unique<SdlPlatform>(options);
+    if (!platform->start()) return nullptr;  // the destructor undoes what started
+    return platform;
+}
+
+}  // namespace eng::sdl

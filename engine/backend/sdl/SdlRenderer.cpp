@@ -1,0 +1,315 @@
+#include "engine/backend/sdl/SdlRenderer.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+
+namespace eng::sdl {
+
+namespace {
+
+// Text textures not drawn for this many frames are dropped.
+constexpr unsigned long kTextKeepFrames = 120;
+
+unsigned nextSerial() {
+    static unsigned serial = 0;
+    return ++serial;
+}
+
+}  // namespace
+
+// The pixels of one picture for one SDL renderer. A renderer destroys its textures itself,
+// so a slot that outlives its renderer must not touch the pointer.
+class TextureSlot : public BackendTexture {
+  public:
+    ~TextureSlot() override {
+        if (texture && !owner.expired()) SDL_DestroyTexture(texture);
+    }
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;  // every pixel has full alpha: drawn without blending when not faded
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    unsigned serial = 0;
+    std::weak_ptr<int> owner;
+};
+
+namespace {
+
+bool allOpaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & 0xFF000000u) != 0xFF000000u) return false;
+    }
+    return true;
+}
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out{};
+    if (!SDL_IntersectRect(&a, &b, &out)) return SDL_Rect{a.x, a.y, 0, 0};
+    return out;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts, bool smooth)
+    : renderer_(renderer),
+      fonts_(fonts),
+      smooth_(smooth),
+      serial_(nextSerial()),
+      life_(std::make_shared<int>(0)) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    beginFrame();
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [key, entry] : texts_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+}
+
+void SdlRenderer::beginFrame() {
+    if (SDL_GetRendererOutputSize(renderer_, &outW_, &outH_) != 0) outW_ = outH_ = 0;
+    Size design = Director::shared().getDesignResolutionSize();
+    float sx = design.width > 0 ? static_cast<float>(outW_) / design.width : 1;
+    float sy = design.height > 0 ? static_cast<float>(outH_) / design.height : 1;
+    // Exact fit: each axis stretched on its own; design y grows up, pixel y down.
+    view_ = Affine{sx, 0, 0, -sy, 0, static_cast<float>(outH_)};
+    float scale = std::max(sx, sy);
+    rasterScale_ = scale > 1.01f ? scale : 1.0f;
+    clips_.clear();
+    clippedOut_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::endFrame() {
+    if (!clips_.empty()) {
+        if (!reportedUnbalanced_)
+            log("render: %zu clip(s) left open at the end of a frame", clips_.size());
+        reportedUnbalanced_ = true;
+        clips_.clear();
+        applyClip();
+    }
+    ++frame_;
+    std::erase_if(texts_, [this](auto& kv) {
+        if (frame_ - kv.second.lastFrame <= kTextKeepFrames) return false;
+        if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+        return true;
+    });
+}
+
+SDL_Texture* SdlRenderer::textureOf(Texture& tex, bool faded) {
+    auto* slot = dynamic_cast<TextureSlot*>(tex.backend.get());
+    if (!slot || slot->serial != serial_) {
+        auto fresh = std::make_unique<TextureSlot>();
+        fresh->serial = serial_;
+        fresh->owner = life_;
+        load(tex.fullPath(), *fresh);
+        slot = fresh.get();
+        tex.backend = std::move(fresh);  // a failed picture keeps its empty slot: logged once
+    }
+    if (!slot->texture) return nullptr;
+    // Blending costs the software renderer most of a frame for a full-screen picture.
+    SDL_BlendMode blend = slot->opaque && !faded ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (blend != slot->blend) {
+        SDL_SetTextureBlendMode(slot->texture, blend);
+        slot->blend = blend;
+    }
+    return slot->texture;
+}
+
+void SdlRenderer::load(const std::string& path, TextureSlot& slot) {
+    ++stats_.textureLoads;
+    // Only the size was read so far; the pixels are decoded on first draw.
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) {
+        log("texture: cannot decode %s: %s", path.c_str(), IMG_GetError());
+        return;
+    }
+    // One format for every picture: the software renderer's fast blits need its own.
+    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    if (pixels) {
+        slot.opaque = allOpaque(pixels);
+        slot.texture = SDL_CreateTextureFromSurface(renderer_, pixels);
+        SDL_FreeSurface(pixels);
+    }
+    if (!slot.texture) {
+        log("texture: cannot upload %s: %s", path.c_str(), SDL_GetError());
+        return;
+    }
+    SDL_SetTextureBlendMode(slot.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(slot.texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+}
+
+void SdlRenderer::quad(SDL_Texture* texture, const float uv[4], const Rect& dst,
+                       const Affine& world, Color4B color) {
+    if (clippedOut_ || color.a == 0) return;
+    Affine m = view_ * world;
+    Vec2 p[4] = {m.apply({dst.minX(), dst.minY()}), m.apply({dst.maxX(), dst.minY()}),
+                 m.apply({dst.maxX(), dst.maxY()}), m.apply({dst.minX(), dst.maxY()})};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Vec2& q : p) {
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
+    }
+    if (x1 <= 0 || y1 <= 0 || x0 >= static_cast<float>(outW_) || y0 >= static_cast<float>(outH_))
+        return;
+    // uv = {u0, vTop, u1, vBottom}; the local bottom edge shows the picture's bottom row.
+    const float tc[4][2] = {{uv[0], uv[3]}, {uv[2], uv[3]}, {uv[2], uv[1]}, {uv[0], uv[1]}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i].position = SDL_FPoint{p[i].x, p[i].y};
+        v[i].color = SDL_Color{color.r, color.g, color.b, color.a};
+        v[i].tex_coord = SDL_FPoint{tc[i][0], tc[i][1]};
+    }
+    // SDL's software renderer copies two triangles that form an upright rectangle split along
+    // its top-left to bottom-right diagonal as a plain (fast) blit, taking the picture's
+    // corners from that diagonal alone. So upright quads are split that way, and quads turned
+    // a quarter are sent one triangle at a time: as a blit they would lose the turn.
+    bool upright = m.b == 0 && m.c == 0;
+    bool quarterTurn = std::fabs(m.a) < 1e-4f && std::fabs(m.d) < 1e-4f;
+    int tl = 0;
+    if (upright)
+        for (int i = 1; i < 4; ++i)
+            if (p[i].x + p[i].y < p[tl].x + p[tl].y) tl = i;
+    const int idx[6] = {tl, (tl + 1) % 4, (tl + 2) % 4, tl, (tl + 2) % 4, (tl + 3) % 4};
+    if (quarterTurn && texture) {
+        SDL_RenderGeometry(renderer_, texture, v, 4, idx, 3);
+        SDL_RenderGeometry(renderer_, texture, v, 4, idx + 3, 3);
+    } else {
+        SDL_RenderGeometry(renderer_, texture, v, 4, idx, 6);
+    }
+    ++stats_.quads;
+}
+
+void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Rect& dst, const Affine& world,
+                              Color4B tint) {
+    if (!tex.valid() || clippedOut_ || tint.a == 0) return;
+    SDL_Texture* texture = textureOf(tex, tint.a < 255);
+    if (!texture) return;
+    Size size = tex.size();
+    const float uv[4] = {src.minX() / size.width, src.minY() / size.height, src.maxX() / size.width,
+                         src.maxY() / size.height};
+    quad(texture, uv, dst, world, tint);
+}
+
+void SdlRenderer::fillRect(const Rect& dst, const Affine& world, Color4B color) {
+    const float uv[4] = {0, 0, 1, 1};
+    quad(nullptr, uv, dst, world, color);
+}
+
+SdlRenderer::TextEntry* SdlRenderer::textFor(const Label& label) {
+    std::string path = fonts_.resolve(label.getFontName());
+    int pixels = fontPixelSize(label.getFontSize() * rasterScale_);
+    Size dims = label.getDimensions();
+    int box = dims.width > 0 ? std::max(1, static_cast<int>(dims.width * rasterScale_)) : 0;
+    auto align = label.getHorizontalAlignment();
+    // Colour and opacity are applied when drawing, so they are not part of the key.
+    std::string key =
+        format("%s\x1f%d\x1f%d\x1f%d\x1f", path.c_str(), pixels, box, static_cast<int>(align)) +
+        label.getString();
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        TextEntry entry;
+        if (TTF_Font* font = fonts_.font(path, pixels)) {
+            TextLines lines = FontLibrary::layout(font, label.getString(), box);
+            if (SDL_Surface* s = FontLibrary::render(font, lines, box, align)) {
+                entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+                entry.width = s->w;
+                entry.height = s->h;
+                SDL_FreeSurface(s);
+            }
+        }
+        if (entry.texture) {
+            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(entry.texture,
+                                    smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        }
+        ++stats_.textRenders;
+        it = texts_.emplace(std::move(key), entry).first;
+    }
+    it->second.lastFrame = frame_;
+    return &it->second;
+}
+
+void SdlRenderer::drawLabel(const Label& label, const Affine& world, float opacity) {
+    if (clippedOut_ || label.getString().empty()) return;
+    Color4B tint = tintOf(label.getColor(), opacity);
+    if (tint.a == 0) return;
+    TextEntry* text = textFor(label);
+    if (!text->texture) return;
+    Size box = label.getContentSize();
+    float w = static_cast<float>(text->width) / rasterScale_;
+    float h = static_cast<float>(text->height) / rasterScale_;
+    float x = 0;
+    switch (label.getHorizontalAlignment()) {
+        case TextHAlignment::Left:
+            break;
+        case TextHAlignment::Center:
+            x = (box.width - w) / 2;
+            break;
+        case TextHAlignment::Right:
+            x = box.width - w;
+            break;
+    }
+    float top = box.height;
+    switch (label.getVerticalAlignment()) {
+        case TextVAlignment::Top:
+            break;
+        case TextVAlignment::Center:
+            top = (box.height + h) / 2;
+            break;
+        case TextVAlignment::Bottom:
+            top = h;
+            break;
+    }
+    const float uv[4] = {0, 0, 1, 1};
+    quad(text->texture, uv, Rect(x, top - h, w, h), world, tint);
+}
+
+SDL_Rect SdlRenderer::toPixels(const Rect& r) const {
+    Vec2 a = view_.apply({r.minX(), r.maxY()});  // top left in pixels
+    Vec2 b = view_.apply({r.maxX(), r.minY()});
+    int x0 = static_cast<int>(std::lround(std::min(a.x, b.x))),
+        x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
+    int y0 = static_cast<int>(std::lround(std::min(a.y, b.y))),
+        y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+void SdlRenderer::pushClip(const Rect& designRect) {
+    SDL_Rect r = toPixels(designRect);
+    if (!clips_.empty()) r = intersect(r, clips_.back());
+    clips_.push_back(r);
+    applyClip();
+}
+
+void SdlRenderer::popClip() {
+    if (clips_.empty()) return;
+    clips_.pop_back();
+    applyClip();
+}
+
+void SdlRenderer::applyClip() {
+    if (clips_.empty()) {
+        clippedOut_ = false;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const SDL_Rect& r = clips_.back();
+    // Not every SDL renderer takes an empty clip rectangle as "draw nothing"; skip instead.
+    clippedOut_ = r.w <= 0 || r.h <= 0;
+    if (!clippedOut_) SDL_RenderSetClipRect(renderer_, &r);
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,84 @@
+// Draws the scene graph through an SDL_Renderer: design units stretched onto the output
+// pixels (exact fit, y flipped), pictures and fills as triangle geometry, TTF labels from
+// cached white text textures tinted per draw, and nested clip rectangles. Main thread only.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Renderer.h"
+#include "engine/backend/sdl/SdlText.h"
+
+namespace eng::sdl {
+
+class TextureSlot;
+
+class SdlRenderer : public Renderer {
+  public:
+    // Neither the SDL renderer nor the fonts are owned; both must outlive this object.
+    // Textures it attaches to eng::Texture objects die with the SDL renderer.
+    SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts, bool smooth);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Takes the output size and the design size, clears to black.
+    void beginFrame();
+    // Closes any clip left open and drops text textures that went unused for a while.
+    void endFrame();
+
+    void drawTexture(Texture& tex, const Rect& src, const Rect& dst, const Affine& world,
+                     Color4B tint) override;
+    void fillRect(const Rect& dst, const Affine& world, Color4B color) override;
+    void drawLabel(const Label& label, const Affine& world, float opacity) override;
+    void pushClip(const Rect& designRect) override;
+    void popClip() override;
+
+    // Design units to output pixels (top-left origin).
+    const Affine& view() const { return view_; }
+    int outputWidth() const { return outW_; }
+    int outputHeight() const { return outH_; }
+
+    struct Stats {
+        unsigned long textRenders = 0;   // text textures built
+        unsigned long textureLoads = 0;  // pictures decoded and uploaded
+        unsigned long quads = 0;         // geometry submitted
+    };
+    const Stats& stats() const { return stats_; }
+    std::size_t cachedTexts() const { return texts_.size(); }
+
+  private:
+    struct TextEntry {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        unsigned long lastFrame = 0;
+    };
+    SDL_Texture* textureOf(Texture& tex, bool faded);
+    void load(const std::string& path, TextureSlot& slot);
+    TextEntry* textFor(const Label& label);
+    void quad(SDL_Texture* texture, const float uv[4], const Rect& dst, const Affine& world,
+              Color4B color);
+    SDL_Rect toPixels(const Rect& design) const;
+    void applyClip();
+
+    SDL_Renderer* renderer_;
+    FontLibrary& fonts_;
+    bool smooth_;
+    unsigned serial_;
+    std::shared_ptr<int> life_;  // texture slots hold it weakly to know the renderer lives
+    Affine view_;
+    int outW_ = 0, outH_ = 0;
+    float rasterScale_ = 1;  // text is rasterised this many pixels per design unit
+    std::vector<SDL_Rect> clips_;
+    bool clippedOut_ = false;
+    std::unordered_map<std::string, TextEntry> texts_;
+    unsigned long frame_ = 0;
+    bool reportedUnbalanced_ = false;
+    Stats stats_;
+};
+
+}  // namespace eng::sdl
