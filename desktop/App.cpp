@@ -20,6 +20,7 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "game/host/javaInvoke.h"
 #include "game/table/rankAll.h"
 
 namespace desktop {
@@ -175,6 +176,8 @@ int runApp(int argc, char** argv) {
     }
 
     HostSession host = startHost(o, automation);
+    // Files the host downloaded come first, then the packaged folders.
+    eng::FileUtils::shared().setSearchPaths({javaInvoke::getFileDir(), "ads1", "gfx", "fonts"});
     if (!startScene(o.start.empty() ? defaultStart() : o.start, o)) {
         std::fprintf(stderr, "zendrel: unknown start '%s' (%s)\n", o.start.c_str(), startNames().c_str());
         return 2;

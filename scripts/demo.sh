@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The headless demo: plays a few hands at the poker table through the automation interface,
+# writes a screenshot of each screen it passes and prints a one-line summary.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+OUT="${1:-$PWD/demo-screenshots}"
+HANDS="${HANDS:-3}"
+mkdir -p "$OUT"
+DATA="$(mktemp -d)"
+trap 'rm -rf "$DATA"' EXIT
+
+{
+  echo "step 0.5"
+  echo "screenshot $OUT/00-table.png"
+  for ((h = 1; h <= HANDS; h++)); do
+    echo "tap image=deal.png"
+    echo "step 1.5"
+    echo "screenshot $OUT/$(printf %02d $h)-dealt.png"
+    echo "tap tag=1,type=MenuItemImage"
+    echo "tap tag=3,type=MenuItemImage"
+    echo "tap image=deal.png"
+    echo "step 2"
+    echo "screenshot $OUT/$(printf %02d $h)-drawn.png"
+  done
+  echo "settings"
+  echo "quit"
+} > "$DATA/demo.txt"
+
+build/zendrel --headless --data "$DATA" --script "$DATA/demo.txt" > "$DATA/answers.txt" 2> "$DATA/log.txt" || {
+  echo "demo: the game failed; its log:" >&2
+  tail -20 "$DATA/log.txt" >&2
+  exit 1
+}
+
+shots=$(grep -c '"file":' "$DATA/answers.txt" || true)
+failed=$(grep -c '"ok":false' "$DATA/answers.txt" || true)
+settings=$(grep '"settings":' "$DATA/answers.txt" | tail -1)
+credits=$(echo "$settings" | sed -n 's/.*"score":\([-0-9.e+]*\).*/\1/p')
+games=$(echo "$settings" | sed -n 's/.*"games":\([-0-9.e+]*\).*/\1/p')
+printf 'demo: played %.0f hands, credits %.0f, %d screenshots in %s (%d commands answered an error)\n' \
+  "${games:-0}" "${credits:-0}" "$shots" "$OUT" "$failed"
