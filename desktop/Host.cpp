@@ -1,13 +1,254 @@
-// The host layer of the desktop program. Until the embedded host exists the game runs
-// with every host operation answering its default.
+// The host layer of the desktop program: an embedded JVM running the desktop host
+// (com.qv.nw.FSAds) beside the game. The host queues its answers from any thread; the frame
+// hook drains them on the main thread, the only thread that calls the game's entry points.
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/Automation.h"
 #include "desktop/Starts.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Settings.h"
+#include "engine/jni/JniSupport.h"
+#include "game/host/hostEntryPoints.h"
+#include "game/host/javaInvoke.h"
 
 namespace desktop {
 
-HostSession startHost(const Options& o, Automation&) {
-    if (!o.noHost) eng::log("host: no desktop host in this build; host operations answer their defaults");
-    return {};
+namespace {
+
+constexpr const char* kHostClassFile = "com/qv/nw/FSAds.class";
+constexpr const char* kNoHost = "no host is running (--no-host, or no Java runtime)";
+
+void JNICALL hostLogNative(JNIEnv* env, jclass, jstring line) {
+    eng::platformLog(eng::LogPriority::Debug, "FSAds", "%s",
+                     eng::hostStringToUtf8(env, line).c_str());
+}
+
+// One argument of an entry point, as its JNI signature gives it.
+enum class Param { Text, Flag, Int };
+
+bool parseParams(const char* signature, std::vector<Param>& out) {
+    const std::string s = signature;
+    const std::string text = "Ljava/lang/String;";
+    for (std::size_t i = 1; i < s.size() && s[i] != ')';) {
+        if (s[i] == 'Z') {
+            out.push_back(Param::Flag);
+            ++i;
+        } else if (s[i] == 'I') {
+            out.push_back(Param::Int);
+            ++i;
+        } else if (s.compare(i, text.size(), text) == 0) {
+            out.push_back(Param::Text);
+            i += text.size();
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The next space-separated word of text from pos; empty at the end.
+std::string nextWord(const std::string& text, std::size_t& pos) {
+    while (pos < text.size() && text[pos] == ' ') ++pos;
+    std::size_t end = text.find(' ', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(pos, end - pos);
+    pos = end;
+    return word;
+}
+
+class DesktopHost {
+  public:
+    static std::shared_ptr<DesktopHost> start();
+    DesktopHost(JavaVM* vm, jclass host, jmethodID drain) : vm_(vm), host_(host), drain_(drain) {}
+    ~DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    void drainAnswers();
+    Automation::Result callEntry(const std::string& rest);
+
+  private:
+    JavaVM* vm_;
+    jclass host_;  // global reference
+    jmethodID drain_;
+};
+
+// Logs why the host cannot run; the game then runs with every host call at its default.
+std::shared_ptr<DesktopHost> noHost(const std::string& why) {
+    eng::log("host: %s; the game runs without the desktop host (host calls answer their defaults)",
+             why.c_str());
+    return nullptr;
+}
+
+std::shared_ptr<DesktopHost> DesktopHost::start() {
+    const std::string lib = ZENDREL_JVM_LIB;
+    const std::string classes = ZENDREL_HOST_CLASSPATH;
+    std::error_code ec;
+    if (!std::filesystem::exists(lib, ec)) return noHost("no Java runtime at " + lib);
+    if (!std::filesystem::exists(classes + "/" + kHostClassFile, ec))
+        return noHost("no desktop host classes in " + classes);
+
+    eng::JavaVmOptions options;
+    // -Xrs leaves SIGINT and SIGTERM to the program, which ends its loop cleanly on them.
+    options.options = {"-Djava.class.path=" + classes, "-Xrs"};
+    std::string error;
+    JavaVM* vm = eng::createJavaVM(lib, options, error);
+    if (!vm) return noHost(error);
+
+    JNIEnv* env = nullptr;
+    vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4);
+    auto fail = [&](const char* what) {
+        eng::clearPendingException(env);
+        vm->DestroyJavaVM();
+        return noHost(what);
+    };
+    jclass local = env->FindClass(javaInvoke::kHostClass);
+    if (eng::clearPendingException(env) || !local) return fail("the desktop host class is missing");
+    auto host = static_cast<jclass>(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
+    if (!registerHostEntryPoints(env, host)) return fail("the host lacks the game's entry points");
+    JNINativeMethod logMethod{const_cast<char*>("hostLog"),
+                              const_cast<char*>("(Ljava/lang/String;)V"),
+                              reinterpret_cast<void*>(&hostLogNative)};
+    if (env->RegisterNatives(host, &logMethod, 1) != JNI_OK || eng::clearPendingException(env))
+        return fail("the host lacks hostLog");
+    jmethodID startMethod = env->GetStaticMethodID(host, "start", "(Ljava/lang/String;)V");
+    if (eng::clearPendingException(env) || !startMethod) return fail("the host lacks start");
+    jmethodID drain = env->GetStaticMethodID(host, "drainAnswers", "()V");
+    if (eng::clearPendingException(env) || !drain) return fail("the host lacks drainAnswers");
+
+    eng::setJavaVM(vm);
+    auto session = std::make_shared<DesktopHost>(vm, host, drain);
+    // The data directory crosses as a host string, so any path survives unchanged.
+    jstring dataDir = eng::newHostString(env, eng::dataDirectory());
+    env->CallStaticVoidMethod(host, startMethod, dataDir);
+    if (eng::clearPendingException(env)) eng::log("host: the desktop host failed to start");
+    if (dataDir) env->DeleteLocalRef(dataDir);
+    eng::log("host: desktop host running (%s)", classes.c_str());
+    return session;
+}
+
+DesktopHost::~DesktopHost() {
+    eng::Director::shared().setFrameHook(nullptr);
+    if (JNIEnv* env = eng::envForThread()) env->DeleteGlobalRef(host_);
+    eng::setJavaVM(nullptr);
+    vm_->DestroyJavaVM();
+}
+
+void DesktopHost::drainAnswers() {
+    JNIEnv* env = eng::envForThread();
+    if (!env) return;
+    env->CallStaticVoidMethod(host_, drain_);
+    if (eng::clearPendingException(env)) eng::log("host: an answer of the desktop host failed");
+}
+
+// "NAME ARG...": the last text argument takes the rest of the line, spaces and all.
+Automation::Result DesktopHost::callEntry(const std::string& rest) {
+    std::size_t pos = 0;
+    std::string name = nextWord(rest, pos);
+    const HostEntryPoint* entry = nullptr;
+    std::string known;
+    for (const HostEntryPoint& e : hostEntryPoints()) {
+        if (name == e.name) entry = &e;
+        known += (known.empty() ? "" : ", ") + std::string(e.name);
+    }
+    if (name.empty())
+        return Automation::Result::failure("usage: host ENTRY ARG... (" + known + ")");
+    if (!entry) return Automation::Result::failure("unknown entry point " + name);
+    std::vector<Param> params;
+    if (!parseParams(entry->signature, params))
+        return Automation::Result::failure("entry point " + name + " cannot be called from here");
+
+    JNIEnv* env = eng::envForThread();
+    if (!env) return Automation::Result::failure(kNoHost);
+    std::vector<jvalue> values(params.size());
+    std::vector<jstring> strings;
+    auto release = [&] {
+        for (jstring s : strings) env->DeleteLocalRef(s);
+    };
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        bool last = i + 1 == params.size();
+        std::string word;
+        if (last && params[i] == Param::Text) {
+            while (pos < rest.size() && rest[pos] == ' ') ++pos;
+            word = rest.substr(pos);
+        } else {
+            word = nextWord(rest, pos);
+        }
+        if (params[i] == Param::Text) {
+            jstring s = eng::newHostString(env, word);
+            if (!s) {
+                release();
+                return Automation::Result::failure("out of host memory");
+            }
+            strings.push_back(s);
+            values[i].l = s;
+        } else if (params[i] == Param::Flag) {
+            if (word != "0" && word != "1" && word != "true" && word != "false") {
+                release();
+                return Automation::Result::failure(name + ": argument " + std::to_string(i + 1) +
+                                                   " must be 1, 0, true or false");
+            }
+            values[i].z = word == "1" || word == "true" ? JNI_TRUE : JNI_FALSE;
+        } else {
+            char* end = nullptr;
+            long v = std::strtol(word.c_str(), &end, 10);
+            if (word.empty() || *end != '\0') {
+                release();
+                return Automation::Result::failure(name + ": argument " + std::to_string(i + 1) +
+                                                   " must be a whole number");
+            }
+            values[i].i = static_cast<jint>(v);
+        }
+    }
+
+    std::string fields = "\"entry\":" + jsonString(name);
+    jmethodID method = env->GetStaticMethodID(host_, entry->name, entry->signature);
+    if (eng::clearPendingException(env) || !method) {
+        release();
+        return Automation::Result::failure("the host does not declare " + name);
+    }
+    bool returnsText = std::string(entry->signature).back() == ';';
+    if (returnsText) {
+        jobject r = env->CallStaticObjectMethodA(host_, method, values.data());
+        if (!eng::clearPendingException(env)) {
+            fields +=
+                ",\"result\":" + jsonString(eng::hostStringToUtf8(env, static_cast<jstring>(r)));
+            if (r) env->DeleteLocalRef(r);
+        }
+    } else {
+        env->CallStaticVoidMethodA(host_, method, values.data());
+        eng::clearPendingException(env);
+    }
+    release();
+    return Automation::Result::success(fields);
+}
+
+}  // namespace
+
+HostSession startHost(const Options& o, Automation& automation) {
+    std::shared_ptr<DesktopHost> host;
+    if (o.noHost)
+        eng::log("host: --no-host: host calls answer their defaults");
+    else
+        host = DesktopHost::start();
+
+    std::weak_ptr<DesktopHost> weak = host;
+    automation.addCommand("host", [weak](const std::vector<std::string>&, const std::string& rest) {
+        auto running = weak.lock();
+        if (!running) return Automation::Result::failure(kNoHost);
+        return running->callEntry(rest);
+    });
+    if (!host) return {};
+    eng::Director::shared().setFrameHook([weak] {
+        if (auto running = weak.lock()) running->drainAnswers();
+    });
+    return HostSession{host};
 }
 
 }  // namespace desktop

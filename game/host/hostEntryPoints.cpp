@@ -1,0 +1,172 @@
+// The host's calls into the game: each converts its arguments, may change gameData, and
+// posts its notification at once on the calling (main) thread.
+#include "game/host/hostEntryPoints.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <iterator>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/Notification.h"
+#include "engine/jni/JniSupport.h"
+#include "game/core/gameData.h"
+#include "game/host/javaInvoke.h"
+
+namespace {
+
+constexpr auto kDebug = eng::LogPriority::Debug;
+
+// The text object lives for the post; observers that keep it take their own reference.
+void postText(const char* name, const std::string& text) {
+    eng::NotificationCenter::shared().post(name, eng::makeString(text));
+}
+
+void postHostText(const char* name, JNIEnv* env, jstring text) {
+    postText(name, eng::hostStringToUtf8(env, text));
+}
+
+// {"data":<the reply body>,"command":<the command>}, written compactly.
+std::string replyEnvelope(const std::string& command, const std::string& data) {
+    rapidjson::StringBuffer out;
+    rapidjson::Writer<rapidjson::StringBuffer> w(out);
+    w.StartObject();
+    w.Key("data");
+    w.String(data.data(), static_cast<rapidjson::SizeType>(data.size()));
+    w.Key("command");
+    w.String(command.data(), static_cast<rapidjson::SizeType>(command.size()));
+    w.EndObject();
+    return std::string(out.GetString(), out.GetSize());
+}
+
+constexpr const char* kOneText = "(Ljava/lang/String;)V";
+
+const HostEntryPoint kEntryPoints[] = {
+    {"ApiLaunchMenuScreen", kOneText,
+     reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiLaunchMenuScreen)},
+    {"ApiInAppAdResponse", kOneText,
+     reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiInAppAdResponse)},
+    {"ApiInAppResponse", kOneText, reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiInAppResponse)},
+    {"ApiRankUpdate", kOneText, reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiRankUpdate)},
+    {"ApiProductInfo", kOneText, reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiProductInfo)},
+    {"ApiNetworkConnect", "(Z)V", reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiNetworkConnect)},
+    {"ApiLoginResult", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Z)V",
+     reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiLoginResult)},
+    {"ApiStartChallenge", kOneText,
+     reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiStartChallenge)},
+    {"ApiOnBackup", "()Ljava/lang/String;",
+     reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiOnBackup)},
+    {"ApiScoreRestore", kOneText, reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiScoreRestore)},
+    {"ApiScoreUpdate", kOneText, reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiScoreUpdate)},
+    {"ApiCoinUpdate", kOneText, reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiCoinUpdate)},
+    {"ApiMiniGameDisabled", kOneText,
+     reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiMiniGameDisabled)},
+    {"ApiHTTPResponse", "(Ljava/lang/String;Ljava/lang/String;)V",
+     reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiHTTPResponse)},
+};
+
+}  // namespace
+
+std::span<const HostEntryPoint> hostEntryPoints() {
+    return kEntryPoints;
+}
+
+bool registerHostEntryPoints(JNIEnv* env, jclass hostClass) {
+    JNINativeMethod methods[std::size(kEntryPoints)];
+    for (std::size_t i = 0; i < std::size(kEntryPoints); ++i)
+        methods[i] =
+            JNINativeMethod{const_cast<char*>(kEntryPoints[i].name),
+                            const_cast<char*>(kEntryPoints[i].signature), kEntryPoints[i].function};
+    jint rc = env->RegisterNatives(hostClass, methods, static_cast<jint>(std::size(methods)));
+    if (eng::clearPendingException(env) || rc != JNI_OK) {
+        eng::platformLog(kDebug, javaInvoke::kLogTag, "Failed to register the entry points of %s",
+                         javaInvoke::kHostClass);
+        return false;
+    }
+    return true;
+}
+
+extern "C" {
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    eng::setJavaVM(vm);
+    return JNI_VERSION_1_4;
+}
+
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiLaunchMenuScreen(JNIEnv* env, jobject,
+                                                                jstring text) {
+    postHostText("gotoMenuScreen", env, text);
+}
+
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiInAppAdResponse(JNIEnv* env, jobject,
+                                                               jstring count) {
+    postHostText("assigninappads", env, count);
+}
+
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiInAppResponse(JNIEnv* env, jobject, jstring count) {
+    postHostText("assigninapp", env, count);
+}
+
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiRankUpdate(JNIEnv* env, jobject, jstring rank) {
+    postHostText("rankupdate", env, rank);
+}
+
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiProductInfo(JNIEnv* env, jobject, jstring info) {
+    postHostText("showbuyscreen", env, info);
+}
+
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiNetworkConnect(JNIEnv*, jobject,
+                                                              jboolean connected) {
+    postText("networkconnection", connected ? "1" : "0");
+}
+
+// The texts are account fields: they are stored, never logged.
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiLoginResult(JNIEnv* env, jobject, jstring first,
+                                                           jstring second, jstring third,
+                                                           jboolean success) {
+    const char* answer = "0";
+    if (success) {
+        gameData* data = gameData::getData();
+        data->uid = eng::hostStringToUtf8(env, first);
+        data->pwd = eng::hostStringToUtf8(env, second);
+        data->pid = eng::hostStringToUtf8(env, third);
+        data->save();
+        answer = "1";
+    }
+    postText("userloggedin", answer);
+}
+
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiStartChallenge(JNIEnv* env, jobject, jstring text) {
+    eng::hostStringToUtf8(env, text);
+    gameData::getData()->save();
+    eng::NotificationCenter::shared().post("challengestart");
+}
+
+JNIEXPORT jstring JNICALL Java_com_qv_nw_FSAds_ApiOnBackup(JNIEnv* env, jobject) {
+    return eng::newHostString(env, "");
+}
+
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiScoreRestore(JNIEnv*, jobject, jstring) {}
+
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiScoreUpdate(JNIEnv*, jobject, jstring) {}
+
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiCoinUpdate(JNIEnv*, jobject, jstring) {}
+
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiMiniGameDisabled(JNIEnv*, jobject, jstring) {}
+
+// Replies may carry account fields (login, profile): only the command and the length are logged.
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiHTTPResponse(JNIEnv* env, jobject, jstring command,
+                                                            jstring data) {
+    std::string commandText = eng::hostStringToUtf8(env, command);
+    std::string dataText = eng::hostStringToUtf8(env, data);
+    eng::platformLog(kDebug, javaInvoke::kLogTag, "CPP call success: %s, %zu bytes",
+                     commandText.c_str(), dataText.size());
+    if (dataText.empty()) return;
+    std::string envelope = replyEnvelope(commandText, dataText);
+    eng::platformLog(kDebug, javaInvoke::kLogTag, "httpresponse: %s, %zu bytes",
+                     commandText.c_str(), envelope.size());
+    postText("httpresponse", envelope);
+}
+
+}  // extern "C"

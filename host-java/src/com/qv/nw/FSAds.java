@@ -1,0 +1,320 @@
+package com.qv.nw;
+
+import java.io.IOException;
+import java.net.URI;
+import java.net.http.HttpClient;
+import java.net.http.HttpRequest;
+import java.net.http.HttpResponse;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.time.Duration;
+import java.util.concurrent.CompletionException;
+import java.util.concurrent.ConcurrentLinkedQueue;
+
+/**
+ * The desktop host of the game: the class the game calls over JNI, and the caller of the
+ * game's native entry points. There are no adverts and no consent dialog on the desktop;
+ * purchases and video rewards come from a local demo store that grants at once; web requests
+ * go over HTTP to the service address.
+ *
+ * <p>Threads: the game calls the host methods on its main thread. Answers (a purchase, an
+ * HTTP reply) are queued, from whatever thread produces them, and the program's frame hook
+ * runs {@link #drainAnswers()} on the main thread, which is the only place entry points are
+ * called from.
+ */
+public final class FSAds {
+    /** System property and environment variable naming the web service's base address. */
+    static final String SERVICE_PROPERTY = "zendrel.service.url";
+    static final String SERVICE_VARIABLE = "ZENDREL_SERVICE_URL";
+    static final String DEFAULT_SERVICE = "http://127.0.0.1:8080";
+
+    private static final ConcurrentLinkedQueue<Runnable> answers = new ConcurrentLinkedQueue<>();
+    private static volatile Thread mainThread;
+    private static volatile Path dataDirectory = Path.of(".");
+    private static volatile URI serviceBase;
+    private static volatile String serviceProblem;
+    private static HttpClient http;
+
+    private FSAds() {}
+
+    // ---- the program's side ----------------------------------------------------------
+
+    /** Called once by the program, on its main thread, after the entry points are bound. */
+    public static void start(String dataDir) {
+        mainThread = Thread.currentThread();
+        dataDirectory = Path.of(dataDir);
+        String base = System.getProperty(SERVICE_PROPERTY);
+        if (base == null || base.isEmpty()) base = System.getenv(SERVICE_VARIABLE);
+        if (base == null || base.isEmpty()) base = DEFAULT_SERVICE;
+        configureService(base);
+        if (serviceProblem == null) log("web service at %s", serviceBase);
+        else log("web service address unusable: %s", serviceProblem);
+    }
+
+    /** Runs the answers queued before this call; main thread only. */
+    public static void drainAnswers() {
+        // Answers queued while draining wait for the next frame.
+        for (int n = answers.size(); n > 0; --n) {
+            Runnable answer = answers.poll();
+            if (answer == null) break;
+            try {
+                answer.run();
+            } catch (RuntimeException e) {
+                System.err.println("FSAds: an answer failed: " + e);
+            }
+        }
+    }
+
+    /** The program's log: a platform log line on the main thread, later from other threads. */
+    private static native void hostLog(String line);
+
+    private static void log(String format, Object... args) {
+        String line = String.format(format, args);
+        if (Thread.currentThread() == mainThread) writeLog(line);
+        else answers.add(() -> writeLog(line));
+    }
+
+    private static void writeLog(String line) {
+        try {
+            hostLog(line);
+        } catch (UnsatisfiedLinkError e) {
+            System.err.println("FSAds: " + line);
+        }
+    }
+
+    // ---- adverts and consent: none on the desktop -------------------------------------
+
+    public static int isAppOpenAdEnabled() {
+        return 0;
+    }
+
+    public static int isAppOpenAd() {
+        return 0;
+    }
+
+    public static void showFSAds(int kind) {
+        if (kind == 2) {
+            // The app-open advert closes at once, so the loading screen goes on to the menu.
+            log("showFSAds(2): no app-open advert on the desktop");
+            answers.add(() -> ApiLaunchMenuScreen(""));
+        } else {
+            log("showFSAds(%d): no full-screen advert on the desktop", kind);
+        }
+    }
+
+    public static void showAds(int visible) {
+        log("showAds(%d): no banner advert on the desktop", visible);
+    }
+
+    public static void showPauseAds() {
+        log("showPauseAds: no exit advert on the desktop");
+    }
+
+    public static String QueryConsent() {
+        return "0";
+    }
+
+    public static void showCrossAd(int slot, int market) {
+        log("showCrossAd: would open the store page of cross-promotion slot %d (market %d)",
+                slot, market);
+    }
+
+    // ---- the demo store: everything is granted at once --------------------------------
+
+    public static boolean isVideoAd() {
+        return true;
+    }
+
+    public static void showVideoAd(int reward) {
+        log("demo store: a video advert earns %d side games", reward);
+        String earned = Integer.toString(reward);
+        answers.add(() -> ApiInAppAdResponse(earned));
+    }
+
+    public static void showInAppPurchase(int market, int count) {
+        log("demo store: %d side games bought (market %d)", count, market);
+        String bought = Integer.toString(count);
+        answers.add(() -> ApiInAppResponse(bought));
+    }
+
+    public static void GetProductDetails() {
+        log("demo store: product details asked");
+        answers.add(() -> ApiProductInfo("{\"product\":\"sidegames\",\"price\":\"free (demo store)\"}"));
+    }
+
+    // ---- the device, pages and sharing: logged, nothing opened ------------------------
+
+    public static void scheduledNotification1(int hours, int minutes) {
+        log("would remind the player of the daily bonus in %d h %d min", hours, minutes);
+    }
+
+    public static void showPrivacy() {
+        log("would open the privacy policy");
+    }
+
+    public static String getFileDir() {
+        Path files = dataDirectory.resolve("files").toAbsolutePath();
+        try {
+            Files.createDirectories(files);
+        } catch (IOException e) {
+            log("getFileDir: cannot create %s: %s", files, e.getMessage());
+            return "";
+        }
+        return files.toString();
+    }
+
+    public static void showFB() {
+        log("would open the game's social page");
+    }
+
+    public static void setScreenOrientation(int orientation) {
+        log("setScreenOrientation(%d): the desktop window keeps its shape", orientation);
+    }
+
+    public static void showAppSharing(String title, String text, int code) {
+        log("would share \"%s\": \"%s\" (code %d)", title, text, code);
+    }
+
+    public static void showAppRating(String title, String packageId, int market) {
+        log("would ask to rate \"%s\" (%s, market %d)", title, packageId, market);
+    }
+
+    public static void showAppDownload(String storeId, int market) {
+        log("would open the store page of %s (market %d)", storeId, market);
+    }
+
+    // ---- the account cipher: not in this host yet ------------------------------------
+
+    public static String Encrypt(String text, String modulus, String exponent) {
+        return "";
+    }
+
+    public static String Decrypt(String text, String modulus, String exponent) {
+        return "";
+    }
+
+    // ---- web requests ----------------------------------------------------------------
+
+    /**
+     * Posts the body to the path on the service and queues the reply for the main thread. A
+     * failed exchange is answered too, with a JSON body whose "status" is not "success", so
+     * no screen waits for ever. Bodies may hold account fields: they are never logged.
+     */
+    public static void ExecuteRequest(String path, String body, String command) {
+        URI target = serviceTarget(path);
+        if (target == null) {
+            String why = serviceProblem != null ? serviceProblem : "bad request path " + path;
+            log("ExecuteRequest %s: %s", command, why);
+            queueReply(command, failure(why));
+            return;
+        }
+        log("ExecuteRequest %s %s", command, path);
+        HttpRequest request = HttpRequest.newBuilder(target)
+                .timeout(Duration.ofSeconds(30))
+                .header("Content-Type", "application/json; charset=utf-8")
+                .POST(HttpRequest.BodyPublishers.ofString(body, StandardCharsets.UTF_8))
+                .build();
+        client().sendAsync(request, HttpResponse.BodyHandlers.ofString(StandardCharsets.UTF_8))
+                .whenComplete((response, error) -> {
+                    String problem = null;
+                    if (error != null) problem = "unable to connect: " + describe(error);
+                    else if (response.statusCode() / 100 != 2) problem = "HTTP " + response.statusCode();
+                    else if (response.body().isEmpty()) problem = "empty reply";
+                    if (problem != null) log("ExecuteRequest %s failed: %s", command, problem);
+                    queueReply(command, problem == null ? response.body() : failure(problem));
+                });
+    }
+
+    private static void queueReply(String command, String reply) {
+        answers.add(() -> ApiHTTPResponse(command, reply));
+    }
+
+    private static synchronized HttpClient client() {
+        if (http == null) {
+            http = HttpClient.newBuilder()
+                    .version(HttpClient.Version.HTTP_1_1)
+                    .connectTimeout(Duration.ofSeconds(10))
+                    .followRedirects(HttpClient.Redirect.NEVER)
+                    .build();
+        }
+        return http;
+    }
+
+    private static void configureService(String base) {
+        serviceBase = null;
+        serviceProblem = null;
+        try {
+            URI uri = new URI(base.endsWith("/") ? base.substring(0, base.length() - 1) : base);
+            String scheme = uri.getScheme();
+            if (!"http".equals(scheme) && !"https".equals(scheme) || uri.getHost() == null) {
+                serviceProblem = "not an http(s) address: " + base;
+                return;
+            }
+            serviceBase = uri;
+        } catch (java.net.URISyntaxException e) {
+            serviceProblem = "not an address: " + base;
+        }
+    }
+
+    /** The path on the service, or null when it would leave the service's host. */
+    private static URI serviceTarget(String path) {
+        URI base = serviceBase;
+        if (base == null || path == null || !path.startsWith("/")) return null;
+        try {
+            URI uri = new URI(base.toString() + path);
+            boolean sameService = base.getScheme().equals(uri.getScheme())
+                    && base.getRawAuthority().equals(uri.getRawAuthority());
+            return sameService ? uri : null;
+        } catch (java.net.URISyntaxException e) {
+            return null;
+        }
+    }
+
+    private static String describe(Throwable error) {
+        Throwable cause = error instanceof CompletionException && error.getCause() != null
+                ? error.getCause()
+                : error;
+        String message = cause.getMessage();
+        return cause.getClass().getSimpleName() + (message != null ? ": " + message : "");
+    }
+
+    private static String failure(String why) {
+        return "{\"status\":\"error\",\"error\":" + jsonString(why) + "}";
+    }
+
+    static String jsonString(String text) {
+        StringBuilder out = new StringBuilder("\"");
+        for (int i = 0; i < text.length(); ++i) {
+            char c = text.charAt(i);
+            switch (c) {
+                case '"': out.append("\\\""); break;
+                case '\\': out.append("\\\\"); break;
+                case '\n': out.append("\\n"); break;
+                case '\r': out.append("\\r"); break;
+                case '\t': out.append("\\t"); break;
+                default:
+                    if (c < 0x20) out.append(String.format("\\u%04x", (int) c));
+                    else out.append(c);
+            }
+        }
+        return out.append('"').toString();
+    }
+
+    // ---- the game's entry points -----------------------------------------------------
+
+    static native void ApiLaunchMenuScreen(String text);
+    static native void ApiInAppAdResponse(String count);
+    static native void ApiInAppResponse(String count);
+    static native void ApiRankUpdate(String rank);
+    static native void ApiProductInfo(String info);
+    static native void ApiNetworkConnect(boolean connected);
+    static native void ApiLoginResult(String uid, String pwd, String pid, boolean success);
+    static native void ApiStartChallenge(String text);
+    static native String ApiOnBackup();
+    static native void ApiScoreRestore(String text);
+    static native void ApiScoreUpdate(String text);
+    static native void ApiCoinUpdate(String text);
+    static native void ApiMiniGameDisabled(String text);
+    static native void ApiHTTPResponse(String command, String data);
+}

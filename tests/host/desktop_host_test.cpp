@@ -1,0 +1,387 @@
+// The desktop host in its own child process: startHost creates the JVM, the demo store and
+// web requests answer on a later frame on the main thread, the automation command calls entry
+// points. Web requests go to a small HTTP server of the test.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <rapidjson/document.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "desktop/App.h"
+#include "desktop/Automation.h"
+#include "desktop/Starts.h"
+#include "engine/Director.h"
+#include "host/HostTestSupport.h"
+#include "storage/TestSupport.h"
+
+namespace {
+
+using hosttest::Posts;
+using Texts = std::vector<std::string>;
+
+// One request at a time on 127.0.0.1, answered as the handler says.
+class LocalHttpServer {
+  public:
+    struct Request {
+        std::string method, path, contentType, body;
+    };
+    struct Response {
+        int status = 200;
+        std::string body;
+        bool hangUp = false;  // close the connection without an answer
+    };
+    using Handler = std::function<Response(const Request&)>;
+
+    LocalHttpServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd_, 8) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~LocalHttpServer() {
+        stopping_ = true;
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        if (thread_.joinable()) thread_.join();
+    }
+
+    int port() const { return port_; }
+    void setHandler(Handler h) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        handler_ = std::move(h);
+    }
+    std::vector<Request> requests() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return requests_;
+    }
+    void clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        requests_.clear();
+    }
+
+  private:
+    void serve() {
+        while (!stopping_) {
+            int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) continue;
+            handle(c);
+            ::close(c);
+        }
+    }
+
+    void handle(int c) {
+        std::string in;
+        char buf[4096];
+        std::size_t headerEnd;
+        while ((headerEnd = in.find("\r\n\r\n")) == std::string::npos) {
+            ssize_t n = ::read(c, buf, sizeof buf);
+            if (n <= 0) return;
+            in.append(buf, static_cast<std::size_t>(n));
+        }
+        std::string head = in.substr(0, headerEnd);
+        Request req;
+        std::size_t sp1 = head.find(' '), sp2 = head.find(' ', sp1 + 1);
+        req.method = head.substr(0, sp1);
+        req.path = head.substr(sp1 + 1, sp2 - sp1 - 1);
+        std::size_t length = 0;
+        std::size_t pos = head.find("\r\n");
+        while (pos != std::string::npos && pos < head.size()) {
+            std::size_t next = head.find("\r\n", pos + 2);
+            std::string line = head.substr(
+                pos + 2, next == std::string::npos ? std::string::npos : next - pos - 2);
+            std::string lower = line;
+            for (char& ch : lower)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if (lower.starts_with("content-length:")) length = std::stoul(line.substr(15));
+            if (lower.starts_with("content-type:"))
+                req.contentType = line.substr(line.find(':') + 2);
+            pos = next;
+        }
+        req.body = in.substr(headerEnd + 4);
+        while (req.body.size() < length) {
+            ssize_t n = ::read(c, buf, sizeof buf);
+            if (n <= 0) break;
+            req.body.append(buf, static_cast<std::size_t>(n));
+        }
+        Handler h;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            requests_.push_back(req);
+            h = handler_;
+        }
+        Response r = h ? h(req) : Response{};
+        if (r.hangUp) return;
+        std::string out = "HTTP/1.1 " + std::to_string(r.status) + " Status\r\n" +
+                          "Content-Type: application/json; charset=utf-8\r\n" +
+                          "Content-Length: " + std::to_string(r.body.size()) + "\r\n" +
+                          "Connection: close\r\n\r\n" + r.body;
+        for (std::size_t sent = 0; sent < out.size();) {
+            ssize_t n = ::write(c, out.data() + sent, out.size() - sent);
+            if (n <= 0) break;
+            sent += static_cast<std::size_t>(n);
+        }
+    }
+
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    Handler handler_;
+    std::vector<Request> requests_;
+};
+
+struct Session {
+    testing_support::TempDir dir;
+    LocalHttpServer server;
+    desktop::Automation automation;
+    desktop::HostSession host;
+};
+std::unique_ptr<Session> session;
+
+void frame() {
+    eng::Director::shared().step(1.0 / 60);
+}
+
+// Steps frames (in real time: the host's threads are real) until done or the time is up.
+bool frameUntil(const std::function<bool()>& done, double seconds = 20) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// "data" and "command" of a reply envelope, with "status" and "error" read from "data".
+struct Reply {
+    std::string command, data, status, error;
+};
+Reply readEnvelope(const std::string& envelope) {
+    Reply r;
+    auto text = [](const rapidjson::Value& v, const char* name) {
+        return v.HasMember(name) && v[name].IsString()
+                   ? std::string(v[name].GetString(), v[name].GetStringLength())
+                   : std::string();
+    };
+    rapidjson::Document doc;
+    doc.Parse(envelope.c_str());
+    if (!doc.IsObject()) return r;
+    r.command = text(doc, "command");
+    r.data = text(doc, "data");
+    rapidjson::Document data;
+    data.Parse(r.data.c_str());
+    if (data.IsObject()) {
+        r.status = text(data, "status");
+        r.error = text(data, "error");
+    }
+    return r;
+}
+
+// One JVM for the suite: startHost creates it, and ending the session destroys it.
+class DesktopHostTest : public ::testing::Test {
+  public:
+    explicit DesktopHostTest(void (*body)()) : body_(body) {}
+    static void SetUpTestSuite() {
+        session = std::make_unique<Session>();
+        eng::setDataDirectory(session->dir.path());
+        ::setenv("ZENDREL_SERVICE_URL",
+                 ("http://127.0.0.1:" + std::to_string(session->server.port()) + "/").c_str(), 1);
+        eng::Director::shared().reset();
+        desktop::Options options;
+        session->host = desktop::startHost(options, session->automation);
+    }
+    static void TearDownTestSuite() {
+        session->host = {};
+        EXPECT_EQ(eng::javaVM(), nullptr);
+        EXPECT_EQ(javaInvoke::isAppOpenAd(), 0);
+        session.reset();
+        eng::setDataDirectory("");
+    }
+
+  protected:
+    void SetUp() override {
+        ASSERT_NE(session->host.handle, nullptr) << "the desktop host did not start";
+        ASSERT_NE(eng::javaVM(), nullptr);
+        session->server.clear();
+    }
+    void TestBody() override { body_(); }
+
+  private:
+    void (*body_)();
+};
+
+void AnswersWithoutAdvertsOrConsentDialogs() {
+    EXPECT_EQ(javaInvoke::isAppOpenAdEnabled(), 0);
+    EXPECT_EQ(javaInvoke::isAppOpenAd(), 0);
+    EXPECT_EQ(javaInvoke::QueryConsent(), "0");
+    EXPECT_TRUE(javaInvoke::isVideoAdAvailable());
+    EXPECT_EQ(javaInvoke::Encrypt("text", "m", "e"), "");
+    EXPECT_EQ(javaInvoke::Decrypt("text", "m", "e"), "");
+    std::string files = javaInvoke::getFileDir();
+    EXPECT_EQ(files, session->dir.path() + "/files");
+    EXPECT_TRUE(std::filesystem::is_directory(files));
+}
+
+void TheDemoStoreAnswersOnTheNextFrame() {
+    Posts posts({"assigninapp", "assigninappads", "gotoMenuScreen", "showbuyscreen"});
+    javaInvoke::showInAppPurchase(1, 2500);
+    javaInvoke::showVideoAd(20);
+    javaInvoke::showAd(1);  // no full-screen advert: no answer
+    javaInvoke::showAd(2);  // the app-open advert "closes" at once
+    EXPECT_TRUE(posts.seen().empty()) << "answers wait for the main thread's frame";
+    frame();
+    EXPECT_EQ(posts.take(), (Texts{"assigninapp=2500", "assigninappads=20", "gotoMenuScreen="}));
+    javaInvoke::getProductInfo();
+    frame();
+    ASSERT_EQ(posts.seen().size(), 1u);
+    EXPECT_TRUE(posts.seen()[0].starts_with("showbuyscreen={")) << posts.seen()[0];
+}
+
+void ARequestIsPostedToTheServiceAndItsReplyArrivesOnTheMainThread() {
+    const std::string reply = "{\"status\":\"success\",\"name\":\"\xF0\x9F\x98\x80\"}";
+    session->server.setHandler([&](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response{200, reply, false};
+    });
+    int owner = 0;
+    eng::ObserverScope scope(&owner);
+    std::vector<std::string> envelopes;
+    bool onMainThread = true;
+    const auto mainThread = std::this_thread::get_id();
+    scope.observe("httpresponse", [&](eng::Ref* o) {
+        envelopes.push_back(static_cast<eng::String*>(o)->str());
+        onMainThread = onMainThread && std::this_thread::get_id() == mainThread;
+    });
+
+    javaInvoke::executeHTTPRequest("profile", "/users.svc/Rest/profile1",
+                                   "{\"pid\":\"7\",\n\"n\":\"\xF0\x9F\x98\x80\"}");
+    ASSERT_TRUE(frameUntil([&] { return !envelopes.empty(); })) << "no reply";
+    EXPECT_TRUE(onMainThread);
+
+    auto requests = session->server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].path, "/users.svc/Rest/profile1");
+    EXPECT_EQ(requests[0].body, "{\"pid\":\"7\",\"n\":\"\xF0\x9F\x98\x80\"}");
+    EXPECT_TRUE(requests[0].contentType.starts_with("application/json")) << requests[0].contentType;
+
+    ASSERT_EQ(envelopes.size(), 1u);
+    Reply r = readEnvelope(envelopes[0]);
+    EXPECT_EQ(r.command, "profile");
+    EXPECT_EQ(r.data, reply);
+}
+
+void AFailedExchangeIsAnsweredWithAnErrorReply() {
+    session->server.setHandler([](const LocalHttpServer::Request& req) {
+        if (req.path == "/hangup") return LocalHttpServer::Response{200, "", true};
+        if (req.path == "/empty") return LocalHttpServer::Response{200, "", false};
+        return LocalHttpServer::Response{500, "<html>oops</html>", false};
+    });
+    Posts posts({"httpresponse"});
+    javaInvoke::executeHTTPRequest("a", "/fail", "{}");
+    javaInvoke::executeHTTPRequest("b", "/hangup", "{}");
+    javaInvoke::executeHTTPRequest("c", "/empty", "{}");
+    // A path that would leave the service's host is refused without a connection.
+    javaInvoke::executeHTTPRequest("d", "@elsewhere.example/x", "{}");
+    ASSERT_TRUE(frameUntil([&] { return posts.seen().size() == 4; })) << posts.seen().size();
+
+    std::map<std::string, Reply> byCommand;
+    for (const std::string& p : posts.seen()) {
+        Reply r = readEnvelope(p.substr(p.find('=') + 1));
+        byCommand[r.command] = r;
+    }
+    for (const char* command : {"a", "b", "c", "d"}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(byCommand.count(command));
+        EXPECT_EQ(byCommand[command].status, "error");
+        EXPECT_FALSE(byCommand[command].error.empty());
+    }
+    EXPECT_EQ(byCommand["a"].error, "HTTP 500");
+    EXPECT_TRUE(byCommand["b"].error.starts_with("unable to connect")) << byCommand["b"].error;
+    EXPECT_EQ(byCommand["c"].error, "empty reply");
+    auto requests = session->server.requests();
+    EXPECT_EQ(requests.size(), 3u);
+    for (const auto& req : requests) EXPECT_EQ(req.path.find("elsewhere"), std::string::npos);
+}
+
+void TheHostCommandCallsEntryPointsAsTheHostWould() {
+    Posts posts({"assigninapp", "httpresponse", "networkconnection", "userloggedin"});
+    auto& a = session->automation;
+    EXPECT_EQ(a.handle("host ApiInAppResponse 7"), R"({"ok":true,"entry":"ApiInAppResponse"})");
+    EXPECT_EQ(a.handle(R"(host ApiHTTPResponse login {"status": "success"})"),
+              R"({"ok":true,"entry":"ApiHTTPResponse"})");
+    EXPECT_EQ(a.handle("host ApiNetworkConnect 1"), R"({"ok":true,"entry":"ApiNetworkConnect"})");
+    EXPECT_EQ(a.handle("host ApiLoginResult u p 3 false"),
+              R"({"ok":true,"entry":"ApiLoginResult"})");
+    EXPECT_EQ(posts.seen(),
+              (Texts{"assigninapp=7",
+                     R"(httpresponse={"data":"{\"status\": \"success\"}","command":"login"})",
+                     "networkconnection=1", "userloggedin=0"}));
+    EXPECT_EQ(a.handle("host ApiOnBackup"), R"({"ok":true,"entry":"ApiOnBackup","result":""})");
+    EXPECT_EQ(a.handle("host Nope 1"), R"({"ok":false,"error":"unknown entry point Nope"})");
+    EXPECT_EQ(
+        a.handle("host ApiNetworkConnect maybe"),
+        R"({"ok":false,"error":"ApiNetworkConnect: argument 1 must be 1, 0, true or false"})");
+    EXPECT_TRUE(a.handle("host").starts_with(R"({"ok":false,"error":"usage: host ENTRY)"));
+}
+
+void PagesAndSharingOpenNothingAndSayWhatTheyWouldDo() {
+    testing_support::LogCapture logs;
+    javaInvoke::showAppSharing("Zendrel", "com.qv.zendrelapp", 1);
+    javaInvoke::showAppDownload("com.qv.other", 1);
+    javaInvoke::showPrivacy();
+    EXPECT_EQ(logs.lines, (Texts{R"(D/FSAds: would share "Zendrel": "com.qv.zendrelapp" (code 1))",
+                                 "D/FSAds: would open the store page of com.qv.other (market 1)",
+                                 "D/FSAds: would open the privacy policy"}));
+}
+
+// In the main test program (its JVM is the test host's): --no-host starts nothing.
+TEST_F(HostTest, WithNoHostNothingStartsAndTheHostCommandSaysSo) {
+    desktop::Options options;
+    options.noHost = true;
+    desktop::Automation automation;
+    desktop::HostSession host = desktop::startHost(options, automation);
+    EXPECT_EQ(host.handle, nullptr);
+    EXPECT_EQ(eng::javaVM(), hosttest::vm()) << "a JVM already running is left alone";
+    EXPECT_EQ(logs.lines, Texts{"host: --no-host: host calls answer their defaults"});
+    EXPECT_EQ(automation.handle("host ApiInAppResponse 1"),
+              R"x({"ok":false,"error":"no host is running (--no-host, or no Java runtime)"})x");
+}
+
+[[maybe_unused]] const bool gRegistered = [] {
+    if (hosttest::mode() != hosttest::Mode::Desktop) return false;
+    const std::pair<const char*, void (*)()> tests[] = {
+        {"AnswersWithoutAdvertsOrConsentDialogs", &AnswersWithoutAdvertsOrConsentDialogs},
+        {"TheDemoStoreAnswersOnTheNextFrame", &TheDemoStoreAnswersOnTheNextFrame},
+        {"ARequestIsPostedToTheServiceAndItsReplyArrivesOnTheMainThread",
+         &ARequestIsPostedToTheServiceAndItsReplyArrivesOnTheMainThread},
+        {"AFailedExchangeIsAnsweredWithAnErrorReply", &AFailedExchangeIsAnsweredWithAnErrorReply},
+        {"TheHostCommandCallsEntryPointsAsTheHostWould",
+         &TheHostCommandCallsEntryPointsAsTheHostWould},
+        {"PagesAndSharingOpenNothingAndSayWhatTheyWouldDo",
+         &PagesAndSharingOpenNothingAndSayWhatTheyWouldDo},
+    };
+    for (const auto& [name, body] : tests)
+        ::testing::RegisterTest("HostChildDesktop", name, nullptr, nullptr, __FILE__, __LINE__,
+                                [body]() -> DesktopHostTest* { return new DesktopHostTest(body); });
+    return true;
+}();
+
+}  // namespace
