@@ -10,7 +10,7 @@
 #include "engine/Settings.h"
 #include "game/core/gameData.h"
 #include "game/core/gameSound.h"
-#include "storage/TestSupport.h"
+#include "support/TestSupport.h"
 
 class CoreTest : public ::testing::Test {
   protected:

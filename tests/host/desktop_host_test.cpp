@@ -22,7 +22,7 @@
 #include "desktop/Starts.h"
 #include "engine/Director.h"
 #include "host/HostTestSupport.h"
-#include "storage/TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 

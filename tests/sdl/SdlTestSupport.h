@@ -23,50 +23,14 @@
 #include "engine/Log.h"
 #include "engine/Texture.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "support/TestSupport.h"
 
 namespace sdltest {
 
 using eng::Color4B;
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zendrel-sdl-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
-
-class LogCapture {
-  public:
-    LogCapture() {
-        eng::setLogQuiet(true);
-        eng::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() {
-        eng::setLogSink(nullptr);
-        eng::setLogQuiet(false);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    int count(const std::string& part) const {
-        int n = 0;
-        for (const auto& l : lines) n += l.find(part) != std::string::npos;
-        return n;
-    }
-    std::vector<std::string> lines;
-};
+using testing_support::LogCapture;
+using testing_support::TempDir;
 
 // Sets an environment variable for the scope of a test.
 class ScopedEnv {

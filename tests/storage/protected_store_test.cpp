@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "engine/Settings.h"
-#include "storage/TestSupport.h"
+#include "support/TestSupport.h"
 
 using eng::ProtectedStore;
 using testing_support::LogCapture;

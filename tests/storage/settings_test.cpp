@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "engine/Random.h"
-#include "storage/TestSupport.h"
+#include "support/TestSupport.h"
 
 using eng::SettingsStore;
 using testing_support::LogCapture;
