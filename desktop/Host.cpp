@@ -137,7 +137,8 @@ DesktopHost::~DesktopHost() {
     eng::Director::shared().setFrameHook(nullptr);
     if (JNIEnv* env = eng::envForThread()) env->DeleteGlobalRef(host_);
     eng::setJavaVM(nullptr);
-    vm_->DestroyJavaVM();
+    // No DestroyJavaVM: it waits for every non-daemon host thread (an HTTP exchange still in
+    // flight), so quitting could hang; the process ends right after and takes the JVM with it.
 }
 
 void DesktopHost::drainAnswers() {

@@ -56,6 +56,9 @@ TEST_F(MixerTest, EffectsPauseResumeAndStopTogether) {
     unsigned id = a.playEffect("sfx/hold.wav", true, 1, 0, 1);
     int ch = a.channelOf(id);
     ASSERT_GE(ch, 0);
+    // SDL_mixer marks a paused channel with the tick count, which is 0 in the first
+    // millisecond after SDL starts: that pause would read as "not paused".
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     a.pauseAllEffects();
     EXPECT_EQ(Mix_Paused(ch), 1);
     a.resumeAllEffects();

@@ -1,0 +1,125 @@
+// The poker table: hand play (bet, deal, hold, draw, payout, the side games and what follows
+// each hand) on top of the card rules, and its two layouts, portrait and landscape.
+// The scene graph owns the widgets; the table keeps a handle to each one it changes. Its
+// observers and its flip timer end with it. Main thread only.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "engine/Node.h"
+#include "game/table/pokerRules.h"
+#include "game/ui/GraphicsBase.h"
+
+class gameScene : public GraphicsBase, public pokerRules {
+  public:
+    // Where the hand stands. Phase 1 (Dealing, Holding) runs from the deal until the draw.
+    enum class HandState { Ready, Dealing, Holding, Drawing };
+
+    // The bet-max button's tag: what pressing it does now.
+    static constexpr int kBetMaxTag = 0;
+    static constexpr int kDoubleBetOffered = 1;
+    static constexpr int kDoubleBetTaken = 2;
+
+    // A new scene holding a new table; portrait for `theme` 0, landscape otherwise.
+    static eng::RefPtr<eng::Scene> scene();
+    // A new table in the layout `portrait` names; nullptr when it cannot be built.
+    static eng::RefPtr<gameScene> create();
+
+    const char* typeName() const override { return "gameScene"; }
+
+    // Class-wide values shared with the options screen and the leaderboard service.
+    static bool portrait;
+    static bool isFirst;         // the first table of the run still has to ask for the rank
+    static std::string strRank;  // the last rank text; empty until one arrives
+
+    // ---- the layouts ----------------------------------------------------------------
+    void initGame1();
+    void initGame2();
+    // The card back on every slot not held; clears their shown flags.
+    void setBackCard();
+    // Slot 0..4 moves up to its resting height or down below it, in 0.1 s.
+    void shiftCardUp(int slot, bool up);
+    // Portrait only: the slot's hold button shows the held or the not-held picture.
+    void setLocked(bool held, int slot);
+
+    // ---- inputs -----------------------------------------------------------------------
+    void betCallback(eng::Ref* sender);
+    void betMaxCallback(eng::Ref* sender);
+    void dealCallback(eng::Ref* sender);
+    void cashOutCallback(eng::Ref* sender);
+    void cardTapCallback(eng::Ref* sender);
+    void lockCallback(eng::Ref* sender);
+    void leaderCallback(eng::Ref* sender);
+    void settingsCallback(eng::Ref* sender);
+    void helpCallback(eng::Ref* sender);
+    void supportCallback(eng::Ref* sender);
+    void FaceBook(eng::Ref* sender);
+    void keyBackClicked1();
+    void onKeyBackClicked() override { keyBackClicked1(); }
+    // Reveals the next card; after the last one it ends the deal or the draw.
+    void flipCard(float dt);
+
+    // ---- hand play ----------------------------------------------------------------------
+    void dealCards();
+    void drawCards();
+    void endOfHand();
+    // Ranks and pays the hand, then the after-hand steps.
+    void displayWin();
+    // Counts one event for the target; an unlocked target pays and shows its popup.
+    void updateAchievement(int id);
+    // 1 and 2: a rank text; 3: the credits to show.
+    void notificationScore(int code, const std::string& text) override;
+    void rankUpdate(eng::Ref* object);
+    void onScoreUpdate(eng::Ref* object);
+    void achievementNotification(eng::Ref* object);
+
+    // ---- state, read by the views and tests ---------------------------------------------
+    HandState state() const { return handState; }
+    int phase() const;
+    int handCounter = 0;
+    int countdown = 20;
+    bool ratingAsked = false;
+
+    // Widgets by role.
+    eng::RefPtr<eng::MenuItemImage> cashOutButton, betButton, betMaxButton, dealButton;
+    std::array<eng::RefPtr<eng::MenuItemImage>, kHandSize> cardButtons;
+    std::array<eng::RefPtr<eng::MenuItemImage>, kHandSize> holdButtons;
+    eng::RefPtr<eng::BMFontLabel> statusLabel, handNameLabel, sideGameLabel, rankLabel;
+    eng::RefPtr<eng::BMFontLabel> winPaidLabel, betLabel, creditsLabel, gamesLabel;
+    eng::RefPtr<eng::MenuItemImage> leaderButton, settingsButton, helpButton, supportButton;
+    eng::RefPtr<eng::MenuItemImage> shareButton;  // landscape only
+
+  protected:
+    bool init();
+    void showHandName(const std::string& text) override;
+    void showSideGameWin(const std::string& text) override;
+
+  private:
+    // The card button of slot 0..4, placed with its top-left corner at (x, y) before it
+    // moves up to rest.
+    void addCardButton(int slot, float x, float y, float scale);
+    void addHoldButton(int slot, float x, float y, const std::string& normal,
+                       const std::string& pressed, const std::string& disabled);
+    void showFace(int slot);
+    void toggleHold(int slot);
+    void enterHolding();
+    void setMainButtonsEnabled(bool enabled);
+    void setHoldButtonsEnabled(bool enabled);
+    void setHoldButtonsVisible(bool visible);
+    void setBetMaxPictures(bool doubleBet);
+    void showBet();
+    void showCredits();
+    void showCreditsText(const std::string& text);
+    void showGames();
+    void countCreditsUp();
+    float cardShift() const { return portrait ? 50.0f : 25.0f; }
+    // Slot of a card or hold button (tags 1..5); -1 for anything else.
+    static int slotOf(eng::Ref* sender);
+
+    HandState handState = HandState::Ready;
+    // Engine y of each card at rest (up); a card down sits cardShift() below it.
+    std::array<float, kHandSize> cardRestY{};
+};

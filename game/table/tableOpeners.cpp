@@ -1,0 +1,51 @@
+// The table's openers. Each later screen replaces its body here, in one place.
+#include "game/table/tableOpeners.h"
+
+#include "engine/Log.h"
+#include "game/table/gameScene.h"
+
+namespace tableOpeners {
+
+namespace {
+void notYet(const char* what) {
+    eng::log("%s comes with a later issue", what);
+}
+}  // namespace
+
+void openSettingsDialog(gameScene&) {
+    notYet("settings dialog");
+}
+
+void openHelpDialog(gameScene&) {
+    notYet("help dialog");
+}
+
+void openBuySideGamesDialog(gameScene&, bool) {
+    notYet("side-game purchase dialog");
+}
+
+void openBonusChooser(gameScene&, const std::string&) {
+    notYet("bonus chooser");
+}
+
+void openGiftBoxIfDue(gameScene&, bool) {
+    notYet("gift box");
+}
+
+void openLeaderboardScreen() {
+    notYet("leaderboard screen");
+}
+
+void openSupportScreen() {
+    notYet("support screen");
+}
+
+void requestFirstRank() {
+    notYet("first rank request");
+}
+
+void openOptionsScreen() {
+    notYet("options screen");
+}
+
+}  // namespace tableOpeners

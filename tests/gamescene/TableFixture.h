@@ -1,0 +1,120 @@
+// A real table over a fresh settings store and the content pack, stepped headless at 60
+// frames a second, tapped through the touch dispatch, with the random source fed by hand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/CoreFixture.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Random.h"
+#include "game/table/gameScene.h"
+#include "table/tableTestSupport.h"
+
+class TableTest : public CoreTest {
+  protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        auto& d = eng::Director::shared();
+        d.reset();
+        d.setDesignResolutionSize(800, 1280, eng::ResolutionPolicy::ExactFit);
+        eng::FileUtils::shared().setSearchPaths({"ads1", "gfx", "fonts"});
+        eng::queuedRandom()->clear();
+        gameScene::isFirst = true;
+        gameScene::strRank.clear();
+        GraphicsBase::scoreCallBack = nullptr;
+    }
+    void TearDown() override {
+        eng::Director::shared().reset();
+        table = nullptr;
+        scene.reset();
+        eng::FileUtils::shared().setSearchPaths({});
+        eng::queuedRandom()->clear();
+        CoreTest::TearDown();
+    }
+
+    static gameData& data() { return *gameData::getData(); }
+
+    // Opens the table as the game does: theme 0 portrait, any other landscape.
+    gameScene& open(bool portrait = true) {
+        data().theme = portrait ? 0 : 1;
+        scene = gameScene::scene();
+        eng::Director::shared().runWithScene(scene);
+        table = dynamic_cast<gameScene*>(scene->getChildren().at(0).get());
+        frames(6);  // the cards settle at rest
+        return *table;
+    }
+
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) eng::Director::shared().step(1.0 / 60);
+    }
+    static void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
+
+    // A finger down and up on the middle of the node, through the real dispatch.
+    static void tap(eng::Node* node) {
+        const eng::Rect box = node->worldBoundingBox();
+        const eng::Vec2 p{box.midX(), box.midY()};
+        auto& t = eng::Director::shared().getTouchDispatcher();
+        t.touchBegan(1, p);
+        t.touchEnded(1, p);
+    }
+
+    // The next picks of the deal or the draw, as cards ("As Td 6h").
+    static void feed(const std::string& cards) {
+        std::istringstream in(cards);
+        for (std::string c; in >> c;)
+            eng::queuedRandom()->push(static_cast<uint32_t>(deckIndexOf(c)));
+    }
+
+    // Deals the cards and waits until holding is possible.
+    void deal(const std::string& cards) {
+        feed(cards);
+        tap(table->dealButton.get());
+        seconds(1.5);
+    }
+    void hold(std::initializer_list<int> tags) {
+        for (int tag : tags) tap(table->cardButtons[tag - 1].get());
+    }
+    // Draws (replacing the cards not held) and waits for the end of the hand.
+    void draw(const std::string& cards = "") {
+        feed(cards);
+        tap(table->dealButton.get());
+        seconds(1.5);
+    }
+    // A whole hand kept as dealt: deal, hold all five, deal again (which ends it at once).
+    void keptHand(const std::string& cards) {
+        deal(cards);
+        hold({1, 2, 3, 4, 5});
+        tap(table->dealButton.get());
+        frames(1);
+    }
+
+    int logLines(const std::string& start) const {
+        return static_cast<int>(
+            std::count_if(logs.lines.begin(), logs.lines.end(),
+                          [&](const std::string& l) { return l.rfind(start, 0) == 0; }));
+    }
+
+    std::vector<std::string> effectsPlayed() {
+        std::vector<std::string> out;
+        for (const auto& e : recorder().effects) out.push_back(e.file);
+        return out;
+    }
+
+    static double cardY(const gameScene& t, int slot) {
+        return t.cardButtons[slot]->getPositionY();
+    }
+
+    eng::RefPtr<eng::Scene> scene;
+    gameScene* table = nullptr;
+};
+
+// Two high-card hands with no card in common, for hands that only need counting.
+inline const char* const kLosingA = "2c 7d 9h Js 4c";
+inline const char* const kLosingB = "3c 8d Th Qs 5h";
