@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Director.h"
+#include "support/Stepping.h"
 
 struct EngineTest : ::testing::Test {
     void SetUp() override {
@@ -13,11 +14,8 @@ struct EngineTest : ::testing::Test {
     }
     void TearDown() override { eng::Director::shared().reset(); }
 
-    // Steps whole frames of 1/60 s.
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) eng::Director::shared().step(1.0 / 60);
-    }
-    static void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
+    static void frames(int n) { testing_support::stepFrames(n); }
+    static void seconds(double s) { testing_support::stepSeconds(s); }
 
     // A running scene to put nodes on.
     eng::RefPtr<eng::Scene> stage() {

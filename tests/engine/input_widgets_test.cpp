@@ -18,11 +18,7 @@ RefPtr<MenuItemImage> button(std::vector<std::string>& log, const std::string& n
     return b;
 }
 
-void tapAt(Vec2 p) {
-    auto& t = Director::shared().getTouchDispatcher();
-    t.touchBegan(1, p);
-    t.touchEnded(1, p);
-}
+using testing_support::tapAt;
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/CoreFixture.h"
+#include "support/Stepping.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
@@ -51,19 +52,10 @@ class TableTest : public CoreTest {
         return *table;
     }
 
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) eng::Director::shared().step(1.0 / 60);
-    }
-    static void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
+    static void frames(int n) { testing_support::stepFrames(n); }
+    static void seconds(double s) { testing_support::stepSeconds(s); }
 
-    // A finger down and up on the middle of the node, through the real dispatch.
-    static void tap(eng::Node* node) {
-        const eng::Rect box = node->worldBoundingBox();
-        const eng::Vec2 p{box.midX(), box.midY()};
-        auto& t = eng::Director::shared().getTouchDispatcher();
-        t.touchBegan(1, p);
-        t.touchEnded(1, p);
-    }
+    static void tap(eng::Node* node) { testing_support::tapNode(node); }
 
     // The next picks of the deal or the draw, as cards ("As Td 6h").
     static void feed(const std::string& cards) {

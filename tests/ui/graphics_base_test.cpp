@@ -12,6 +12,7 @@
 #include "engine/Notification.h"
 #include "engine/Texture.h"
 #include "game/ui/GraphicsBase.h"
+#include "support/Stepping.h"
 
 using namespace eng;
 
@@ -64,14 +65,8 @@ struct GraphicsBaseTest : ::testing::Test {
         FileUtils::shared().setSearchPaths({});
         std::filesystem::remove_all(dir);
     }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) Director::shared().step(1.0 / 60);
-    }
-    static void tap(Vec2 p) {
-        auto& t = Director::shared().getTouchDispatcher();
-        t.touchBegan(1, p);
-        t.touchEnded(1, p);
-    }
+    static void frames(int n) { testing_support::stepFrames(n); }
+    static void tap(Vec2 p) { testing_support::tapAt(p); }
 };
 
 }  // namespace
