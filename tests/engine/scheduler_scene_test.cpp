@@ -117,6 +117,7 @@ TEST_F(SceneTest, ReplacePushAndPopCallTheLifecycleInOrder) {
     d.popScene();
     frames(1);
     EXPECT_TRUE(d.isEnded());
+    d.reset();  // the scenes left write to log when they go
 }
 
 TEST_F(SceneTest, TransitionsLastTheirDurationAndEnterAfterward) {
@@ -142,6 +143,7 @@ TEST_F(SceneTest, TransitionsLastTheirDurationAndEnterAfterward) {
         EXPECT_FALSE(d.isInTransition());
         EXPECT_EQ(log, (std::vector<std::string>{"new:enter", "old:exit", "new:entered"}));
     }
+    Director::shared().reset();  // the scenes left write to log when they go
 }
 
 TEST_F(SceneTest, ChildrenDrawAndSortByZThenArrival) {
