@@ -35,11 +35,14 @@ int runProgram(const std::vector<std::string>& args) {
 
 void startToFirstFrame(benchmark::State& state, bool withHost) {
     const std::string program = std::string(ZENDREL_BIN_DIR) + "/zendrel";
-    auto dir = std::filesystem::temp_directory_path() / ("zendrel-start-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("zendrel-start-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string script = (dir / "frame.txt").string();
-    std::ofstream(script) << "step 0.0167\nscreenshot " << (dir / "first.png").string() << "\nquit\n";
-    std::vector<std::string> args = {program, "--headless", "--data", dir.string(), "--script", script};
+    std::ofstream(script) << "step 0.0167\nscreenshot " << (dir / "first.png").string()
+                          << "\nquit\n";
+    std::vector<std::string> args = {program,      "--headless", "--data",
+                                     dir.string(), "--script",   script};
     if (!withHost) args.push_back("--no-host");
     for (auto _ : state) {
         if (runProgram(args) != 0) {
@@ -50,8 +53,12 @@ void startToFirstFrame(benchmark::State& state, bool withHost) {
     std::filesystem::remove_all(dir);
 }
 
-void BM_StartToFirstFrameNoHost(benchmark::State& state) { startToFirstFrame(state, false); }
-void BM_StartToFirstFrameWithJvm(benchmark::State& state) { startToFirstFrame(state, true); }
+void BM_StartToFirstFrameNoHost(benchmark::State& state) {
+    startToFirstFrame(state, false);
+}
+void BM_StartToFirstFrameWithJvm(benchmark::State& state) {
+    startToFirstFrame(state, true);
+}
 
 }  // namespace
 

@@ -29,7 +29,9 @@ namespace {
 
 std::atomic<bool> gStop{false};
 
-void onSignal(int) { gStop = true; }
+void onSignal(int) {
+    gStop = true;
+}
 
 // The shell owns SIGINT and SIGTERM: the loop ends cleanly at the next frame.
 void installSignalHandlers() {
@@ -57,15 +59,23 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             return true;
         };
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--no-host") o.noHost = true;
-        else if (a == "--stdin") o.stdinCommands = true;
-        else if (a == "--rank-all") o.rankAll = true;
-        else if (a == "--data") { if (!value(o.dataDir)) return false; }
-        else if (a == "--script") { if (!value(o.script)) return false; }
-        else if (a == "--start") { if (!value(o.start)) return false; }
-        else if (a == "--res") { if (!value(o.resDir)) return false; }
-        else if (a == "--gametype") {
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--no-host")
+            o.noHost = true;
+        else if (a == "--stdin")
+            o.stdinCommands = true;
+        else if (a == "--rank-all")
+            o.rankAll = true;
+        else if (a == "--data") {
+            if (!value(o.dataDir)) return false;
+        } else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--start") {
+            if (!value(o.start)) return false;
+        } else if (a == "--res") {
+            if (!value(o.resDir)) return false;
+        } else if (a == "--gametype") {
             if (!value(v)) return false;
             if (v != "0" && v != "1") {
                 error = "--gametype must be 0 or 1";
@@ -160,26 +170,30 @@ int runApp(int argc, char** argv) {
     po.zoom = o.zoom;
     std::unique_ptr<eng::sdl::Platform> platform = eng::sdl::Platform::create(po);
     if (!platform && !o.headless) {
-        eng::log("zendrel: no window could be opened; run with --headless for a run without a display");
+        eng::log(
+            "zendrel: no window could be opened; run with --headless for a run without a display");
         return 1;
     }
 
     Automation automation;
     if (platform) {
         auto* p = platform.get();
-        automation.addCommand("screenshot", [p](const std::vector<std::string>& a, const std::string& rest) {
-            if (a.empty()) return Automation::Result::failure("usage: screenshot FILE");
-            p->renderFrame();
-            if (!p->screenshot(rest)) return Automation::Result::failure("could not write " + rest);
-            return Automation::Result::success("\"file\":" + jsonString(rest));
-        });
+        automation.addCommand(
+            "screenshot", [p](const std::vector<std::string>& a, const std::string& rest) {
+                if (a.empty()) return Automation::Result::failure("usage: screenshot FILE");
+                p->renderFrame();
+                if (!p->screenshot(rest))
+                    return Automation::Result::failure("could not write " + rest);
+                return Automation::Result::success("\"file\":" + jsonString(rest));
+            });
     }
 
     HostSession host = startHost(o, automation);
     // Files the host downloaded come first, then the packaged folders.
     eng::FileUtils::shared().setSearchPaths({javaInvoke::getFileDir(), "ads1", "gfx", "fonts"});
     if (!startScene(o.start.empty() ? defaultStart() : o.start, o)) {
-        std::fprintf(stderr, "zendrel: unknown start '%s' (%s)\n", o.start.c_str(), startNames().c_str());
+        std::fprintf(stderr, "zendrel: unknown start '%s' (%s)\n", o.start.c_str(),
+                     startNames().c_str());
         return 2;
     }
 

@@ -43,10 +43,14 @@ bool parseNumber(const std::string& s, double& out) {
     return end && *end == '\0' && std::isfinite(out);
 }
 
-float designHeight() { return Director::shared().getDesignResolutionSize().height; }
+float designHeight() {
+    return Director::shared().getDesignResolutionSize().height;
+}
 
 // Automation coordinates have their origin at the top left.
-Vec2 toEngine(double x, double y) { return {static_cast<float>(x), designHeight() - static_cast<float>(y)}; }
+Vec2 toEngine(double x, double y) {
+    return {static_cast<float>(x), designHeight() - static_cast<float>(y)};
+}
 
 std::string colorHex(eng::Color3B c) {
     return eng::format("#%02x%02x%02x", c.r, c.g, c.b);
@@ -71,7 +75,8 @@ void writeNode(W& w, const Node* n, bool children) {
         w.Key("showing");
         w.String(eng::sanitizeUtf8(item->currentPicture()).c_str());
     }
-    if (auto t = n->text(); !t.empty() || dynamic_cast<const eng::Label*>(n) || dynamic_cast<const eng::BMFontLabel*>(n)) {
+    if (auto t = n->text(); !t.empty() || dynamic_cast<const eng::Label*>(n) ||
+                            dynamic_cast<const eng::BMFontLabel*>(n)) {
         w.Key("text");
         w.String(eng::sanitizeUtf8(t).c_str());
     }
@@ -167,8 +172,9 @@ Selector Selector::parse(const std::string& raw) {
     Selector sel;
     std::string text = raw;
     // A trailing #N picks the N-th match.
-    if (auto hash = text.find_last_of('#'); hash != std::string::npos && hash + 1 < text.size() &&
-                                            text.find_first_not_of("0123456789", hash + 1) == std::string::npos) {
+    if (auto hash = text.find_last_of('#');
+        hash != std::string::npos && hash + 1 < text.size() &&
+        text.find_first_not_of("0123456789", hash + 1) == std::string::npos) {
         int n = std::atoi(text.c_str() + hash + 1);
         if (n < 1) {
             sel.error = "selector index must be 1 or more";
@@ -184,7 +190,8 @@ Selector Selector::parse(const std::string& raw) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         if (!isSelectorKeyAt(text, pos)) {
-            sel.error = "bad selector: expected text=, image=, tag=, type=, name= or hidden= at '" + text.substr(pos) + "'";
+            sel.error = "bad selector: expected text=, image=, tag=, type=, name= or hidden= at '" +
+                        text.substr(pos) + "'";
             return sel;
         }
         std::size_t eq = text.find('=', pos);
@@ -196,7 +203,8 @@ Selector Selector::parse(const std::string& raw) {
             ++end;
         }
         std::string key = text.substr(pos, eq - pos);
-        std::string value = text.substr(eq + 1, end == std::string::npos ? std::string::npos : end - eq - 1);
+        std::string value =
+            text.substr(eq + 1, end == std::string::npos ? std::string::npos : end - eq - 1);
         if (key == "hidden") {
             sel.includeHidden = value == "1" || value == "true";
         } else {
@@ -256,8 +264,10 @@ Automation::Automation() {
         if (a.size() != 1 || !parseNumber(a[0], secs) || secs < 0 || secs > 36000)
             return R::failure("usage: step SECONDS (0 to 36000)");
         long frames = std::lround(secs / kFrame);
-        for (long i = 0; i < frames && !Director::shared().isEnded(); ++i) Director::shared().step(kFrame);
-        return R::success(eng::format("\"frames\":%ld,\"time\":%.4f", frames, Director::shared().time()));
+        for (long i = 0; i < frames && !Director::shared().isEnded(); ++i)
+            Director::shared().step(kFrame);
+        return R::success(
+            eng::format("\"frames\":%ld,\"time\":%.4f", frames, Director::shared().time()));
     };
 
     commands_["tap"] = [this, pick](const std::vector<std::string>&, const std::string& rest) {
@@ -274,7 +284,8 @@ Automation::Automation() {
 
     commands_["touch"] = [this](const std::vector<std::string>& a, const std::string&) {
         double x, y;
-        if (a.size() != 2 || !parseNumber(a[0], x) || !parseNumber(a[1], y)) return R::failure("usage: touch X Y");
+        if (a.size() != 2 || !parseNumber(a[0], x) || !parseNumber(a[1], y))
+            return R::failure("usage: touch X Y");
         int id = nextTouch_++;
         auto& touches = Director::shared().getTouchDispatcher();
         touches.touchBegan(id, toEngine(x, y));
@@ -286,7 +297,8 @@ Automation::Automation() {
         double v[4];
         if (a.size() != 4) return R::failure("usage: drag X1 Y1 X2 Y2");
         for (int i = 0; i < 4; ++i)
-            if (!parseNumber(a[static_cast<std::size_t>(i)], v[i])) return R::failure("usage: drag X1 Y1 X2 Y2");
+            if (!parseNumber(a[static_cast<std::size_t>(i)], v[i]))
+                return R::failure("usage: drag X1 Y1 X2 Y2");
         int id = nextTouch_++;
         auto& touches = Director::shared().getTouchDispatcher();
         touches.touchBegan(id, toEngine(v[0], v[1]));
@@ -326,7 +338,8 @@ Automation::Automation() {
         if (!sel.error.empty()) return R::failure(sel.error);
         std::string out = "\"nodes\":[";
         auto found = findNodes(root, sel);
-        for (std::size_t i = 0; i < found.size(); ++i) out += (i ? "," : "") + dumpNode(found[i], true);
+        for (std::size_t i = 0; i < found.size(); ++i)
+            out += (i ? "," : "") + dumpNode(found[i], true);
         return R::success(out + "]");
     };
 
@@ -335,7 +348,8 @@ Automation::Automation() {
         if (!sel.error.empty()) return R::failure(sel.error);
         auto found = findNodes(scene(), sel);
         std::string out = eng::format("\"count\":%zu,\"nodes\":[", found.size());
-        for (std::size_t i = 0; i < found.size(); ++i) out += (i ? "," : "") + dumpNode(found[i], false);
+        for (std::size_t i = 0; i < found.size(); ++i)
+            out += (i ? "," : "") + dumpNode(found[i], false);
         return R::success(out + "]");
     };
 
@@ -347,10 +361,16 @@ Automation::Automation() {
             w.Key(eng::sanitizeUtf8(e.key).c_str());
             using T = eng::SettingsStore::Entry::Type;
             switch (e.type) {
-                case T::Bool: w.Bool(e.text == "true" || e.text == "1"); break;
-                case T::Int: w.Int64(std::atoll(e.text.c_str())); break;
+                case T::Bool:
+                    w.Bool(e.text == "true" || e.text == "1");
+                    break;
+                case T::Int:
+                    w.Int64(std::atoll(e.text.c_str()));
+                    break;
                 case T::Float:
-                case T::Double: w.Double(std::strtod(e.text.c_str(), nullptr)); break;
+                case T::Double:
+                    w.Double(std::strtod(e.text.c_str(), nullptr));
+                    break;
                 case T::String: {
                     std::string s = eng::sanitizeUtf8(e.text);
                     w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size()));
@@ -368,7 +388,8 @@ Automation::Automation() {
         for (const auto& s : a) {
             char* end = nullptr;
             unsigned long long v = std::strtoull(s.c_str(), &end, 0);
-            if (!end || *end || s.front() == '-' || v > 0xFFFFFFFFull) return R::failure("not a 32-bit value: " + s);
+            if (!end || *end || s.front() == '-' || v > 0xFFFFFFFFull)
+                return R::failure("not a 32-bit value: " + s);
             values.push_back(static_cast<uint32_t>(v));
         }
         eng::QueuedRandom* q = eng::queuedRandom();
@@ -379,17 +400,22 @@ Automation::Automation() {
 
     commands_["clock"] = [](const std::vector<std::string>& a, const std::string&) {
         double epoch;
-        if (a.size() != 1 || !parseNumber(a[0], epoch) || epoch < 0) return R::failure("usage: clock EPOCH_SECONDS");
-        if (auto* m = dynamic_cast<eng::ManualClock*>(&eng::wallClock())) m->set(epoch);
-        else eng::setWallClock(std::make_unique<eng::ManualClock>(epoch));
+        if (a.size() != 1 || !parseNumber(a[0], epoch) || epoch < 0)
+            return R::failure("usage: clock EPOCH_SECONDS");
+        if (auto* m = dynamic_cast<eng::ManualClock*>(&eng::wallClock()))
+            m->set(epoch);
+        else
+            eng::setWallClock(std::make_unique<eng::ManualClock>(epoch));
         return R::success(eng::format("\"now\":%.0f", eng::wallClock().now()));
     };
 
     commands_["post"] = [](const std::vector<std::string>& a, const std::string& rest) {
         if (a.empty()) return R::failure("usage: post NAME [TEXT]");
         std::string text = rest.size() > a[0].size() ? rest.substr(a[0].size() + 1) : std::string();
-        if (a.size() == 1) eng::NotificationCenter::shared().post(a[0]);
-        else eng::NotificationCenter::shared().post(a[0], eng::makeString(text));
+        if (a.size() == 1)
+            eng::NotificationCenter::shared().post(a[0]);
+        else
+            eng::NotificationCenter::shared().post(a[0], eng::makeString(text));
         return R::success();
     };
 
@@ -403,11 +429,14 @@ Automation::Automation() {
     };
 }
 
-void Automation::addCommand(const std::string& name, Handler h) { commands_[name] = std::move(h); }
+void Automation::addCommand(const std::string& name, Handler h) {
+    commands_[name] = std::move(h);
+}
 
 std::string Automation::handle(const std::string& rawLine) {
     std::string line = rawLine;
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+        line.pop_back();
     std::size_t start = line.find_first_not_of(' ');
     if (start == std::string::npos) return "{\"ok\":false,\"error\":\"empty command\"}";
     line = line.substr(start);
@@ -415,7 +444,8 @@ std::string Automation::handle(const std::string& rawLine) {
     std::string name = line.substr(0, sp);
     std::string rest = sp == std::string::npos ? std::string() : line.substr(sp + 1);
     auto it = commands_.find(name);
-    if (it == commands_.end()) return "{\"ok\":false,\"error\":" + jsonString("unknown command: " + name) + "}";
+    if (it == commands_.end())
+        return "{\"ok\":false,\"error\":" + jsonString("unknown command: " + name) + "}";
     Result r = it->second(splitWords(rest), rest);
     if (!r.ok) return "{\"ok\":false,\"error\":" + jsonString(r.error) + "}";
     return r.fields.empty() ? "{\"ok\":true}" : "{\"ok\":true," + r.fields + "}";

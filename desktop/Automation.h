@@ -26,7 +26,7 @@ struct Selector {
 std::vector<eng::Node*> findNodes(eng::Node* root, const Selector& sel);
 
 class Automation {
-public:
+  public:
     // A command's answer: the members after "ok":true, as JSON text without braces
     // (for example "\"frames\":60"), or an error message.
     struct Result {
@@ -36,7 +36,8 @@ public:
         static Result success(std::string fields = {}) { return {true, std::move(fields), {}}; }
         static Result failure(std::string error) { return {false, {}, std::move(error)}; }
     };
-    using Handler = std::function<Result(const std::vector<std::string>& args, const std::string& rest)>;
+    using Handler =
+        std::function<Result(const std::vector<std::string>& args, const std::string& rest)>;
 
     Automation();
     // Handles one command line and returns its one-line JSON answer.
@@ -47,7 +48,7 @@ public:
 
     static constexpr double kFrame = 1.0 / 60;
 
-private:
+  private:
     std::map<std::string, Handler> commands_;
     bool quit_ = false;
     int nextTouch_ = 1;

@@ -11,8 +11,10 @@ namespace desktop {
 
 namespace {
 
-class DemoLayer : public eng::Layer, public eng::TableViewDataSource, public eng::TableViewDelegate {
-public:
+class DemoLayer : public eng::Layer,
+                  public eng::TableViewDataSource,
+                  public eng::TableViewDelegate {
+  public:
     DemoLayer() {
         Layer::init();
         auto bg = eng::LayerColor::create({12, 70, 40, 255});
@@ -24,10 +26,11 @@ public:
         status_->setPosition(400, 1120);
         addChild(status_);
         auto menu = eng::Menu::create();
-        auto button = eng::MenuItemImage::create("deal.png", "deal.png", "deal.png", [this](eng::Ref*) {
-            ++taps_;
-            status_->setString(eng::format("Taps: %d", taps_));
-        });
+        auto button =
+            eng::MenuItemImage::create("deal.png", "deal.png", "deal.png", [this](eng::Ref*) {
+                ++taps_;
+                status_->setString(eng::format("Taps: %d", taps_));
+            });
         button->setPosition(400, 1000);
         menu->addChild(button);
         addChild(menu);
@@ -44,10 +47,12 @@ public:
     std::size_t numberOfCellsInTableView(eng::TableView*) override { return 20; }
     eng::RefPtr<eng::TableViewCell> tableCellAtIndex(eng::TableView*, std::size_t idx) override {
         auto cell = eng::TableViewCell::create();
-        auto strip = eng::LayerColor::create(idx % 2 ? eng::Color4B{20, 90, 55, 255} : eng::Color4B{30, 110, 70, 255});
+        auto strip = eng::LayerColor::create(idx % 2 ? eng::Color4B{20, 90, 55, 255}
+                                                     : eng::Color4B{30, 110, 70, 255});
         strip->setContentSize({600, 68});
         cell->addChild(strip);
-        auto label = eng::Label::create(eng::format("Row %zu", idx + 1), "fonts/advertregular.ttf", 30);
+        auto label =
+            eng::Label::create(eng::format("Row %zu", idx + 1), "fonts/advertregular.ttf", 30);
         label->setPosition(300, 35);
         cell->addChild(label);
         return cell;
@@ -56,7 +61,7 @@ public:
         status_->setString(eng::format("Touched row %zu", cell->getIdx() + 1));
     }
 
-private:
+  private:
     eng::RefPtr<eng::Label> title_, status_;
     eng::RefPtr<eng::TableView> table_;
     int taps_ = 0;

@@ -26,7 +26,9 @@ std::map<std::string, std::function<void(const Options&)>>& starts() {
 }
 }  // namespace
 
-void registerStart(const std::string& name, std::function<void(const Options&)> run) { starts()[name] = std::move(run); }
+void registerStart(const std::string& name, std::function<void(const Options&)> run) {
+    starts()[name] = std::move(run);
+}
 
 bool startScene(const std::string& name, const Options& o) {
     auto it = starts().find(name);
@@ -36,7 +38,9 @@ bool startScene(const std::string& name, const Options& o) {
 }
 
 // Until the game has its launch screens, a run starts at the poker table.
-std::string defaultStart() { return "table"; }
+std::string defaultStart() {
+    return "table";
+}
 
 std::string startNames() {
     std::string out;

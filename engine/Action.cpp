@@ -14,11 +14,15 @@ constexpr double kEpsilon = 1e-6;
 
 void Action::step(float dt) {
     elapsed_ += dt;
-    float t = (duration_ <= 0 || elapsed_ + kEpsilon >= duration_) ? 1.0f : static_cast<float>(elapsed_ / duration_);
+    float t = (duration_ <= 0 || elapsed_ + kEpsilon >= duration_)
+                  ? 1.0f
+                  : static_cast<float>(elapsed_ / duration_);
     update(t);
 }
 
-bool Action::isDone() const { return elapsed_ + kEpsilon >= duration_; }
+bool Action::isDone() const {
+    return elapsed_ + kEpsilon >= duration_;
+}
 
 void MoveTo::startWithTarget(Node* t) {
     Action::startWithTarget(t);
@@ -166,7 +170,8 @@ void RepeatForever::stop() {
 
 // ---- Ease --------------------------------------------------------------------
 
-EaseElasticOut::EaseElasticOut(ActionPtr inner, float period) : Action(inner->getDuration()), inner_(std::move(inner)), period_(period) {}
+EaseElasticOut::EaseElasticOut(ActionPtr inner, float period)
+    : Action(inner->getDuration()), inner_(std::move(inner)), period_(period) {}
 
 void EaseElasticOut::startWithTarget(Node* t) {
     Action::startWithTarget(t);
@@ -179,7 +184,9 @@ float EaseElasticOut::ease(float t, float period) {
     return std::pow(2.0f, -10.0f * t) * std::sin((t - s) * 6.2831853f / period) + 1.0f;
 }
 
-void EaseElasticOut::update(float t) { inner_->update(ease(t, period_)); }
+void EaseElasticOut::update(float t) {
+    inner_->update(ease(t, period_));
+}
 
 void EaseElasticOut::stop() {
     inner_->stop();
@@ -210,7 +217,8 @@ void Animate::update(float t) {
 }
 
 void Animate::stop() {
-    if (auto* s = dynamic_cast<Sprite*>(target_); s && animation_->restoreOriginalFrame && !original_.empty())
+    if (auto* s = dynamic_cast<Sprite*>(target_);
+        s && animation_->restoreOriginalFrame && !original_.empty())
         s->setTexture(original_);
     Action::stop();
 }
@@ -221,7 +229,8 @@ void ProgressTo::startWithTarget(Node* t) {
 }
 
 void ProgressTo::update(float t) {
-    if (auto* p = dynamic_cast<ProgressTimer*>(target_)) p->setPercentage(from_ + (to_ - from_) * t);
+    if (auto* p = dynamic_cast<ProgressTimer*>(target_))
+        p->setPercentage(from_ + (to_ - from_) * t);
 }
 
 // ---- instant -----------------------------------------------------------------
@@ -286,7 +295,9 @@ void ActionManager::removeAll() {
 }
 
 std::size_t ActionManager::countForTarget(const Node* target) const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [target](const Entry& e) { return e.alive && e.target == target; }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(),
+                      [target](const Entry& e) { return e.alive && e.target == target; }));
 }
 
 void ActionManager::update(float dt) {

@@ -21,7 +21,11 @@ void Application::applicationWillEnterForeground() {
     audio().resumeBackgroundMusic();
 }
 
-Application& Application::shared() { return gApp ? *gApp : gDefault; }
-void Application::set(Application* app) { gApp = app; }
+Application& Application::shared() {
+    return gApp ? *gApp : gDefault;
+}
+void Application::set(Application* app) {
+    gApp = app;
+}
 
 }  // namespace eng

@@ -5,7 +5,7 @@
 namespace eng {
 
 class Application {
-public:
+  public:
     virtual ~Application() = default;
     virtual bool applicationDidFinishLaunching() { return true; }
     // Frame updates stop, music and effects pause.

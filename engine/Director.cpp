@@ -15,7 +15,9 @@ void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy p) {
     policy_ = p;
 }
 
-Scene* Director::getRunningScene() const { return stack_.empty() ? nullptr : stack_.back().get(); }
+Scene* Director::getRunningScene() const {
+    return stack_.empty() ? nullptr : stack_.back().get();
+}
 
 void Director::runWithScene(const RefPtr<Scene>& scene) {
     if (!scene) return;
@@ -28,7 +30,8 @@ void Director::runWithScene(const RefPtr<Scene>& scene) {
     scene->onEnterTransitionDidFinish();
 }
 
-void Director::replaceScene(const RefPtr<Scene>& scene, TransitionKind kind, float duration, bool backwards) {
+void Director::replaceScene(const RefPtr<Scene>& scene, TransitionKind kind, float duration,
+                            bool backwards) {
     if (scene) pending_.push_back(Pending{Pending::Op::Replace, scene, kind, duration, backwards});
 }
 
@@ -36,9 +39,13 @@ void Director::pushScene(const RefPtr<Scene>& scene) {
     if (scene) pending_.push_back(Pending{Pending::Op::Push, scene});
 }
 
-void Director::popScene() { pending_.push_back(Pending{Pending::Op::Pop, nullptr}); }
+void Director::popScene() {
+    pending_.push_back(Pending{Pending::Op::Pop, nullptr});
+}
 
-void Director::end() { ended_ = true; }
+void Director::end() {
+    ended_ = true;
+}
 
 void Director::finishTransition() {
     if (!transition_.active) return;
@@ -65,7 +72,8 @@ void Director::applyPending() {
                 stack_.back() = p.scene;
                 if (p.kind != TransitionKind::None && p.duration > 0) {
                     p.scene->onEnter();
-                    transition_ = TransitionState{true, p.kind, p.duration, 0, p.backwards, old, p.scene};
+                    transition_ =
+                        TransitionState{true, p.kind, p.duration, 0, p.backwards, old, p.scene};
                 } else {
                     old->onExit();
                     old->cleanup();

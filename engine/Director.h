@@ -20,7 +20,7 @@ enum class ResolutionPolicy { ExactFit, ShowAll, NoBorder };
 enum class TransitionKind { None, PageTurn, SlideInRight, SlideInLeft };
 
 class Director {
-public:
+  public:
     static Director& shared();
 
     // ---- view -------------------------------------------------------------
@@ -56,7 +56,9 @@ public:
         double elapsed = 0;
         bool backwards = false;
         RefPtr<Scene> out, in;
-        float progress() const { return duration > 0 ? static_cast<float>(std::min(1.0, elapsed / duration)) : 1.0f; }
+        float progress() const {
+            return duration > 0 ? static_cast<float>(std::min(1.0, elapsed / duration)) : 1.0f;
+        }
     };
     const TransitionState& transition() const { return transition_; }
 
@@ -83,7 +85,7 @@ public:
     // Drops every scene, timer and action (tests and a clean exit).
     void reset();
 
-private:
+  private:
     void applyPending();
     void finishTransition();
 

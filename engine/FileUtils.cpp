@@ -11,7 +11,7 @@
 namespace eng {
 
 bool fileExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -70,7 +70,8 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         }
         if (found.empty() && fileExists(joinPath(root_, name))) found = joinPath(root_, name);
     }
-    if (!found.empty()) cache_[name] = found;  // misses are not cached: the host may download files later
+    if (!found.empty())
+        cache_[name] = found;  // misses are not cached: the host may download files later
     return found;
 }
 
@@ -84,6 +85,8 @@ std::optional<std::string> FileUtils::readFile(const std::string& name) const {
     return ss.str();
 }
 
-std::string FileUtils::writablePath() const { return dataDirectory(); }
+std::string FileUtils::writablePath() const {
+    return dataDirectory();
+}
 
 }  // namespace eng

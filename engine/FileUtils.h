@@ -9,13 +9,15 @@
 namespace eng {
 
 class FileUtils {
-public:
+  public:
     static FileUtils& shared();
 
-    // The folder holding the packaged content (ZENDREL_RES_DIR in the environment, else the build's).
+    // The folder holding the packaged content (ZENDREL_RES_DIR in the environment, else the
+    // build's).
     void setResourceRoot(std::string root);
     const std::string& resourceRoot() const { return root_; }
-    // Relative paths are taken under the resource root; absolute ones as they are. Empty ones are skipped.
+    // Relative paths are taken under the resource root; absolute ones as they are. Empty ones are
+    // skipped.
     void setSearchPaths(std::vector<std::string> paths);
     const std::vector<std::string>& searchPaths() const { return paths_; }
     // The first existing file among search path + name, then root + name; empty when none.
@@ -25,7 +27,7 @@ public:
     // Where the program may write (the data directory).
     std::string writablePath() const;
 
-private:
+  private:
     FileUtils();
     std::string root_;
     std::vector<std::string> paths_;

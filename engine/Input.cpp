@@ -52,9 +52,15 @@ void TouchDispatcher::touchBegan(int id, Vec2 location) {
     claims_[id] = std::move(claim);
 }
 
-void TouchDispatcher::touchMoved(int id, Vec2 location) { finish(id, location, Phase::Moved); }
-void TouchDispatcher::touchEnded(int id, Vec2 location) { finish(id, location, Phase::Ended); }
-void TouchDispatcher::touchCancelled(int id, Vec2 location) { finish(id, location, Phase::Cancelled); }
+void TouchDispatcher::touchMoved(int id, Vec2 location) {
+    finish(id, location, Phase::Moved);
+}
+void TouchDispatcher::touchEnded(int id, Vec2 location) {
+    finish(id, location, Phase::Ended);
+}
+void TouchDispatcher::touchCancelled(int id, Vec2 location) {
+    finish(id, location, Phase::Cancelled);
+}
 
 void TouchDispatcher::finish(int id, Vec2 location, Phase phase) {
     auto it = claims_.find(id);
@@ -65,14 +71,19 @@ void TouchDispatcher::finish(int id, Vec2 location, Phase phase) {
     if (phase != Phase::Moved) claims_.erase(id);
     for (auto& n : c.claimed) {
         if (!n->isRunning()) continue;
-        if (phase == Phase::Moved) n->onTouchMoved(c.touch);
-        else if (phase == Phase::Ended) n->onTouchEnded(c.touch);
-        else n->onTouchCancelled(c.touch);
+        if (phase == Phase::Moved)
+            n->onTouchMoved(c.touch);
+        else if (phase == Phase::Ended)
+            n->onTouchEnded(c.touch);
+        else
+            n->onTouchCancelled(c.touch);
     }
     for (auto& n : c.all) {
         if (!n->isRunning()) continue;
-        if (phase == Phase::Moved) n->onTouchesMoved({c.touch});
-        else n->onTouchesEnded({c.touch});
+        if (phase == Phase::Moved)
+            n->onTouchesMoved({c.touch});
+        else
+            n->onTouchesEnded({c.touch});
     }
 }
 

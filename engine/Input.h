@@ -15,14 +15,14 @@ class Node;
 
 struct Touch {
     int id = 0;
-    Vec2 location;       // design units, origin bottom left
-    Vec2 start;          // where it began
-    Vec2 previous;       // the location before the last move
+    Vec2 location;  // design units, origin bottom left
+    Vec2 start;     // where it began
+    Vec2 previous;  // the location before the last move
     Vec2 delta() const { return location - previous; }
 };
 
 class TouchDispatcher {
-public:
+  public:
     void touchBegan(int id, Vec2 location);
     void touchMoved(int id, Vec2 location);
     void touchEnded(int id, Vec2 location);
@@ -34,13 +34,13 @@ public:
     // Touch targets of the running scene, topmost first.
     static std::vector<Node*> targetsTopmostFirst(Node* root);
 
-private:
+  private:
     enum class Phase { Moved, Ended, Cancelled };
     void finish(int id, Vec2 location, Phase phase);
     struct Claim {
         Touch touch;
-        std::vector<RefPtr<Node>> claimed;   // one-by-one targets that took the touch
-        std::vector<RefPtr<Node>> all;       // all-at-once targets that saw it begin
+        std::vector<RefPtr<Node>> claimed;  // one-by-one targets that took the touch
+        std::vector<RefPtr<Node>> all;      // all-at-once targets that saw it begin
     };
     std::map<int, Claim> claims_;
 };

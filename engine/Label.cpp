@@ -14,8 +14,14 @@ namespace eng {
 
 // ---- TTF label -------------------------------------------------------------------
 
-Label::Label(std::string text, std::string font, float fontSize, Size dimensions, TextHAlignment h, TextVAlignment v)
-    : text_(std::move(text)), font_(std::move(font)), fontSize_(fontSize), dims_(dimensions), hAlign_(h), vAlign_(v) {
+Label::Label(std::string text, std::string font, float fontSize, Size dimensions, TextHAlignment h,
+             TextVAlignment v)
+    : text_(std::move(text)),
+      font_(std::move(font)),
+      fontSize_(fontSize),
+      dims_(dimensions),
+      hAlign_(h),
+      vAlign_(v) {
     anchor_ = {0.5f, 0.5f};
     relayout();
 }
@@ -60,8 +66,9 @@ void Label::draw(Renderer& r, const Affine& world, float opacity) {
 
 namespace {
 class EstimateMeasurer : public TextMeasurer {
-public:
-    Size measure(const std::string& text, const std::string&, float fontSize, float maxWidth) override {
+  public:
+    Size measure(const std::string& text, const std::string&, float fontSize,
+                 float maxWidth) override {
         float charW = fontSize * 0.55f, lineH = fontSize * 1.2f;
         float widest = 0;
         int lines = 0;
@@ -84,8 +91,12 @@ EstimateMeasurer gEstimate;
 TextMeasurer* gMeasurer = nullptr;
 }  // namespace
 
-TextMeasurer& textMeasurer() { return gMeasurer ? *gMeasurer : gEstimate; }
-void setTextMeasurer(TextMeasurer* m) { gMeasurer = m; }
+TextMeasurer& textMeasurer() {
+    return gMeasurer ? *gMeasurer : gEstimate;
+}
+void setTextMeasurer(TextMeasurer* m) {
+    gMeasurer = m;
+}
 
 // ---- bitmap font -------------------------------------------------------------------
 
@@ -154,8 +165,10 @@ RefPtr<BMFont> BMFont::parse(const std::string& text, const std::string& fntPath
             }
             std::string path = joinPath(dirName(fntPath), file);
             auto tex = TextureCache::shared().addImage(path);
-            if (!tex->valid()) log("bmfont: %s: page %d picture missing: %s", fntPath.c_str(), id, path.c_str());
-            if (font->pages.size() <= static_cast<std::size_t>(id)) font->pages.resize(static_cast<std::size_t>(id) + 1);
+            if (!tex->valid())
+                log("bmfont: %s: page %d picture missing: %s", fntPath.c_str(), id, path.c_str());
+            if (font->pages.size() <= static_cast<std::size_t>(id))
+                font->pages.resize(static_cast<std::size_t>(id) + 1);
             font->pages[static_cast<std::size_t>(id)] = tex;
         } else if (kind == "char") {
             Glyph g;
@@ -237,15 +250,18 @@ void BMFontLabel::relayout() {
         }
         auto it = font_->glyphs.find(cp);
         if (it == font_->glyphs.end()) {
-            if (font_->reportedMissing.insert(cp).second) log("bmfont: %s has no character U+%04X", fnt_.c_str(), cp);
+            if (font_->reportedMissing.insert(cp).second)
+                log("bmfont: %s has no character U+%04X", fnt_.c_str(), cp);
             continue;
         }
         const BMFont::Glyph& g = it->second;
-        if (auto k = font_->kerning.find({prev, cp}); k != font_->kerning.end()) pen += static_cast<float>(k->second);
+        if (auto k = font_->kerning.find({prev, cp}); k != font_->kerning.end())
+            pen += static_cast<float>(k->second);
         if (g.width > 0 && g.height > 0)
-            lines.back().quads.push_back(Quad{Rect(float(g.x), float(g.y), float(g.width), float(g.height)),
-                                              Rect(pen + float(g.xoffset), float(g.yoffset), float(g.width), float(g.height)),
-                                              g.page});
+            lines.back().quads.push_back(Quad{
+                Rect(float(g.x), float(g.y), float(g.width), float(g.height)),
+                Rect(pen + float(g.xoffset), float(g.yoffset), float(g.width), float(g.height)),
+                g.page});
         pen += static_cast<float>(g.xadvance);
         prev = cp;
     }
@@ -255,7 +271,9 @@ void BMFontLabel::relayout() {
     float lh = static_cast<float>(font_->lineHeight);
     float height = lh * static_cast<float>(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        float shift = align_ == TextHAlignment::Left ? 0 : align_ == TextHAlignment::Center ? (widest - lines[i].width) / 2 : widest - lines[i].width;
+        float shift = align_ == TextHAlignment::Left     ? 0
+                      : align_ == TextHAlignment::Center ? (widest - lines[i].width) / 2
+                                                         : widest - lines[i].width;
         float top = height - lh * static_cast<float>(i);
         for (auto q : lines[i].quads) {
             // dst.y held the offset from the line's top; turn it into bottom-left local units.

@@ -17,11 +17,11 @@ enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
 
 class Label : public Node {
-public:
+  public:
     Label(std::string text, std::string font, float fontSize, Size dimensions = {},
           TextHAlignment h = TextHAlignment::Left, TextVAlignment v = TextVAlignment::Top);
-    static RefPtr<Label> create(std::string text, std::string font, float fontSize, Size dimensions = {},
-                                TextHAlignment h = TextHAlignment::Left,
+    static RefPtr<Label> create(std::string text, std::string font, float fontSize,
+                                Size dimensions = {}, TextHAlignment h = TextHAlignment::Left,
                                 TextVAlignment v = TextVAlignment::Top) {
         return make<Label>(std::move(text), std::move(font), fontSize, dimensions, h, v);
     }
@@ -45,7 +45,7 @@ public:
     unsigned revision() const { return revision_; }
     void draw(Renderer& r, const Affine& world, float opacity) override;
 
-private:
+  private:
     void relayout();
     std::string text_, font_;
     float fontSize_;
@@ -73,7 +73,7 @@ struct BMFont : public Ref {
 };
 
 class BMFontLabel : public Node {
-public:
+  public:
     BMFontLabel(std::string text, std::string fntFile, TextHAlignment align = TextHAlignment::Left);
     static RefPtr<BMFontLabel> create(std::string text, std::string fntFile,
                                       TextHAlignment align = TextHAlignment::Left) {
@@ -95,7 +95,7 @@ public:
     };
     const std::vector<Quad>& quads() const { return quads_; }
 
-private:
+  private:
     void relayout();
     std::string text_, fnt_;
     TextHAlignment align_;

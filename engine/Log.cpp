@@ -34,11 +34,16 @@ void emit(const std::string& line) {
 
 char priorityLetter(LogPriority p) {
     switch (p) {
-        case LogPriority::Verbose: return 'V';
-        case LogPriority::Debug: return 'D';
-        case LogPriority::Info: return 'I';
-        case LogPriority::Warn: return 'W';
-        case LogPriority::Error: return 'E';
+        case LogPriority::Verbose:
+            return 'V';
+        case LogPriority::Debug:
+            return 'D';
+        case LogPriority::Info:
+            return 'I';
+        case LogPriority::Warn:
+            return 'W';
+        case LogPriority::Error:
+            return 'E';
     }
     return 'D';
 }
@@ -68,7 +73,11 @@ void platformLog(LogPriority prio, const char* tag, const char* fmt, ...) {
     emit(std::string(1, priorityLetter(prio)) + "/" + tag + ": " + s);
 }
 
-void setLogSink(LogSink s) { sink() = std::move(s); }
-void setLogQuiet(bool q) { quiet() = q; }
+void setLogSink(LogSink s) {
+    sink() = std::move(s);
+}
+void setLogQuiet(bool q) {
+    quiet() = q;
+}
 
 }  // namespace eng

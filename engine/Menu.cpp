@@ -6,7 +6,8 @@
 
 namespace eng {
 
-MenuItemImage::MenuItemImage(const std::string& normal, const std::string& pressed, const std::string& disabled, Callback cb)
+MenuItemImage::MenuItemImage(const std::string& normal, const std::string& pressed,
+                             const std::string& disabled, Callback cb)
     : callback_(std::move(cb)) {
     anchor_ = {0.5f, 0.5f};
     setNormalImage(normal);
@@ -48,7 +49,8 @@ void MenuItemImage::draw(Renderer& r, const Affine& world, float opacity) {
     Texture* t = !enabled_ ? texDisabled_.get() : selected_ ? texPressed_.get() : texNormal_.get();
     if (!t || !t->valid()) return;
     Size s = t->size();
-    r.drawTexture(*t, Rect(0, 0, s.width, s.height), Rect(0, 0, contentSize_.width, contentSize_.height), world,
+    r.drawTexture(*t, Rect(0, 0, s.width, s.height),
+                  Rect(0, 0, contentSize_.width, contentSize_.height), world,
                   tintOf(color_, opacity));
 }
 

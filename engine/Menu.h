@@ -10,9 +10,10 @@
 namespace eng {
 
 class MenuItemImage : public Node {
-public:
+  public:
     using Callback = std::function<void(Ref* sender)>;
-    MenuItemImage(const std::string& normal, const std::string& pressed, const std::string& disabled, Callback cb);
+    MenuItemImage(const std::string& normal, const std::string& pressed,
+                  const std::string& disabled, Callback cb);
     // Pressed defaults to normal, disabled to pressed.
     static RefPtr<MenuItemImage> create(const std::string& normal, const std::string& pressed = {},
                                         const std::string& disabled = {}, Callback cb = {}) {
@@ -39,7 +40,7 @@ public:
     const std::string& disabledImage() const { return disabled_; }
     void draw(Renderer& r, const Affine& world, float opacity) override;
 
-private:
+  private:
     std::string normal_, pressed_, disabled_;
     RefPtr<Texture> texNormal_, texPressed_, texDisabled_;
     Callback callback_;
@@ -47,7 +48,7 @@ private:
 };
 
 class Menu : public Node {
-public:
+  public:
     Menu();
     static RefPtr<Menu> create() { return make<Menu>(); }
     const char* typeName() const override { return "Menu"; }
@@ -59,7 +60,7 @@ public:
     void onTouchCancelled(const Touch& t) override;
     void onExit() override;
 
-private:
+  private:
     MenuItemImage* itemAt(Vec2 world) const;
     RefPtr<MenuItemImage> active_;
     bool enabled_ = true;

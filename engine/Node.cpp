@@ -39,7 +39,8 @@ void Node::addChild(const RefPtr<Node>& child, int zOrder, int tag) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    auto it = std::find_if(children_.begin(), children_.end(), [child](const RefPtr<Node>& c) { return c.get() == child; });
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [child](const RefPtr<Node>& c) { return c.get() == child; });
     if (it == children_.end()) return;
     RefPtr<Node> keep = *it;  // survive the erase until the callbacks ran
     if (running_) {
@@ -73,8 +74,10 @@ void Node::reorderChild(Node* child, int zOrder) {
 }
 
 void Node::setLocalZOrder(int z) {
-    if (parent_) parent_->reorderChild(this, z);
-    else localZ_ = z;
+    if (parent_)
+        parent_->reorderChild(this, z);
+    else
+        localZ_ = z;
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -91,10 +94,11 @@ Node* Node::getChildByName(const std::string& name) const {
 
 void Node::sortChildren() const {
     if (!dirtyOrder_) return;
-    std::stable_sort(children_.begin(), children_.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
-        if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
-        return a->arrival_ < b->arrival_;
-    });
+    std::stable_sort(children_.begin(), children_.end(),
+                     [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
+                         if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
+                         return a->arrival_ < b->arrival_;
+                     });
     dirtyOrder_ = false;
 }
 
@@ -135,7 +139,8 @@ void Node::cleanup() {
 
 // ---- timers --------------------------------------------------------------------
 
-void Node::schedule(TimerCallback cb, const std::string& key, float interval, unsigned repeat, float delay) {
+void Node::schedule(TimerCallback cb, const std::string& key, float interval, unsigned repeat,
+                    float delay) {
     Director::shared().getScheduler().schedule(this, key, std::move(cb), interval, repeat, delay);
 }
 
@@ -143,15 +148,25 @@ void Node::scheduleOnce(TimerCallback cb, const std::string& key, float delay) {
     schedule(std::move(cb), key, 0, 0, delay);
 }
 
-void Node::unschedule(const std::string& key) { Director::shared().getScheduler().unschedule(this, key); }
+void Node::unschedule(const std::string& key) {
+    Director::shared().getScheduler().unschedule(this, key);
+}
 
-void Node::unscheduleAllCallbacks() { Director::shared().getScheduler().unscheduleAll(this); }
+void Node::unscheduleAllCallbacks() {
+    Director::shared().getScheduler().unscheduleAll(this);
+}
 
-bool Node::isScheduled(const std::string& key) const { return Director::shared().getScheduler().isScheduled(this, key); }
+bool Node::isScheduled(const std::string& key) const {
+    return Director::shared().getScheduler().isScheduled(this, key);
+}
 
-void Node::scheduleUpdate() { Director::shared().getScheduler().scheduleUpdate(this); }
+void Node::scheduleUpdate() {
+    Director::shared().getScheduler().scheduleUpdate(this);
+}
 
-void Node::unscheduleUpdate() { Director::shared().getScheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    Director::shared().getScheduler().unscheduleUpdate(this);
+}
 
 // ---- actions -------------------------------------------------------------------
 
@@ -160,13 +175,21 @@ Action* Node::runAction(const RefPtr<Action>& action) {
     return action.get();
 }
 
-void Node::stopAllActions() { Director::shared().getActionManager().removeAllFromTarget(this); }
+void Node::stopAllActions() {
+    Director::shared().getActionManager().removeAllFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { Director::shared().getActionManager().remove(action); }
+void Node::stopAction(Action* action) {
+    Director::shared().getActionManager().remove(action);
+}
 
-void Node::stopActionByTag(int tag) { Director::shared().getActionManager().removeByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    Director::shared().getActionManager().removeByTag(tag, this);
+}
 
-std::size_t Node::getNumberOfRunningActions() const { return Director::shared().getActionManager().countForTarget(this); }
+std::size_t Node::getNumberOfRunningActions() const {
+    return Director::shared().getActionManager().countForTarget(this);
+}
 
 // ---- geometry ------------------------------------------------------------------
 
@@ -174,8 +197,8 @@ Affine Node::nodeToParentTransform() const {
     Vec2 ap{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
     // Placed by the anchor, or by the corner for layers; always turned and scaled about the anchor.
     Vec2 at = ignoreAnchor_ ? position_ + ap : position_;
-    return Affine::translate(at.x, at.y) * Affine::rotate(rotation_) * Affine::scale(scaleX_, scaleY_) *
-           Affine::translate(-ap.x, -ap.y);
+    return Affine::translate(at.x, at.y) * Affine::rotate(rotation_) *
+           Affine::scale(scaleX_, scaleY_) * Affine::translate(-ap.x, -ap.y);
 }
 
 Affine Node::nodeToWorldTransform() const {
@@ -184,16 +207,22 @@ Affine Node::nodeToWorldTransform() const {
     return t;
 }
 
-Vec2 Node::convertToNodeSpace(Vec2 world) const { return nodeToWorldTransform().inverse().apply(world); }
+Vec2 Node::convertToNodeSpace(Vec2 world) const {
+    return nodeToWorldTransform().inverse().apply(world);
+}
 
-Vec2 Node::convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
+Vec2 Node::convertToWorldSpace(Vec2 local) const {
+    return nodeToWorldTransform().apply(local);
+}
 
 Rect Node::getBoundingBox() const {
-    return transformRect(Rect(0, 0, contentSize_.width, contentSize_.height), nodeToParentTransform());
+    return transformRect(Rect(0, 0, contentSize_.width, contentSize_.height),
+                         nodeToParentTransform());
 }
 
 Rect Node::worldBoundingBox() const {
-    return transformRect(Rect(0, 0, contentSize_.width, contentSize_.height), nodeToWorldTransform());
+    return transformRect(Rect(0, 0, contentSize_.width, contentSize_.height),
+                         nodeToWorldTransform());
 }
 
 bool Node::isVisibleInTree() const {

@@ -19,7 +19,7 @@ struct Touch;
 enum class TouchMode { OneByOne, AllAtOnce };
 
 class Node : public Ref {
-public:
+  public:
     Node();
     ~Node() override;
 
@@ -155,7 +155,7 @@ public:
     bool isKeypadEnabled() const { return keypadEnabled_; }
     virtual void onKeyBackClicked() {}
 
-protected:
+  protected:
     void sortChildren() const;
 
     Vec2 position_;
@@ -182,7 +182,7 @@ protected:
 
 // A layer: a node sized to the visible area, placed by its corner, that may listen to input.
 class Layer : public Node {
-public:
+  public:
     Layer();
     static RefPtr<Layer> create() { return make<Layer>(); }
     const char* typeName() const override { return "Layer"; }
@@ -191,7 +191,7 @@ public:
 
 // A layer filled with one colour.
 class LayerColor : public Layer {
-public:
+  public:
     explicit LayerColor(Color4B c = {0, 0, 0, 255}) : fill_(c) {}
     static RefPtr<LayerColor> create(Color4B c) { return make<LayerColor>(c); }
     const char* typeName() const override { return "LayerColor"; }
@@ -200,7 +200,7 @@ public:
 };
 
 class Scene : public Node {
-public:
+  public:
     Scene();
     static RefPtr<Scene> create() { return make<Scene>(); }
     const char* typeName() const override { return "Scene"; }

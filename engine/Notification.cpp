@@ -35,7 +35,8 @@ void NotificationCenter::post(const std::string& name, Ref* object) {
     ++posting_;
     for (unsigned long id : ids) {
         // Entries may move while handlers add observers: find by id each time.
-        auto it = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
+        auto it = std::find_if(entries_.begin(), entries_.end(),
+                               [id](const Entry& e) { return e.id == id; });
         if (it == entries_.end() || !it->alive) continue;
         Handler h = it->handler;  // the handler may remove its own entry
         h(object);
@@ -45,13 +46,15 @@ void NotificationCenter::post(const std::string& name, Ref* object) {
 }
 
 bool NotificationCenter::isObserving(const void* owner, const std::string& name) const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const Entry& e) { return e.alive && e.owner == owner && e.name == name; });
+    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return e.alive && e.owner == owner && e.name == name;
+    });
 }
 
 std::size_t NotificationCenter::observerCount(const std::string& name) const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                                  [&](const Entry& e) { return e.alive && e.name == name; }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(),
+                      [&](const Entry& e) { return e.alive && e.name == name; }));
 }
 
 void NotificationCenter::compact() {

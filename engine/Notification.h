@@ -11,7 +11,7 @@
 namespace eng {
 
 class NotificationCenter {
-public:
+  public:
     using Handler = std::function<void(Ref* object)>;
 
     static NotificationCenter& shared();
@@ -29,7 +29,7 @@ public:
     bool isObserving(const void* owner, const std::string& name) const;
     std::size_t observerCount(const std::string& name) const;
 
-private:
+  private:
     struct Entry {
         const void* owner;
         std::string name;
@@ -45,7 +45,7 @@ private:
 
 // RAII: removes every observation its owner made when it is destroyed.
 class ObserverScope {
-public:
+  public:
     explicit ObserverScope(const void* owner) : owner_(owner) {}
     ObserverScope(const ObserverScope&) = delete;
     ObserverScope& operator=(const ObserverScope&) = delete;
@@ -54,10 +54,12 @@ public:
     void observe(const std::string& name, NotificationCenter::Handler h) {
         NotificationCenter::shared().addObserver(owner_, name, std::move(h));
     }
-    void stop(const std::string& name) { NotificationCenter::shared().removeObserver(owner_, name); }
+    void stop(const std::string& name) {
+        NotificationCenter::shared().removeObserver(owner_, name);
+    }
     void stopAll() { NotificationCenter::shared().removeAllObservers(owner_); }
 
-private:
+  private:
     const void* owner_;
 };
 

@@ -7,7 +7,9 @@
 
 namespace eng {
 
-uint32_t SystemRandom::next() { return ::arc4random(); }
+uint32_t SystemRandom::next() {
+    return ::arc4random();
+}
 
 uint32_t QueuedRandom::next() {
     if (!queue_.empty()) {
@@ -20,7 +22,8 @@ uint32_t QueuedRandom::next() {
 
 double SystemClock::now() const {
     using namespace std::chrono;
-    return static_cast<double>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+    return static_cast<double>(
+        duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
 }
 
 namespace {
@@ -34,11 +37,21 @@ std::unique_ptr<WallClock>& clockSlot() {
 }
 }  // namespace
 
-RandomSource& random() { return *randomSlot(); }
-QueuedRandom* queuedRandom() { return dynamic_cast<QueuedRandom*>(randomSlot().get()); }
-void setRandomSource(std::unique_ptr<RandomSource> source) { randomSlot() = std::move(source); }
+RandomSource& random() {
+    return *randomSlot();
+}
+QueuedRandom* queuedRandom() {
+    return dynamic_cast<QueuedRandom*>(randomSlot().get());
+}
+void setRandomSource(std::unique_ptr<RandomSource> source) {
+    randomSlot() = std::move(source);
+}
 
-WallClock& wallClock() { return *clockSlot(); }
-void setWallClock(std::unique_ptr<WallClock> clock) { clockSlot() = std::move(clock); }
+WallClock& wallClock() {
+    return *clockSlot();
+}
+void setWallClock(std::unique_ptr<WallClock> clock) {
+    clockSlot() = std::move(clock);
+}
 
 }  // namespace eng

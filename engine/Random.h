@@ -11,20 +11,20 @@ namespace eng {
 
 // Uniform 32-bit values.
 class RandomSource {
-public:
+  public:
     virtual ~RandomSource() = default;
     virtual uint32_t next() = 0;
 };
 
 // The system's arc4random.
 class SystemRandom : public RandomSource {
-public:
+  public:
     uint32_t next() override;
 };
 
 // Returns queued values first, then falls back to the wrapped source.
 class QueuedRandom : public RandomSource {
-public:
+  public:
     explicit QueuedRandom(std::unique_ptr<RandomSource> fallback = std::make_unique<SystemRandom>())
         : fallback_(std::move(fallback)) {}
     void push(uint32_t v) { queue_.push_back(v); }
@@ -32,7 +32,7 @@ public:
     void clear() { queue_.clear(); }
     uint32_t next() override;
 
-private:
+  private:
     std::deque<uint32_t> queue_;
     std::unique_ptr<RandomSource> fallback_;
 };
@@ -41,11 +41,13 @@ private:
 RandomSource& random();
 QueuedRandom* queuedRandom();  // the default source, or nullptr once replaced
 void setRandomSource(std::unique_ptr<RandomSource> source);
-inline uint32_t arc4random32() { return random().next(); }
+inline uint32_t arc4random32() {
+    return random().next();
+}
 
 // Seconds since the epoch.
 class WallClock {
-public:
+  public:
     virtual ~WallClock() = default;
     virtual double now() const = 0;
     // Stepped time in headless runs moves a manual clock along.
@@ -53,13 +55,13 @@ public:
 };
 
 class SystemClock : public WallClock {
-public:
+  public:
     double now() const override;
 };
 
 // A clock set by hand that moves only with stepped time.
 class ManualClock : public WallClock {
-public:
+  public:
     explicit ManualClock(double epoch = 0) : epoch_(epoch) {}
     // Sums of 1/60 s frames drift in the last bits; a microsecond grid keeps whole seconds whole.
     double now() const override { return epoch_ + std::round(elapsed_ * 1e6) / 1e6; }
@@ -69,7 +71,7 @@ public:
     }
     void advance(double seconds) override { elapsed_ += seconds; }
 
-private:
+  private:
     double epoch_;
     double elapsed_ = 0;
 };

@@ -31,12 +31,14 @@ bool String::boolValue() const {
 }
 
 void Array::removeObject(const Ref* o) {
-    auto it = std::find_if(items_.begin(), items_.end(), [o](const RefPtr<Ref>& p) { return p.get() == o; });
+    auto it = std::find_if(items_.begin(), items_.end(),
+                           [o](const RefPtr<Ref>& p) { return p.get() == o; });
     if (it != items_.end()) items_.erase(it);
 }
 
 bool Array::contains(const Ref* o) const {
-    return std::any_of(items_.begin(), items_.end(), [o](const RefPtr<Ref>& p) { return p.get() == o; });
+    return std::any_of(items_.begin(), items_.end(),
+                       [o](const RefPtr<Ref>& p) { return p.get() == o; });
 }
 
 }  // namespace eng

@@ -11,7 +11,7 @@
 namespace eng {
 
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
@@ -19,7 +19,7 @@ public:
 
     int referenceCount() const { return refs_; }
 
-private:
+  private:
     template <class T>
     friend class RefPtr;
     void retain() const { ++refs_; }
@@ -32,7 +32,7 @@ private:
 // Owning handle. Copy adds a reference, destruction drops it.
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* p) : p_(p) {
@@ -60,7 +60,7 @@ public:
     bool operator==(std::nullptr_t) const { return p_ == nullptr; }
     bool operator==(const T* o) const { return p_ == o; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 
@@ -77,7 +77,7 @@ RefPtr<T> dynamicCast(const RefPtr<U>& p) {
 
 // The engine's text object: notification objects and host results travel as these.
 class String : public Ref {
-public:
+  public:
     explicit String(std::string s = {}) : value_(std::move(s)) {}
     const std::string& str() const { return value_; }
     const char* c_str() const { return value_.c_str(); }
@@ -87,15 +87,17 @@ public:
     double doubleValue() const;
     bool boolValue() const;
 
-private:
+  private:
     std::string value_;
 };
 
-inline RefPtr<String> makeString(std::string s) { return make<String>(std::move(s)); }
+inline RefPtr<String> makeString(std::string s) {
+    return make<String>(std::move(s));
+}
 
 // Array holding handles to engine objects.
 class Array : public Ref {
-public:
+  public:
     std::size_t count() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
     void add(RefPtr<Ref> o) { items_.push_back(std::move(o)); }
@@ -112,13 +114,13 @@ public:
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
-private:
+  private:
     std::vector<RefPtr<Ref>> items_;
 };
 
 // Dictionary of handles keyed by text.
 class Dictionary : public Ref {
-public:
+  public:
     void set(const std::string& key, RefPtr<Ref> o) { items_[key] = std::move(o); }
     Ref* get(const std::string& key) const {
         auto it = items_.find(key);
@@ -134,7 +136,7 @@ public:
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
-private:
+  private:
     std::map<std::string, RefPtr<Ref>> items_;
 };
 

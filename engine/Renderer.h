@@ -12,7 +12,7 @@ class Texture;
 class Label;
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     // Draws the part src of a texture (pixels, origin top left) into the local rectangle dst,
     // carried to design space by world, tinted and faded.
@@ -28,10 +28,11 @@ public:
 
 // Measures text for TTF labels, so layout works with or without a display.
 class TextMeasurer {
-public:
+  public:
     virtual ~TextMeasurer() = default;
     // Size of the text at fontSize; maxWidth > 0 wraps lines at that width.
-    virtual Size measure(const std::string& text, const std::string& font, float fontSize, float maxWidth) = 0;
+    virtual Size measure(const std::string& text, const std::string& font, float fontSize,
+                         float maxWidth) = 0;
 };
 
 TextMeasurer& textMeasurer();

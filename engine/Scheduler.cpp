@@ -46,7 +46,8 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
 
 void Scheduler::scheduleUpdate(Node* target) {
     if (std::find(updates_.begin(), updates_.end(), target) != updates_.end()) return;
-    if (std::find(updatesAdded_.begin(), updatesAdded_.end(), target) != updatesAdded_.end()) return;
+    if (std::find(updatesAdded_.begin(), updatesAdded_.end(), target) != updatesAdded_.end())
+        return;
     (updating_ ? updatesAdded_ : updates_).push_back(target);
 }
 
@@ -68,8 +69,10 @@ void Scheduler::update(float dt) {
         t.firstDone = true;
         bool last = false;
         if (t.repeat != Node::kRepeatForever) {
-            if (t.repeat == 0) last = true;
-            else --t.repeat;
+            if (t.repeat == 0)
+                last = true;
+            else
+                --t.repeat;
         }
         if (last) t.alive = false;
         // Keep the target and the callback alive while the callback runs.
@@ -102,7 +105,8 @@ void Scheduler::clear() {
 }
 
 std::size_t Scheduler::timerCount() const {
-    return static_cast<std::size_t>(std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.alive; }));
+    return static_cast<std::size_t>(
+        std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.alive; }));
 }
 
 }  // namespace eng

@@ -13,11 +13,11 @@ namespace eng {
 class Node;
 
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float)>;
 
-    void schedule(Node* target, const std::string& key, Callback cb, float interval, unsigned repeat,
-                  float delay);
+    void schedule(Node* target, const std::string& key, Callback cb, float interval,
+                  unsigned repeat, float delay);
     void unschedule(Node* target, const std::string& key);
     void unscheduleAll(Node* target);
     bool isScheduled(const Node* target, const std::string& key) const;
@@ -28,7 +28,7 @@ public:
     void clear();
     std::size_t timerCount() const;
 
-private:
+  private:
     struct Timer {
         Node* target;
         std::string key;

@@ -10,7 +10,9 @@ Color4B tintOf(Color3B c, float opacity) {
     return {c.r, c.g, c.b, static_cast<uint8_t>(std::clamp(opacity, 0.0f, 1.0f) * 255.0f + 0.5f)};
 }
 
-Sprite::Sprite(const std::string& file) : Sprite() { setTexture(file); }
+Sprite::Sprite(const std::string& file) : Sprite() {
+    setTexture(file);
+}
 
 void Sprite::setTexture(const std::string& file) {
     file_ = file;
@@ -66,7 +68,9 @@ ProgressTimer::ProgressTimer(RefPtr<Sprite> sprite) : sprite_(std::move(sprite))
     if (sprite_) contentSize_ = sprite_->getContentSize();
 }
 
-void ProgressTimer::setPercentage(float p) { percentage_ = std::clamp(p, 0.0f, 100.0f); }
+void ProgressTimer::setPercentage(float p) {
+    percentage_ = std::clamp(p, 0.0f, 100.0f);
+}
 
 void ProgressTimer::draw(Renderer& r, const Affine& world, float opacity) {
     if (!sprite_ || !sprite_->getTexture() || !sprite_->getTexture()->valid()) return;

@@ -9,7 +9,7 @@
 namespace eng {
 
 class Sprite : public Node {
-public:
+  public:
     Sprite() { anchor_ = {0.5f, 0.5f}; }
     explicit Sprite(const std::string& file);
     static RefPtr<Sprite> create(const std::string& file) { return make<Sprite>(file); }
@@ -24,7 +24,7 @@ public:
     bool isFlippedX() const { return flipX_; }
     void draw(Renderer& r, const Affine& world, float opacity) override;
 
-protected:
+  protected:
     std::string file_;
     RefPtr<Texture> texture_;
     bool flipX_ = false;
@@ -32,7 +32,7 @@ protected:
 
 // A picture cut into nine parts whose corners keep their size when it is stretched.
 class Scale9Sprite : public Node {
-public:
+  public:
     explicit Scale9Sprite(const std::string& file);
     static RefPtr<Scale9Sprite> create(const std::string& file) { return make<Scale9Sprite>(file); }
     const char* typeName() const override { return "Scale9Sprite"; }
@@ -45,7 +45,7 @@ public:
     Size originalSize() const { return texture_ ? texture_->size() : Size(); }
     void draw(Renderer& r, const Affine& world, float opacity) override;
 
-private:
+  private:
     std::string file_;
     RefPtr<Texture> texture_;
     Rect insets_;
@@ -53,9 +53,11 @@ private:
 
 // A horizontal bar that fills from the left by a percentage of its picture.
 class ProgressTimer : public Node {
-public:
+  public:
     explicit ProgressTimer(RefPtr<Sprite> sprite);
-    static RefPtr<ProgressTimer> create(RefPtr<Sprite> sprite) { return make<ProgressTimer>(std::move(sprite)); }
+    static RefPtr<ProgressTimer> create(RefPtr<Sprite> sprite) {
+        return make<ProgressTimer>(std::move(sprite));
+    }
     const char* typeName() const override { return "ProgressTimer"; }
     std::string picture() const override { return sprite_ ? sprite_->picture() : std::string(); }
     void setPercentage(float p);
@@ -63,7 +65,7 @@ public:
     Sprite* getSprite() const { return sprite_.get(); }
     void draw(Renderer& r, const Affine& world, float opacity) override;
 
-private:
+  private:
     RefPtr<Sprite> sprite_;
     float percentage_ = 0;
 };

@@ -38,7 +38,8 @@ bool readImageSize(const std::string& path, Size& out) {
     unsigned char h[24];
     if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
     static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (std::equal(png, png + 8, h) && h[12] == 'I' && h[13] == 'H' && h[14] == 'D' && h[15] == 'R') {
+    if (std::equal(png, png + 8, h) && h[12] == 'I' && h[13] == 'H' && h[14] == 'D' &&
+        h[15] == 'R') {
         uint32_t w = be32(h + 16), hh = be32(h + 20);
         if (w == 0 || hh == 0 || w > 16384 || hh > 16384) return false;
         out = Size(float(w), float(hh));

@@ -13,12 +13,12 @@ namespace eng {
 
 // Whatever a backend keeps for a texture (its pixels on the GPU or in memory).
 class BackendTexture {
-public:
+  public:
     virtual ~BackendTexture() = default;
 };
 
 class Texture : public Ref {
-public:
+  public:
     Texture(std::string file, std::string fullPath, Size size)
         : file_(std::move(file)), fullPath_(std::move(fullPath)), size_(size) {}
     const std::string& file() const { return file_; }
@@ -28,13 +28,13 @@ public:
     bool valid() const { return size_.width > 0 && size_.height > 0; }
     std::unique_ptr<BackendTexture> backend;
 
-private:
+  private:
     std::string file_, fullPath_;
     Size size_;
 };
 
 class TextureCache {
-public:
+  public:
     static TextureCache& shared();
     // The texture of a picture; a missing picture gives an invalid texture and one log line.
     RefPtr<Texture> addImage(const std::string& file);
@@ -44,7 +44,7 @@ public:
     std::size_t count() const { return textures_.size(); }
     bool contains(const std::string& file) const { return textures_.count(file) > 0; }
 
-private:
+  private:
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
 };
 

@@ -33,7 +33,8 @@ void TableView::reloadData() {
     std::vector<Size> sizes;
     for (std::size_t i = 0; i < n; ++i) {
         sizes.push_back(source_->tableCellSizeForIndex(this, i));
-        total_ += direction_ == ScrollDirection::Vertical ? sizes.back().height : sizes.back().width;
+        total_ +=
+            direction_ == ScrollDirection::Vertical ? sizes.back().height : sizes.back().width;
     }
     bool vertical = direction_ == ScrollDirection::Vertical;
     float along = 0;
@@ -44,7 +45,8 @@ void TableView::reloadData() {
         cell->setAnchorPoint({0, 0});
         cell->setContentSize(sizes[i]);
         if (vertical) {
-            float y = fill_ == VerticalFillOrder::TopDown ? total_ - along - sizes[i].height : along;
+            float y =
+                fill_ == VerticalFillOrder::TopDown ? total_ - along - sizes[i].height : along;
             cell->setPosition(0, y);
             along += sizes[i].height;
         } else {
@@ -78,7 +80,9 @@ void TableView::placeContainer() {
     }
 }
 
-TableViewCell* TableView::cellAtIndex(std::size_t idx) const { return idx < cells_.size() ? cells_[idx].get() : nullptr; }
+TableViewCell* TableView::cellAtIndex(std::size_t idx) const {
+    return idx < cells_.size() ? cells_[idx].get() : nullptr;
+}
 
 void TableView::visit(Renderer& r, const Affine& parentTransform, float parentOpacity) {
     if (!visible_) return;
@@ -138,15 +142,17 @@ EditBox::EditBox(Size size, const std::string& background) {
     background_->setPreferredSize(size);
     background_->setAnchorPoint({0, 0});
     addChild(background_, -1);
-    label_ = Label::create("", "", size.height * 0.5f, Size(size.width - 16, size.height), TextHAlignment::Left,
-                           TextVAlignment::Center);
+    label_ = Label::create("", "", size.height * 0.5f, Size(size.width - 16, size.height),
+                           TextHAlignment::Left, TextVAlignment::Center);
     label_->setAnchorPoint({0, 0});
     label_->setPosition(8, 0);
     addChild(label_);
     refresh();
 }
 
-std::string EditBox::text() const { return label_->getString(); }
+std::string EditBox::text() const {
+    return label_->getString();
+}
 
 void EditBox::refresh() {
     if (text_.empty()) {
@@ -194,7 +200,9 @@ void EditBox::setPlaceholderFontColor(Color3B c) {
     refresh();
 }
 
-EditBox* EditBox::focused() { return gFocused; }
+EditBox* EditBox::focused() {
+    return gFocused;
+}
 
 void EditBox::focus() {
     if (gFocused == this) return;
@@ -223,7 +231,11 @@ void EditBox::insertText(const std::string& utf8) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         unsigned char c = static_cast<unsigned char>(utf8[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        std::size_t len = c < 0x80         ? 1
+                          : (c >> 5) == 6  ? 2
+                          : (c >> 4) == 14 ? 3
+                          : (c >> 3) == 30 ? 4
+                                           : 1;
         if (i + len > utf8.size()) break;
         if (maxLength_ > 0 && have >= static_cast<std::size_t>(maxLength_)) break;
         std::string ch = utf8.substr(i, len);
@@ -325,15 +337,19 @@ bool Slider::onTouchBegan(const Touch& t) {
     Vec2 local = convertToNodeSpace(t.location);
     Size ts = thumb_->getContentSize();
     // The thumb may stand out of the track; either starts a drag.
-    Rect area(-ts.width / 2, std::min(0.0f, contentSize_.height / 2 - ts.height / 2), contentSize_.width + ts.width,
-              std::max(contentSize_.height, ts.height));
+    Rect area(-ts.width / 2, std::min(0.0f, contentSize_.height / 2 - ts.height / 2),
+              contentSize_.width + ts.width, std::max(contentSize_.height, ts.height));
     if (!area.contains(local)) return false;
     setFromTouch(t.location);
     return true;
 }
 
-void Slider::onTouchMoved(const Touch& t) { setFromTouch(t.location); }
+void Slider::onTouchMoved(const Touch& t) {
+    setFromTouch(t.location);
+}
 
-void Slider::onTouchEnded(const Touch& t) { setFromTouch(t.location); }
+void Slider::onTouchEnded(const Touch& t) {
+    setFromTouch(t.location);
+}
 
 }  // namespace eng

@@ -14,18 +14,18 @@ namespace eng {
 class TableView;
 
 class TableViewCell : public Node {
-public:
+  public:
     static RefPtr<TableViewCell> create() { return make<TableViewCell>(); }
     const char* typeName() const override { return "TableViewCell"; }
     std::size_t getIdx() const { return idx_; }
     void setIdx(std::size_t i) { idx_ = i; }
 
-private:
+  private:
     std::size_t idx_ = 0;
 };
 
 class TableViewDataSource {
-public:
+  public:
     virtual ~TableViewDataSource() = default;
     virtual Size tableCellSizeForIndex(TableView* table, std::size_t idx) = 0;
     virtual RefPtr<TableViewCell> tableCellAtIndex(TableView* table, std::size_t idx) = 0;
@@ -33,7 +33,7 @@ public:
 };
 
 class TableViewDelegate {
-public:
+  public:
     virtual ~TableViewDelegate() = default;
     virtual void tableCellTouched(TableView* /*table*/, TableViewCell* /*cell*/) {}
 };
@@ -44,7 +44,7 @@ enum class VerticalFillOrder { TopDown, BottomUp };
 // Cells come from the data source; the data source and delegate are not owned (they are
 // the screen the table view belongs to).
 class TableView : public Node {
-public:
+  public:
     TableView(TableViewDataSource* source, Size viewSize);
     static RefPtr<TableView> create(TableViewDataSource* source, Size viewSize) {
         return make<TableView>(source, viewSize);
@@ -74,7 +74,7 @@ public:
     void onTouchMoved(const Touch& t) override;
     void onTouchEnded(const Touch& t) override;
 
-private:
+  private:
     void placeContainer();
     TableViewDataSource* source_;
     TableViewDelegate* delegate_ = nullptr;
@@ -86,13 +86,20 @@ private:
     bool dragging_ = false;
 };
 
-enum class EditBoxInputFlag { Password, Sensitive, InitialCapsWord, InitialCapsSentence, InitialCapsAllCharacters, None };
+enum class EditBoxInputFlag {
+    Password,
+    Sensitive,
+    InitialCapsWord,
+    InitialCapsSentence,
+    InitialCapsAllCharacters,
+    None
+};
 enum class EditBoxInputMode { Any, EmailAddress, Numeric, PhoneNumber, Url, Decimal, SingleLine };
 enum class KeyboardReturnType { Default, Done, Send, Search, Go };
 
 class EditBox;
 class EditBoxDelegate {
-public:
+  public:
     virtual ~EditBoxDelegate() = default;
     virtual void editBoxEditingDidBegin(EditBox*) {}
     virtual void editBoxEditingDidEnd(EditBox*) {}
@@ -102,11 +109,15 @@ public:
 
 // A text field on a nine-slice background. A tap focuses it; typed text goes to the focused box.
 class EditBox : public Node {
-public:
+  public:
     EditBox(Size size, const std::string& background);
-    static RefPtr<EditBox> create(Size size, const std::string& background) { return make<EditBox>(size, background); }
+    static RefPtr<EditBox> create(Size size, const std::string& background) {
+        return make<EditBox>(size, background);
+    }
     const char* typeName() const override { return "EditBox"; }
-    std::string picture() const override { return background_ ? background_->picture() : std::string(); }
+    std::string picture() const override {
+        return background_ ? background_->picture() : std::string();
+    }
     // What is drawn: the text (masked for passwords) or the placeholder.
     std::string text() const override;
 
@@ -143,7 +154,7 @@ public:
     void onTouchEnded(const Touch& t) override;
     void onExit() override;
 
-private:
+  private:
     void refresh();
     void setTextNotify(const std::string& s);
     RefPtr<Scale9Sprite> background_;
@@ -160,10 +171,11 @@ private:
 
 // A track with a filled part and a thumb; dragging sets a value in a range.
 class Slider : public Node {
-public:
+  public:
     using Callback = std::function<void(Slider*)>;
     Slider(const std::string& track, const std::string& progress, const std::string& thumb);
-    static RefPtr<Slider> create(const std::string& track, const std::string& progress, const std::string& thumb) {
+    static RefPtr<Slider> create(const std::string& track, const std::string& progress,
+                                 const std::string& thumb) {
         return make<Slider>(track, progress, thumb);
     }
     const char* typeName() const override { return "Slider"; }
@@ -184,7 +196,7 @@ public:
     void onTouchMoved(const Touch& t) override;
     void onTouchEnded(const Touch& t) override;
 
-private:
+  private:
     void layoutParts();
     void setFromTouch(Vec2 world);
     RefPtr<Sprite> track_, thumb_;

@@ -48,7 +48,8 @@ std::string mutate(std::string s, const std::vector<std::string>& corpus, Rng& r
                 break;
             case 3: {  // repeat a run many times (deep nesting, long texts)
                 if (s.empty()) break;
-                size_t at = rng.below(s.size()), len = 1 + rng.below(std::min<size_t>(8, s.size() - at));
+                size_t at = rng.below(s.size()),
+                       len = 1 + rng.below(std::min<size_t>(8, s.size() - at));
                 std::string run = s.substr(at, len), rep;
                 for (size_t k = 0, n = 1 + rng.below(2000); k < n; ++k) rep += run;
                 s.insert(at, rep);
@@ -88,23 +89,27 @@ int main(int argc, char** argv) {
             std::filesystem::path p(argv[i]);
             std::vector<std::filesystem::path> files;
             if (std::filesystem::is_directory(p)) {
-                for (const auto& e : std::filesystem::directory_iterator(p)) files.push_back(e.path());
+                for (const auto& e : std::filesystem::directory_iterator(p))
+                    files.push_back(e.path());
             } else {
                 files.push_back(p);
             }
             for (const auto& f : files) {
                 std::ifstream in(f, std::ios::binary);
-                corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                corpus.emplace_back(std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>());
             }
         }
     }
     if (corpus.empty()) corpus.emplace_back();
-    for (const auto& c : corpus) LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(c.data()), c.size());
+    for (const auto& c : corpus)
+        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(c.data()), c.size());
     Rng rng{seed * 0x9E3779B97F4A7C15ull};
     for (long i = 0; i < runs; ++i) {
         std::string input = mutate(corpus[rng.below(corpus.size())], corpus, rng);
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
     }
-    std::printf("fuzz: %zu corpus inputs and %ld mutations ran without a fault\n", corpus.size(), runs);
+    std::printf("fuzz: %zu corpus inputs and %ld mutations ran without a fault\n", corpus.size(),
+                runs);
     return 0;
 }

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)reader.readBool("isachieved", false);
     (void)reader.readFloat("score", 0);
     (void)reader.readDouble("gamecount", 0);
-    if (const rapidjson::Value* list = JsonReader::member(reader.root(), "data"); list && list->IsArray())
+    if (const rapidjson::Value* list = JsonReader::member(reader.root(), "data");
+        list && list->IsArray())
         for (const auto& item : list->GetArray()) (void)JsonReader::readString(item, "name", "");
     auto t = AchievementLayer::decodeTarget(text);
     (void)AchievementLayer::encodeTarget(t.get());

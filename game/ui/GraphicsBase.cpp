@@ -61,7 +61,8 @@ bool GraphicsBase::initBase(float width, float height) {
 }
 
 Vec2 GraphicsBase::cornerToEngine(float x, float y, float w, float h) const {
-    return {origin.x + (x + w / 2) * scaleXFactor, origin.y + areaHeightExact - (y + h / 2) * scaleYFactor};
+    return {origin.x + (x + w / 2) * scaleXFactor,
+            origin.y + areaHeightExact - (y + h / 2) * scaleYFactor};
 }
 
 Vec2 GraphicsBase::pointToEngine(float x, float y) const {
@@ -76,7 +77,8 @@ void GraphicsBase::place(const RefPtr<Node>& item, Node* target) {
     }
 }
 
-RefPtr<Sprite> GraphicsBase::addGraphics(float x, float y, const std::string& picture, Node* target) {
+RefPtr<Sprite> GraphicsBase::addGraphics(float x, float y, const std::string& picture,
+                                         Node* target) {
     auto s = Sprite::create(picture);
     s->setScaleX(scaleXFactor);
     s->setScaleY(scaleYFactor);
@@ -86,8 +88,10 @@ RefPtr<Sprite> GraphicsBase::addGraphics(float x, float y, const std::string& pi
     return s;
 }
 
-RefPtr<MenuItemImage> GraphicsBase::addButton(float x, float y, const std::string& normal, const std::string& pressed,
-                                              const std::string& disabled, ButtonCallback callback, Node* target) {
+RefPtr<MenuItemImage> GraphicsBase::addButton(float x, float y, const std::string& normal,
+                                              const std::string& pressed,
+                                              const std::string& disabled, ButtonCallback callback,
+                                              Node* target) {
     std::string p = pressed.empty() ? normal : pressed;
     std::string dis = disabled.empty() ? p : disabled;
     // The guard reads this screen's flag when pressed, not when built.
@@ -107,16 +111,18 @@ RefPtr<MenuItemImage> GraphicsBase::addButton(float x, float y, const std::strin
     return button;
 }
 
-RefPtr<Label> GraphicsBase::addLabel(float x, float y, const std::string& text, const std::string& font, float size,
-                                     Node* target) {
+RefPtr<Label> GraphicsBase::addLabel(float x, float y, const std::string& text,
+                                     const std::string& font, float size, Node* target) {
     const std::string& chosen = font == kTtfFont ? font : fontName;
-    auto label = Label::create(text, chosen, size * 1.1f, Size(), TextHAlignment::Center, TextVAlignment::Top);
+    auto label = Label::create(text, chosen, size * 1.1f, Size(), TextHAlignment::Center,
+                               TextVAlignment::Top);
     label->setPosition(pointToEngine(x, y));
     place(label, target);
     return label;
 }
 
-RefPtr<Label> GraphicsBase::addLabel(float x, float y, const std::string& text, float size, Node* target) {
+RefPtr<Label> GraphicsBase::addLabel(float x, float y, const std::string& text, float size,
+                                     Node* target) {
     return addLabel(x, y, text, fontName, size, target);
 }
 
@@ -129,12 +135,13 @@ RefPtr<BMFontLabel> GraphicsBase::makeBMLabel(float x, float y, const std::strin
     return label;
 }
 
-RefPtr<BMFontLabel> GraphicsBase::addBMLabel(float x, float y, const std::string& text, float size, Node* target) {
+RefPtr<BMFontLabel> GraphicsBase::addBMLabel(float x, float y, const std::string& text, float size,
+                                             Node* target) {
     return makeBMLabel(x, y, text, size, fontName, target);
 }
 
-RefPtr<BMFontLabel> GraphicsBase::addBMDigitLabel(float x, float y, const std::string& text, float size,
-                                                  Node* target) {
+RefPtr<BMFontLabel> GraphicsBase::addBMDigitLabel(float x, float y, const std::string& text,
+                                                  float size, Node* target) {
     return makeBMLabel(x, y, text, size, digitFontName, target);
 }
 
@@ -142,17 +149,20 @@ void GraphicsBase::floatAway(const RefPtr<Node>& item, float rise, float seconds
     item->runAction(Sequence::create({MoveBy::create(seconds, {0, rise}), RemoveSelf::create()}));
 }
 
-void GraphicsBase::showMessageBubble(float x, float y, const std::string& text, float size, float rise) {
+void GraphicsBase::showMessageBubble(float x, float y, const std::string& text, float size,
+                                     float rise) {
     auto label = addLabel(x, y, text, fontName, size);
     label->setColor(Color3B::white());
     floatAway(label, rise + 50, 3.0f);
 }
 
-void GraphicsBase::showMessageBubbleBM(float x, float y, const std::string& text, float size, float rise) {
+void GraphicsBase::showMessageBubbleBM(float x, float y, const std::string& text, float size,
+                                       float rise) {
     floatAway(addBMLabel(x, y, text, size), rise, 1.4f);
 }
 
-void GraphicsBase::showMessageBubbleBMLong(float x, float y, const std::string& text, float size, float rise) {
+void GraphicsBase::showMessageBubbleBMLong(float x, float y, const std::string& text, float size,
+                                           float rise) {
     floatAway(addBMLabel(x, y, text, size), rise, 5.0f);
 }
 
@@ -162,7 +172,8 @@ void GraphicsBase::openDialog(GraphicsBase* dialog) {
     dialog->setAnchorPoint({0.5f, 0.5f});
     int halfW = areaWidth / 2, halfH = areaHeight / 2;
     int dialogHalfW = dialog->areaWidth / 2, dialogHalfH = dialog->areaHeight / 2;
-    dialog->setPosition(static_cast<float>(halfW - dialogHalfW), static_cast<float>(halfH - dialogHalfH));
+    dialog->setPosition(static_cast<float>(halfW - dialogHalfW),
+                        static_cast<float>(halfH - dialogHalfH));
     dialogOpen = true;
     dialog->parent = this;
     addChild(keep, static_cast<int>(getChildrenCount()) + 1);

@@ -14,7 +14,7 @@
 #include "engine/Sprite.h"
 
 class GraphicsBase : public eng::Layer {
-public:
+  public:
     using ButtonCallback = std::function<void(eng::Ref* sender)>;
 
     GraphicsBase();
@@ -29,19 +29,24 @@ public:
     // ---- builders: (x, y) from the top-left corner of the area, y down -------------
     // Without a target the item goes on this layer above everything added before it;
     // with one it goes on the target at drawing order = its child count + 1.
-    eng::RefPtr<eng::Sprite> addGraphics(float x, float y, const std::string& picture, eng::Node* target = nullptr);
-    // The button sits in a menu of its own; its callback does nothing while a dialog is open over this screen.
-    eng::RefPtr<eng::MenuItemImage> addButton(float x, float y, const std::string& normal, const std::string& pressed,
+    eng::RefPtr<eng::Sprite> addGraphics(float x, float y, const std::string& picture,
+                                         eng::Node* target = nullptr);
+    // The button sits in a menu of its own; its callback does nothing while a dialog is open over
+    // this screen.
+    eng::RefPtr<eng::MenuItemImage> addButton(float x, float y, const std::string& normal,
+                                              const std::string& pressed,
                                               const std::string& disabled, ButtonCallback callback,
                                               eng::Node* target = nullptr);
     // (x, y) is the label's centre.
-    eng::RefPtr<eng::Label> addLabel(float x, float y, const std::string& text, const std::string& font, float size,
+    eng::RefPtr<eng::Label> addLabel(float x, float y, const std::string& text,
+                                     const std::string& font, float size,
                                      eng::Node* target = nullptr);
-    eng::RefPtr<eng::Label> addLabel(float x, float y, const std::string& text, float size, eng::Node* target = nullptr);
+    eng::RefPtr<eng::Label> addLabel(float x, float y, const std::string& text, float size,
+                                     eng::Node* target = nullptr);
     eng::RefPtr<eng::BMFontLabel> addBMLabel(float x, float y, const std::string& text, float size,
                                              eng::Node* target = nullptr);
-    eng::RefPtr<eng::BMFontLabel> addBMDigitLabel(float x, float y, const std::string& text, float size,
-                                                  eng::Node* target = nullptr);
+    eng::RefPtr<eng::BMFontLabel> addBMDigitLabel(float x, float y, const std::string& text,
+                                                  float size, eng::Node* target = nullptr);
 
     // ---- floating messages (each removes itself) -------------------------------------
     void showMessageBubble(float x, float y, const std::string& text, float size, float rise);
@@ -85,7 +90,7 @@ public:
     eng::Vec2 origin;
     eng::Size visibleSize;
 
-protected:
+  protected:
     // Adds a built item by the drawing-order rules.
     void place(const eng::RefPtr<eng::Node>& item, eng::Node* target);
     eng::RefPtr<eng::BMFontLabel> makeBMLabel(float x, float y, const std::string& text, float size,
@@ -95,7 +100,8 @@ protected:
 
     int zCounter = 0;
     bool dialogOpen = false;
-    GraphicsBase* parent = nullptr;  // a dialog's screen; the screen owns the dialog, not the reverse
+    GraphicsBase* parent =
+        nullptr;  // a dialog's screen; the screen owns the dialog, not the reverse
     // Doubles: credits past 2^24 must still count to the exact value.
     double countTarget = 0, countStepSize = 0, countStepsLeft = 0;
     eng::RefPtr<eng::BMFontLabel> countingLabel;

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/CoreFixture.h"
-#include "support/Stepping.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Notification.h"
 #include "game/achievements/AchievementLayer.h"
+#include "support/Stepping.h"
 
 struct TestScreen : GraphicsBase {
     TestScreen() { initBase(); }

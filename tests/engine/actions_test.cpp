@@ -34,9 +34,10 @@ TEST_F(ActionTest, SequenceRunsInOrderAndInstantActionsFireAtTheirMoment) {
     auto n = Node::create();
     scene->addChild(n);
     std::vector<int> log;
-    n->runAction(Sequence::create({CallFunc::create([&] { log.push_back(1); }), MoveBy::create(0.5f, {10, 0}),
-                                   CallFunc::create([&] { log.push_back(2); }), Hide::create(), DelayTime::create(0.5f),
-                                   Show::create(), CallFunc::create([&] { log.push_back(3); })}));
+    n->runAction(Sequence::create(
+        {CallFunc::create([&] { log.push_back(1); }), MoveBy::create(0.5f, {10, 0}),
+         CallFunc::create([&] { log.push_back(2); }), Hide::create(), DelayTime::create(0.5f),
+         Show::create(), CallFunc::create([&] { log.push_back(3); })}));
     frames(1);
     EXPECT_EQ(log, std::vector<int>({1}));
     frames(29);

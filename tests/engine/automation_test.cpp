@@ -35,9 +35,10 @@ TEST_F(AutomationTest, AnswersEveryCommandWithOneLineOfJson) {
 }
 
 TEST_F(AutomationTest, BadInputIsAnErrorAnswerNeverACrash) {
-    for (const char* line : {"", "bogus", "step", "step -1", "step abc", "tap", "tap text=No Such Thing",
-                             "tap color=red", "tap tag=x", "touch 1", "drag 1 2 3", "random", "random -5",
-                             "random 4294967296", "clock", "type hello", "dump tag=", "find text=x#0"}) {
+    for (const char* line :
+         {"", "bogus", "step", "step -1", "step abc", "tap", "tap text=No Such Thing",
+          "tap color=red", "tap tag=x", "touch 1", "drag 1 2 3", "random", "random -5",
+          "random 4294967296", "clock", "type hello", "dump tag=", "find text=x#0"}) {
         std::string answer = run(line);
         EXPECT_EQ(answer.rfind("{\"ok\":false,\"error\":", 0), 0u) << line << " -> " << answer;
     }
@@ -49,11 +50,13 @@ TEST_F(AutomationTest, TouchUsesTopLeftCoordinatesAndDragScrollsTheTable) {
     EXPECT_NE(run("find text=Taps: 1").find("\"count\":1"), std::string::npos);
     // The demo table spans 430..1130 from the top in rows of 70: y 1100 is in row 10.
     run("touch 400 1100");
-    EXPECT_NE(run("find text=Touched row 10").find("\"count\":1"), std::string::npos) << run("dump type=Label");
+    EXPECT_NE(run("find text=Touched row 10").find("\"count\":1"), std::string::npos)
+        << run("dump type=Label");
     // Dragging 300 units up scrolls the rows with the finger.
     run("drag 400 1100 400 800");
     run("touch 400 1100");
-    EXPECT_NE(run("find text=Touched row 14").find("\"count\":1"), std::string::npos) << run("dump type=Label");
+    EXPECT_NE(run("find text=Touched row 14").find("\"count\":1"), std::string::npos)
+        << run("dump type=Label");
 }
 
 TEST(SelectorTest, ParsesConditionsIndexesAndTextsWithCommas) {

@@ -98,7 +98,8 @@ TEST_F(InputTest, OneByOneLayersClaimAllAtOnceLayersWatchAndTheBackKeyReachesKey
         std::vector<std::string>* log;
         std::string name;
         bool claim;
-        Listener(std::vector<std::string>* l, std::string n, bool c) : log(l), name(std::move(n)), claim(c) {
+        Listener(std::vector<std::string>* l, std::string n, bool c)
+            : log(l), name(std::move(n)), claim(c) {
             setTouchEnabled(true);
             setKeypadEnabled(true);
         }
@@ -107,7 +108,9 @@ TEST_F(InputTest, OneByOneLayersClaimAllAtOnceLayersWatchAndTheBackKeyReachesKey
             return claim;
         }
         void onTouchEnded(const Touch&) override { log->push_back(name + ":ended"); }
-        void onTouchesBegan(const std::vector<Touch>&) override { log->push_back(name + ":all-began"); }
+        void onTouchesBegan(const std::vector<Touch>&) override {
+            log->push_back(name + ":all-began");
+        }
         void onKeyBackClicked() override { log->push_back(name + ":back"); }
     };
     auto scene = stage();
@@ -120,7 +123,8 @@ TEST_F(InputTest, OneByOneLayersClaimAllAtOnceLayersWatchAndTheBackKeyReachesKey
     scene->addChild(watcher, 1);
     scene->addChild(top, 2);
     tapAt({10, 10});
-    EXPECT_EQ(log, (std::vector<std::string>{"top:began", "watcher:all-began", "bottom:began", "bottom:ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"top:began", "watcher:all-began", "bottom:began",
+                                             "bottom:ended"}));
     log.clear();
     EXPECT_EQ(Director::shared().getTouchDispatcher().keyBack(), 3);
     EXPECT_EQ(log.front(), "top:back");
@@ -133,7 +137,9 @@ struct Rows : TableViewDataSource, TableViewDelegate {
     std::vector<std::size_t> touched;
     Size tableCellSizeForIndex(TableView*, std::size_t) override { return {300, 50}; }
     std::size_t numberOfCellsInTableView(TableView*) override { return count; }
-    RefPtr<TableViewCell> tableCellAtIndex(TableView*, std::size_t) override { return TableViewCell::create(); }
+    RefPtr<TableViewCell> tableCellAtIndex(TableView*, std::size_t) override {
+        return TableViewCell::create();
+    }
     void tableCellTouched(TableView*, TableViewCell* c) override { touched.push_back(c->getIdx()); }
 };
 
@@ -189,7 +195,9 @@ TEST_F(WidgetTest, EditBoxLimitsLengthMasksPasswordsAndTellsItsDelegate) {
     struct Delegate : EditBoxDelegate {
         std::vector<std::string> events;
         void editBoxEditingDidBegin(EditBox*) override { events.push_back("begin"); }
-        void editBoxTextChanged(EditBox*, const std::string& t) override { events.push_back("text:" + t); }
+        void editBoxTextChanged(EditBox*, const std::string& t) override {
+            events.push_back("text:" + t);
+        }
         void editBoxReturn(EditBox*) override { events.push_back("return"); }
         void editBoxEditingDidEnd(EditBox*) override { events.push_back("end"); }
     } delegate;

@@ -11,7 +11,8 @@ struct NotificationTest : ::testing::Test {
     NotificationCenter& nc = NotificationCenter::shared();
     int a = 0, b = 0, c = 0;  // observer owners
     void TearDown() override {
-        for (const void* o : {static_cast<const void*>(&a), static_cast<const void*>(&b), static_cast<const void*>(&c)})
+        for (const void* o : {static_cast<const void*>(&a), static_cast<const void*>(&b),
+                              static_cast<const void*>(&c)})
             nc.removeAllObservers(o);
     }
 };
@@ -20,7 +21,8 @@ TEST_F(NotificationTest, ObserversRunInRegistrationOrderWithTheObject) {
     std::vector<std::string> log;
     nc.addObserver(&a, "n", [&](Ref* o) { log.push_back("a:" + static_cast<String*>(o)->str()); });
     nc.addObserver(&b, "n", [&](Ref*) { log.push_back("b"); });
-    nc.addObserver(&a, "n", [&](Ref*) { log.push_back("a-again"); });  // same owner and name: ignored
+    nc.addObserver(&a, "n",
+                   [&](Ref*) { log.push_back("a-again"); });  // same owner and name: ignored
     nc.addObserver(&c, "other", [&](Ref*) { log.push_back("c"); });
     nc.post("n", makeString("7"));
     EXPECT_EQ(log, (std::vector<std::string>{"a:7", "b"}));
@@ -30,8 +32,8 @@ TEST_F(NotificationTest, AddingAndRemovingDuringAPostIsSafe) {
     std::vector<std::string> log;
     nc.addObserver(&a, "n", [&](Ref*) {
         log.push_back("a");
-        nc.removeObserver(&a, "n");                                   // itself
-        nc.removeAllObservers(&b);                                    // one not yet run
+        nc.removeObserver(&a, "n");                                  // itself
+        nc.removeAllObservers(&b);                                   // one not yet run
         nc.addObserver(&c, "n", [&](Ref*) { log.push_back("c"); });  // runs from the next post
     });
     nc.addObserver(&b, "n", [&](Ref*) { log.push_back("b"); });

@@ -14,7 +14,8 @@ TEST_F(SchedulerTest, IntervalsFirstDelaysAndRepeatCounts) {
     std::vector<unsigned long> every, delayed, once, counted;
     auto& d = Director::shared();
     n->schedule([&](float) { every.push_back(d.frames()); }, "every", 0.25f);
-    n->schedule([&](float) { delayed.push_back(d.frames()); }, "delayed", 1.0f, Node::kRepeatForever, 2.0f);
+    n->schedule([&](float) { delayed.push_back(d.frames()); }, "delayed", 1.0f,
+                Node::kRepeatForever, 2.0f);
     n->scheduleOnce([&](float) { once.push_back(d.frames()); }, "once", 0.5f);
     n->schedule([&](float) { counted.push_back(d.frames()); }, "counted", 0.1f, 2);
     seconds(4);
@@ -45,10 +46,12 @@ TEST_F(SchedulerTest, TimersEndWhenTheNodeLeavesOrDies) {
     auto stopper = Node::create();
     scene->addChild(stopper);
     Node* raw = stopper.get();
-    stopper->schedule([&, raw](float) {
-        ++selfStop;
-        raw->removeFromParent();  // the last handle goes inside its own timer
-    }, "t", 0);
+    stopper->schedule(
+        [&, raw](float) {
+            ++selfStop;
+            raw->removeFromParent();  // the last handle goes inside its own timer
+        },
+        "t", 0);
     stopper.reset();
     frames(1);
     removed->removeFromParent();
@@ -112,8 +115,9 @@ TEST_F(SceneTest, ReplacePushAndPopCallTheLifecycleInOrder) {
     EXPECT_EQ(d.sceneStackSize(), 2u);
     d.popScene();
     frames(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "a:entered", "a:exit", "b:enter", "b:entered", "b:exit",
-                                              "c:enter", "c:entered", "c:exit", "b:enter", "b:entered"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:enter", "a:entered", "a:exit", "b:enter",
+                                             "b:entered", "b:exit", "c:enter", "c:entered",
+                                             "c:exit", "b:enter", "b:entered"}));
     d.popScene();
     frames(1);
     EXPECT_TRUE(d.isEnded());

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "core/CoreFixture.h"
-#include "support/Stepping.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
 #include "game/table/gameScene.h"
+#include "support/Stepping.h"
 #include "table/tableTestSupport.h"
 
 class TableTest : public CoreTest {

@@ -80,7 +80,8 @@ class JvmEnvironment : public ::testing::Environment {
         if (gHost) env()->DeleteGlobalRef(gHost);
         gHost = nullptr;
         eng::setJavaVM(nullptr);
-        // The JVM ends with the process: DestroyJavaVM would wait for any thread a test left behind.
+        // The JVM ends with the process: DestroyJavaVM would wait for any thread a test left
+        // behind.
         gVm = nullptr;
     }
 };

@@ -11,15 +11,22 @@ using namespace sdltest;
 
 namespace {
 
-bool light(Color4B p) { return p.r > 200 && p.g > 200 && p.b > 200; }
-bool red(Color4B p) { return p.r > 150 && p.g < 90 && p.b < 90; }
-bool gold(Color4B p) { return p.r > 180 && p.g > 120 && p.b < 120; }
+bool light(Color4B p) {
+    return p.r > 200 && p.g > 200 && p.b > 200;
+}
+bool red(Color4B p) {
+    return p.r > 150 && p.g < 90 && p.b < 90;
+}
+bool gold(Color4B p) {
+    return p.r > 180 && p.g > 120 && p.b < 120;
+}
 
 class TableShotTest : public SdlFixture {
   protected:
     void SetUp() override {
         SdlFixture::SetUp();
-        if (!FileUtils::shared().isFileExist("deal.png") || !FileUtils::shared().isFileExist("fonts/font1.fnt"))
+        if (!FileUtils::shared().isFileExist("deal.png") ||
+            !FileUtils::shared().isFileExist("fonts/font1.fnt"))
             GTEST_SKIP() << "no content pack at " << FileUtils::shared().resourceRoot();
         setDataDirectory(data.path());
         SettingsStore::setShared(nullptr);
@@ -63,7 +70,8 @@ TEST_F(TableShotTest, DealtCardsShowTheirFacesWhereTheTablePutsThemAndTheCounter
         EXPECT_GT(after->count(red, card), area / 50) << "slot " << slot;
     }
     // The counters: gold digits inside each box, and the credits redrawn after the stake.
-    for (auto* label : {table->creditsLabel.get(), table->betLabel.get(), table->gamesLabel.get()}) {
+    for (auto* label :
+         {table->creditsLabel.get(), table->betLabel.get(), table->gamesLabel.get()}) {
         Box box = pixelsOf(label->worldBoundingBox());
         ASSERT_FALSE(box.empty()) << label->getString();
         EXPECT_GT(after->count(gold, box), box.width() * box.height() / 20) << label->getString();
@@ -72,7 +80,8 @@ TEST_F(TableShotTest, DealtCardsShowTheirFacesWhereTheTablePutsThemAndTheCounter
     Box credits = pixelsOf(table->creditsLabel->worldBoundingBox());
     int differ = 0;
     for (int y = credits.y0; y < credits.y1; ++y)
-        for (int x = credits.x0; x < credits.x1; ++x) differ += !near(before->at(x, y), after->at(x, y), 8);
+        for (int x = credits.x0; x < credits.x1; ++x)
+            differ += !near(before->at(x, y), after->at(x, y), 8);
     EXPECT_GT(differ, 50) << "500 became 499 on screen";
 }
 

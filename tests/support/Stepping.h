@@ -9,7 +9,9 @@ inline void stepFrames(int n) {
     for (int i = 0; i < n; ++i) eng::Director::shared().step(1.0 / 60);
 }
 
-inline void stepSeconds(double s) { stepFrames(static_cast<int>(s * 60 + 0.5)); }
+inline void stepSeconds(double s) {
+    stepFrames(static_cast<int>(s * 60 + 0.5));
+}
 
 // A finger down and up at a design point (origin bottom left).
 inline void tapAt(eng::Vec2 p, int id = 1) {

@@ -20,7 +20,8 @@ namespace {
 
 // Layout needs only a picture's header: write PNG signatures with an IHDR of the given size.
 void writePngHeader(const std::string& path, uint32_t w, uint32_t h) {
-    unsigned char b[33] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    unsigned char b[33] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                           0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     for (int i = 0; i < 4; ++i) {
         b[16 + i] = static_cast<unsigned char>(w >> (24 - 8 * i));
         b[20 + i] = static_cast<unsigned char>(h >> (24 - 8 * i));
@@ -121,7 +122,8 @@ TEST_F(GraphicsBaseTest, CountingLabelStepsOncePerFrameToItsTarget) {
         frames(1);
         if (shown.back() != label->getString()) shown.push_back(label->getString());
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"514", "528", "542", "556", "570", "584", "598", "612", "626", "640"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"514", "528", "542", "556", "570", "584", "598",
+                                               "612", "626", "640"}));
     EXPECT_FALSE(screen->isScheduled("updateLabelText"));
 
     screen->updateLabelText(label.get(), 640, 10);
