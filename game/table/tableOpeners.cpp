@@ -8,7 +8,7 @@ namespace tableOpeners {
 
 namespace {
 void notYet(const char* what) {
-    eng::log("%s comes with a later issue", what);
+    eng::log("%s: not in this build yet", what);
 }
 }  // namespace
 
