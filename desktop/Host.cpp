@@ -86,8 +86,11 @@ std::shared_ptr<DesktopHost> noHost(const std::string& why) {
 }
 
 std::shared_ptr<DesktopHost> DesktopHost::start() {
-    const std::string lib = ZENDREL_JVM_LIB;
-    const std::string classes = ZENDREL_HOST_CLASSPATH;
+    // The build's JDK and host classes, unless the environment points elsewhere.
+    const char* libEnv = std::getenv("ZENDREL_JVM_LIB");
+    const char* classesEnv = std::getenv("ZENDREL_HOST_CLASSPATH");
+    const std::string lib = libEnv && *libEnv ? libEnv : ZENDREL_JVM_LIB;
+    const std::string classes = classesEnv && *classesEnv ? classesEnv : ZENDREL_HOST_CLASSPATH;
     std::error_code ec;
     if (!std::filesystem::exists(lib, ec)) return noHost("no Java runtime at " + lib);
     if (!std::filesystem::exists(classes + "/" + kHostClassFile, ec))
