@@ -150,6 +150,10 @@ EditBox::EditBox(Size size, const std::string& background) {
     refresh();
 }
 
+EditBox::~EditBox() {
+    if (gFocused == this) gFocused = nullptr;
+}
+
 std::string EditBox::text() const {
     return label_->getString();
 }

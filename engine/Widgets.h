@@ -111,6 +111,7 @@ class EditBoxDelegate {
 class EditBox : public Node {
   public:
     EditBox(Size size, const std::string& background);
+    ~EditBox() override;
     static RefPtr<EditBox> create(Size size, const std::string& background) {
         return make<EditBox>(size, background);
     }
