@@ -1,3 +1,0 @@
-// Moved: the shared helpers live in tests/support/.
-#pragma once
-#include "support/TestSupport.h"
