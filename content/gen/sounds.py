@@ -30,18 +30,18 @@ def note_freq(name):
 def lowpass(x, cutoff):
     """One-pole low-pass, vectorised through an FFT filter response."""
     n = len(x)
-    spec = np.fft.rfft(x)
+    bins = np.fft.rfft(x)
     f = np.fft.rfftfreq(n, 1 / SR)
-    spec /= np.sqrt(1 + (f / cutoff) ** 2)
-    return np.fft.irfft(spec, n)
+    bins /= np.sqrt(1 + (f / cutoff) ** 2)
+    return np.fft.irfft(bins, n)
 
 
 def highpass(x, cutoff):
     n = len(x)
-    spec = np.fft.rfft(x)
+    bins = np.fft.rfft(x)
     f = np.fft.rfftfreq(n, 1 / SR)
-    spec *= (f / cutoff) / np.sqrt(1 + (f / cutoff) ** 2)
-    return np.fft.irfft(spec, n)
+    bins *= (f / cutoff) / np.sqrt(1 + (f / cutoff) ** 2)
+    return np.fft.irfft(bins, n)
 
 
 def bandpass(x, lo, hi):
