@@ -275,10 +275,7 @@ Automation::Automation() {
         if (auto err = pick(rest, n); !err.empty()) return R::failure(err);
         eng::Rect box = n->worldBoundingBox();
         Vec2 p{box.midX(), box.midY()};
-        int id = nextTouch_++;
-        auto& touches = Director::shared().getTouchDispatcher();
-        touches.touchBegan(id, p);
-        touches.touchEnded(id, p);
+        tapAt(p);
         return R::success(eng::format("\"x\":%.1f,\"y\":%.1f", p.x, designHeight() - p.y));
     };
 
@@ -286,10 +283,7 @@ Automation::Automation() {
         double x, y;
         if (a.size() != 2 || !parseNumber(a[0], x) || !parseNumber(a[1], y))
             return R::failure("usage: touch X Y");
-        int id = nextTouch_++;
-        auto& touches = Director::shared().getTouchDispatcher();
-        touches.touchBegan(id, toEngine(x, y));
-        touches.touchEnded(id, toEngine(x, y));
+        tapAt(toEngine(x, y));
         return R::success();
     };
 
@@ -427,6 +421,13 @@ Automation::Automation() {
         quit_ = true;
         return R::success();
     };
+}
+
+void Automation::tapAt(eng::Vec2 p) {
+    int id = nextTouch_++;
+    auto& touches = Director::shared().getTouchDispatcher();
+    touches.touchBegan(id, p);
+    touches.touchEnded(id, p);
 }
 
 void Automation::addCommand(const std::string& name, Handler h) {

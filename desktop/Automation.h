@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Geometry.h"
+
 namespace eng {
 class Node;
 }
@@ -49,6 +51,8 @@ class Automation {
     static constexpr double kFrame = 1.0 / 60;
 
   private:
+    // A finger down and up at a design point, through the real dispatch.
+    void tapAt(eng::Vec2 p);
     std::map<std::string, Handler> commands_;
     bool quit_ = false;
     int nextTouch_ = 1;

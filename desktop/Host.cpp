@@ -64,7 +64,7 @@ std::string nextWord(const std::string& text, std::size_t& pos) {
 class DesktopHost {
   public:
     static std::shared_ptr<DesktopHost> start();
-    DesktopHost(JavaVM* vm, jclass host, jmethodID drain) : vm_(vm), host_(host), drain_(drain) {}
+    DesktopHost(jclass host, jmethodID drain) : host_(host), drain_(drain) {}
     ~DesktopHost();
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
@@ -73,7 +73,6 @@ class DesktopHost {
     Automation::Result callEntry(const std::string& rest);
 
   private:
-    JavaVM* vm_;
     jclass host_;  // global reference
     jmethodID drain_;
 };
@@ -126,7 +125,7 @@ std::shared_ptr<DesktopHost> DesktopHost::start() {
     if (eng::clearPendingException(env) || !drain) return fail("the host lacks drainAnswers");
 
     eng::setJavaVM(vm);
-    auto session = std::make_shared<DesktopHost>(vm, host, drain);
+    auto session = std::make_shared<DesktopHost>(host, drain);
     // The data directory crosses as a host string, so any path survives unchanged.
     jstring dataDir = eng::newHostString(env, eng::dataDirectory());
     env->CallStaticVoidMethod(host, startMethod, dataDir);

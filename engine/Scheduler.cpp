@@ -67,14 +67,10 @@ void Scheduler::update(float dt) {
         if (t.elapsed + kEpsilon < due) continue;
         t.elapsed = due > 0 ? std::max(0.0, t.elapsed - due) : 0;
         t.firstDone = true;
-        bool last = false;
-        if (t.repeat != Node::kRepeatForever) {
-            if (t.repeat == 0)
-                last = true;
-            else
-                --t.repeat;
-        }
-        if (last) t.alive = false;
+        if (t.repeat == 0)
+            t.alive = false;
+        else if (t.repeat != Node::kRepeatForever)
+            --t.repeat;
         // Keep the target and the callback alive while the callback runs.
         RefPtr<Node> keep(t.target);
         Callback cb = t.cb;
