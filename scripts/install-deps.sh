@@ -8,7 +8,7 @@ PACKAGES=(
   rapidjson-dev libsqlite3-dev sqlite3
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  python3 python3-pil python3-numpy fonts-dejavu-core fonts-liberation2 fonts-bebas-neue fonts-lobster lame sox
+  python3 python3-pil python3-numpy fonts-dejavu-core fonts-liberation2 fonts-bebas-neue fonts-lobster lame
 )
 
 missing=()
