@@ -9,6 +9,8 @@ PACKAGES=(
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   python3 python3-pil python3-numpy fonts-dejavu-core fonts-liberation2 fonts-bebas-neue fonts-lobster lame
+  clang-16 libclang-rt-16-dev libfuzzer-16-dev
+  libcpp-httplib-dev libsodium-dev libssl-dev libpq-dev postgresql
 )
 
 missing=()
