@@ -1,0 +1,34 @@
+// The menu's openers. Each later screen replaces its body here, in one place.
+#include "game/menus/menuOpeners.h"
+
+#include "engine/Log.h"
+
+namespace menuOpeners {
+
+namespace {
+void notYet(const char* what) {
+    eng::log("%s: not in this build yet", what);
+}
+}  // namespace
+
+void openSettingsDialog(GraphicsBase&) {
+    notYet("settings dialog");
+}
+
+void openHelpDialog(GraphicsBase&) {
+    notYet("help dialog");
+}
+
+void openOptionsScreen() {
+    notYet("options screen");
+}
+
+void openLeaderboardScreen() {
+    notYet("leaderboard screen");
+}
+
+void openSupportScreen() {
+    notYet("support screen");
+}
+
+}  // namespace menuOpeners

@@ -1,0 +1,20 @@
+// Everything the main menu opens that lives in another part of the game. The menu calls only
+// these; each one that is not built yet logs one line and does nothing.
+#pragma once
+
+class GraphicsBase;
+
+namespace menuOpeners {
+
+// Dialogs opened over the menu (the opener sets the menu's dialog-open flag).
+void openSettingsDialog(GraphicsBase& menu);
+void openHelpDialog(GraphicsBase& menu);
+
+// Replaces the menu with the options screen through a forward page turn of 0.7 s.
+void openOptionsScreen();
+
+// Screens pushed over the menu; they pop themselves.
+void openLeaderboardScreen();
+void openSupportScreen();
+
+}  // namespace menuOpeners
