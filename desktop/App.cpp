@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "desktop/Automation.h"
+#include "desktop/Config.h"
 #include "desktop/Starts.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -158,6 +159,7 @@ int runApp(int argc, char** argv) {
     installSignalHandlers();
     if (!o.dataDir.empty()) eng::setDataDirectory(o.dataDir);
     if (!o.resDir.empty()) eng::FileUtils::shared().setResourceRoot(o.resDir);
+    gameConfig::current() = loadConfig(eng::dataDirectory());
     if (o.headless && o.script.empty()) o.stdinCommands = true;
 
     auto& d = eng::Director::shared();
