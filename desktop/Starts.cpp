@@ -5,7 +5,11 @@
 #include "desktop/DemoScene.h"
 #include "engine/Director.h"
 #include "game/core/gameData.h"
+#include "game/online/LeaderboardScene.h"
+#include "game/online/LoginDialog.h"
+#include "game/online/SupportScene.h"
 #include "game/table/gameScene.h"
+#include "game/ui/GraphicsBase.h"
 
 namespace desktop {
 
@@ -16,11 +20,33 @@ void startTable(int theme) {
     eng::Director::shared().runWithScene(gameScene::scene());
 }
 
+// The login form over a plain screen (the menu's place until the menu exists).
+void startLogin() {
+    auto scene = eng::Scene::create();
+    auto screen = eng::make<GraphicsBase>();
+    screen->initBase();
+    screen->addGraphics(0, 0, "leaderboard/bg.png");
+    scene->addChild(screen);
+    eng::Director::shared().runWithScene(scene);
+    if (auto dialog = LoginDialog::create()) {
+        dialog->getLoginLayer(true);
+        screen->openDialog(dialog.get());
+    }
+}
+
 std::map<std::string, std::function<void(const Options&)>>& starts() {
     static std::map<std::string, std::function<void(const Options&)>> s = {
         {"demo", [](const Options&) { eng::Director::shared().runWithScene(createDemoScene()); }},
         {"table", [](const Options&) { startTable(0); }},
         {"table-landscape", [](const Options&) { startTable(1); }},
+        {"login", [](const Options&) { startLogin(); }},
+        {"leaderboard",
+         [](const Options&) { eng::Director::shared().runWithScene(LeaderboardScene::scene()); }},
+        {"support",
+         [](const Options&) {
+             SupportScene::ScreenView = 0;
+             eng::Director::shared().runWithScene(SupportScene::scene());
+         }},
     };
     return s;
 }

@@ -1,12 +1,37 @@
-// Until the leaderboard service exists, the worker logs one line and does nothing.
 #include "game/online/leaderboardWorker.h"
 
-#include "engine/Log.h"
+#include "engine/Ref.h"
+#include "game/online/LeaderboardScene.h"
 
 namespace leaderboardWorker {
 
+namespace {
+eng::RefPtr<LeaderboardScene>& held() {
+    static eng::RefPtr<LeaderboardScene> instance;
+    return instance;
+}
+}  // namespace
+
+LeaderboardScene& worker() {
+    auto& instance = held();
+    if (!instance) {
+        // The type is read at creation; the screens set it back to 0 when they open.
+        LeaderboardScene::UIType = 3;
+        instance = LeaderboardScene::create();
+    }
+    return *instance;
+}
+
 void startAndRequestDeviceKey() {
-    eng::log("leaderboard worker: not in this build yet");
+    worker().getUniqueKey();
+}
+
+void requestRank() {
+    worker().getMyLeaderboardRank();
+}
+
+void resetForTests() {
+    held().reset();
 }
 
 }  // namespace leaderboardWorker

@@ -1,7 +1,11 @@
 // The table's openers. Each later screen replaces its body here, in one place.
 #include "game/table/tableOpeners.h"
 
+#include "engine/Director.h"
 #include "engine/Log.h"
+#include "game/online/LeaderboardScene.h"
+#include "game/online/SupportScene.h"
+#include "game/online/leaderboardWorker.h"
 #include "game/table/gameScene.h"
 
 namespace tableOpeners {
@@ -33,15 +37,15 @@ void openGiftBoxIfDue(gameScene&, bool) {
 }
 
 void openLeaderboardScreen() {
-    notYet("leaderboard screen");
+    eng::Director::shared().pushScene(LeaderboardScene::scene());
 }
 
 void openSupportScreen() {
-    notYet("support screen");
+    eng::Director::shared().pushScene(SupportScene::scene());
 }
 
 void requestFirstRank() {
-    notYet("first rank request");
+    leaderboardWorker::requestRank();
 }
 
 void openOptionsScreen() {
@@ -53,11 +57,11 @@ bool hasOptionsScreen() {
 }
 
 bool hasLeaderboardScreen() {
-    return false;
+    return true;
 }
 
 bool hasSupportScreen() {
-    return false;
+    return true;
 }
 
 }  // namespace tableOpeners
