@@ -14,6 +14,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
+#include "game/online/leaderboardWorker.h"
 #include "game/table/gameScene.h"
 #include "support/Stepping.h"
 #include "table/tableTestSupport.h"
@@ -30,11 +31,13 @@ class TableTest : public CoreTest {
         gameScene::isFirst = true;
         gameScene::strRank.clear();
         GraphicsBase::scoreCallBack = nullptr;
+        leaderboardWorker::resetForTests();
     }
     void TearDown() override {
         eng::Director::shared().reset();
         table = nullptr;
         scene.reset();
+        leaderboardWorker::resetForTests();
         eng::FileUtils::shared().setSearchPaths({});
         eng::queuedRandom()->clear();
         CoreTest::TearDown();
