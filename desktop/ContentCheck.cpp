@@ -25,8 +25,8 @@ std::string checkContentPack(const std::string& root) {
         std::istringstream fields(line);
         std::string name, folder;
         if (!(fields >> name >> folder) || name[0] == '#') continue;
-        const std::string path =
-            folder == "." ? eng::joinPath(root, name) : eng::joinPath(eng::joinPath(root, folder), name);
+        const std::string path = folder == "." ? eng::joinPath(root, name)
+                                               : eng::joinPath(eng::joinPath(root, folder), name);
         if (!eng::fileExists(path)) return problem(root, "is incomplete: " + path + " is missing");
         ++files;
     }

@@ -16,7 +16,8 @@ namespace eng::sdl {
 namespace {
 
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
 void chunk(std::vector<std::uint8_t>& out, const char type[4], const std::uint8_t* data,
@@ -34,7 +35,8 @@ bool encode(const std::uint8_t* rgb, int width, int height, int pitch,
     const std::size_t row = static_cast<std::size_t>(width) * 3;
     std::vector<std::uint8_t> raw((row + 1) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = rgb + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch);
+        const std::uint8_t* src =
+            rgb + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch);
         std::uint8_t* dst = raw.data() + static_cast<std::size_t>(y) * (row + 1);
         dst[0] = 1;  // Sub: each byte minus the same channel of the pixel to its left
         for (std::size_t i = 0; i < row; ++i)

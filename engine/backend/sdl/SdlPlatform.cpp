@@ -253,10 +253,9 @@ Vec2 SdlPlatform::fromWindow(int x, int y) const {
     if (area.w <= 0 || area.h <= 0 || px <= 0 || py <= 0)
         return fromNormalized(static_cast<float>(x) / static_cast<float>(w),
                               static_cast<float>(y) / static_cast<float>(h));
-    return fromNormalized((static_cast<float>(x) * px - static_cast<float>(area.x)) /
-                              static_cast<float>(area.w),
-                          (static_cast<float>(y) * py - static_cast<float>(area.y)) /
-                              static_cast<float>(area.h));
+    return fromNormalized(
+        (static_cast<float>(x) * px - static_cast<float>(area.x)) / static_cast<float>(area.w),
+        (static_cast<float>(y) * py - static_cast<float>(area.y)) / static_cast<float>(area.h));
 }
 
 Vec2 SdlPlatform::fromNormalized(float x, float y) const {

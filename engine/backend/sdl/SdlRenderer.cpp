@@ -81,7 +81,8 @@ void SdlRenderer::beginFrame() {
     float sx = design.width > 0 ? static_cast<float>(area_.w) / design.width : 1;
     float sy = design.height > 0 ? static_cast<float>(area_.h) / design.height : 1;
     // Exact fit: each axis stretched on its own; design y grows up, pixel y down.
-    view_ = Affine{sx, 0, 0, -sy, static_cast<float>(area_.x), static_cast<float>(area_.y + area_.h)};
+    view_ =
+        Affine{sx, 0, 0, -sy, static_cast<float>(area_.x), static_cast<float>(area_.y + area_.h)};
     float scale = std::max(sx, sy);
     rasterScale_ = scale > 1.01f ? scale : 1.0f;
     clips_.clear();
