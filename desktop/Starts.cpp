@@ -8,6 +8,7 @@
 #include "game/online/LeaderboardScene.h"
 #include "game/online/LoginDialog.h"
 #include "game/online/SupportScene.h"
+#include "game/online/leaderboardWorker.h"
 #include "game/table/gameScene.h"
 #include "game/ui/GraphicsBase.h"
 
@@ -15,7 +16,9 @@ namespace desktop {
 
 namespace {
 // The poker table directly: portrait is theme 0, any other theme plays it in landscape.
+// A run that starts here skips the launch screens, so it registers the device as they would.
 void startTable(int theme) {
+    leaderboardWorker::startAndRequestDeviceKey();
     gameData::getData()->theme = theme;
     eng::Director::shared().runWithScene(gameScene::scene());
 }

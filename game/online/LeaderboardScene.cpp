@@ -172,17 +172,22 @@ void LeaderboardScene::restoreScore(const std::string& game, const std::string& 
 void LeaderboardScene::getUniqueKey() {
     if (!gameData::getData()->devid.empty()) return;
     quiet = true;
+    devKeyPending = true;
     observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
     getDevKey(gameData::gameName);
 }
 
 void LeaderboardScene::getMyLeaderboardRank() {
     quiet = true;
+    rankPending = true;
     observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
     getMyRank(gameData::gameName, gameData::getData()->devid, "all", 0);
 }
 
+// A worker asked for the device key and the rank at once must not stop listening after the
+// first answer: the other would be lost (a lost device key is never asked for again).
 void LeaderboardScene::stopBackground() {
+    if (devKeyPending || rankPending) return;
     observers.stop("httpresponse");
     observers.stop("enabledisbalelead");
 }
@@ -489,6 +494,7 @@ void LeaderboardScene::requestResponse(eng::Ref* envelope) {
 
 void LeaderboardScene::handleDevKey(const webReply& r) {
     gameData* data = gameData::getData();
+    if (quiet) devKeyPending = false;
     if (!r.succeeded()) {
         if (quiet)
             stopBackground();
@@ -511,6 +517,7 @@ void LeaderboardScene::handleDevKey(const webReply& r) {
 
 void LeaderboardScene::handleMyRank(const webReply& r) {
     if (!r.succeeded()) return;
+    if (quiet) rankPending = false;
     const std::string rank = r.text("rank");
     if (!rank.empty()) {
         post("rankupdate", rank);

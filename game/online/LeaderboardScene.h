@@ -129,5 +129,6 @@ class LeaderboardScene : public GraphicsBase,
     void handleTopScores(const webReply& r);
     void handleProfile(const webReply& r);
     void handleBackupReplies(const webReply& r);
-    eng::RefPtr<eng::Array> building;  // the node list of the screen being built
+    // The background requests still unanswered: the worker listens until both are answered.
+    bool devKeyPending = false, rankPending = false;
 };

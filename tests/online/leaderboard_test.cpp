@@ -209,4 +209,20 @@ TEST_F(LeaderboardTest, TheWorkerRegistersTheDeviceAndPassesTheRankOn) {
     EXPECT_FALSE(listens());
 }
 
+TEST_F(LeaderboardTest, TheWorkerKeepsListeningUntilBothItsRequestsAreAnswered) {
+    // The first table opens before the device key has come back.
+    LeaderboardScene& w = leaderboardWorker::worker();
+    auto listens = [&] {
+        return eng::NotificationCenter::shared().isObserving(static_cast<GraphicsBase*>(&w),
+                                                             "httpresponse");
+    };
+    leaderboardWorker::startAndRequestDeviceKey();
+    leaderboardWorker::requestRank();
+    reply("myrank", R"({"status":"success","rank":""})");
+    EXPECT_TRUE(listens());
+    reply("devkey", R"({"status":"success","devid":"dev-3"})");
+    EXPECT_EQ(data().devid, "dev-3");
+    EXPECT_FALSE(listens());
+}
+
 }  // namespace

@@ -1,0 +1,160 @@
+// Leaderboards, backup and restore end to end: the device key, a posted score and its rank at
+// the table, lists longer and shorter than a page, and a backup restored into a fresh data
+// folder, each through the real desktop host and service.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "E2eSupport.h"
+#include "ServiceClient.h"
+
+namespace {
+
+class LeaderboardE2e : public ::testing::Test {
+  protected:
+    std::unique_ptr<e2e::Game> game(const std::string& dataDir, const std::string& start) {
+        return std::make_unique<e2e::Game>(dataDir, start, service.url(), service.modulus(),
+                                           service.exponent());
+    }
+    static void login(e2e::Game& g, const std::string& user, const std::string& pass) {
+        ASSERT_TRUE(g.tap("type=Label,text=Login"));
+        g.cmd("step 0.5");
+        ASSERT_TRUE(g.type("type=EditBox,text=Enter User Name", user));
+        ASSERT_TRUE(g.type("type=EditBox,text=Enter Password", pass));
+        ASSERT_TRUE(g.tap("type=Label,text=Login"));
+        ASSERT_TRUE(g.waitFor("type=Label,text=Logout"));
+    }
+    static double number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+    e2e::Service service;
+    e2e::ServiceClient client{service.port(), service.modulus(), service.exponent()};
+    testing_support::TempDir a, b;
+};
+
+TEST_F(LeaderboardE2e, TheDeviceKeyAScoreAndItsRankAtTheTable) {
+    {
+        // The run that starts at the table registers the device in the background.
+        auto g = game(a.path(), "table");
+        ASSERT_TRUE(g->until([&] { return !g->setting("devid").empty(); }));
+        g->quit();
+    }
+    ASSERT_TRUE(client.createAccount("ann", "Tulip4pw", "Ann"));
+    {
+        auto g = game(a.path(), "leaderboard");
+        EXPECT_EQ(g->count("type=EditBox,text=Enter name"), 1);
+        ASSERT_TRUE(g->type("type=EditBox,text=Enter name", "Ann"));
+        login(*g, "ann", "Tulip4pw");
+        ASSERT_TRUE(g->tap("type=Label,text=Post Score"));
+        ASSERT_TRUE(g->waitFor("type=Label,text=Score backedup Successfully!"));
+        EXPECT_EQ(g->setting("name"), "Ann");
+        g->quit();
+    }
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(client.postScore(client.devkey(), "Rich", 9000 + i));
+    {
+        // Third of three: the first table of the run asks for the rank and shows it.
+        auto g = game(a.path(), "table");
+        EXPECT_TRUE(g->waitFor("type=BMFontLabel,text=3"));
+        g->quit();
+    }
+}
+
+TEST_F(LeaderboardE2e, ListsLongerAndShorterThanAPage) {
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(client.postScore(client.devkey(), "P" + std::to_string(i), 100 + i));
+    {
+        auto g = game(a.path(), "leaderboard");
+        ASSERT_TRUE(g->tap("type=Label,text=Today"));
+        ASSERT_TRUE(g->waitFor("type=TableViewCell"));
+        EXPECT_EQ(g->count("type=TableViewCell"), 3);
+        EXPECT_EQ(g->count("type=Label,text=102"), 1);  // the best first
+        EXPECT_EQ(g->count("type=Label,text=Loading info..."), 0);
+        g->quit();
+    }
+    for (int i = 3; i < 14; ++i)
+        ASSERT_TRUE(client.postScore(client.devkey(), "P" + std::to_string(i), 100 + i));
+    {
+        auto g = game(a.path(), "leaderboard");
+        ASSERT_TRUE(g->tap("type=Label,text=AllTime"));
+        ASSERT_TRUE(g->waitFor("type=TableViewCell"));
+        EXPECT_EQ(g->count("type=TableViewCell,hidden=1"), 10);
+        EXPECT_EQ(g->count("type=Label,text=113,hidden=1"), 1);
+        EXPECT_EQ(g->count("type=Label,text=103,hidden=1"), 0);  // the eleventh stays off the page
+        EXPECT_EQ(g->count("type=Label,text=P13"), 1);
+        g->quit();
+    }
+}
+
+TEST_F(LeaderboardE2e, ABackupRestoresIntoAFreshDataFolder) {
+    ASSERT_TRUE(client.createAccount("ann", "Tulip4pw", "Ann"));
+    std::string credits, hands;
+    {
+        // A few hands at the table, then its leaderboard button.
+        auto g = game(a.path(), "table");
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(g->tap("image=deal.png"));
+            g->cmd("step 2");
+            ASSERT_TRUE(g->tap("image=deal.png"));
+            g->cmd("step 3");
+        }
+        credits = g->setting("score");
+        hands = g->setting("games");
+        ASSERT_EQ(number(hands), 3);
+        ASSERT_TRUE(g->until([&] { return !g->setting("devid").empty(); }));
+        ASSERT_TRUE(g->tap("image=star.png"));
+        g->cmd("step 0.5");
+        login(*g, "ann", "Tulip4pw");
+        ASSERT_TRUE(g->tap("type=Label,text=Backup Score"));
+        ASSERT_TRUE(g->waitFor("type=Label,text=Score backedup Successfully!"));
+        g->quit();
+    }
+    {
+        // A reinstall: nothing but the account.
+        auto g = game(b.path(), "leaderboard");
+        ASSERT_TRUE(g->setting("score").empty());              // nothing saved yet: the defaults
+        ASSERT_TRUE(g->tap("type=Label,text=Restore Score"));  // logged out: the login first
+        g->cmd("step 0.5");
+        ASSERT_TRUE(g->type("type=EditBox,text=Enter User Name", "ann"));
+        ASSERT_TRUE(g->type("type=EditBox,text=Enter Password", "Tulip4pw"));
+        ASSERT_TRUE(g->tap("type=Label,text=Login"));
+        g->cmd("step 1");
+        // That login dialog leaves its reply to others; log in from the Login button instead.
+        ASSERT_TRUE(g->tap("type=Label,text=Close"));
+        g->cmd("step 0.5");
+        login(*g, "ann", "Tulip4pw");
+        ASSERT_TRUE(g->tap("type=Label,text=Restore Score"));
+        ASSERT_TRUE(g->waitFor("type=Label,text=Score restored Successfully!"));
+        EXPECT_EQ(number(g->setting("score")), number(credits));
+        EXPECT_EQ(number(g->setting("games")), 3);
+        g->quit();
+    }
+}
+
+TEST_F(LeaderboardE2e, WithTheServiceDownEveryScreenSaysSo) {
+    service.stop();
+    auto g = game(a.path(), "leaderboard");
+    EXPECT_TRUE(g->waitFor("type=Label,text=Error in registering app"));
+    ASSERT_TRUE(g->tap("type=Label,text=Week"));
+    EXPECT_TRUE(g->waitFor("type=Label,text=Error! while retrieving list"));
+    ASSERT_TRUE(g->tap("type=Label,text=Submit"));
+    ASSERT_TRUE(g->tap("type=Label,text=Login"));
+    g->cmd("step 0.5");
+    ASSERT_TRUE(g->type("type=EditBox,text=Enter User Name", "ann"));
+    ASSERT_TRUE(g->type("type=EditBox,text=Enter Password", "pw"));
+    ASSERT_TRUE(g->tap("type=Label,text=Login"));
+    EXPECT_TRUE(
+        g->waitFor("type=Label,text=Error! while aurhentication, please re-try after some time"));
+    g->quit();
+}
+
+TEST_F(LeaderboardE2e, AnErrorReplyIsShownAsAFailure) {
+    ASSERT_TRUE(client.createAccount("ann", "Tulip4pw", "Ann"));
+    auto g = game(a.path(), "leaderboard");
+    login(*g, "ann", "Tulip4pw");
+    // Nothing was ever backed up for this player.
+    ASSERT_TRUE(g->tap("type=Label,text=Restore Score"));
+    EXPECT_TRUE(g->waitFor("type=Label,text=Error!"));
+    EXPECT_EQ(number(g->setting("score")), 500);
+    g->quit();
+}
+
+}  // namespace
