@@ -197,6 +197,11 @@ int runApp(int argc, char** argv) {
                     return Automation::Result::failure("could not write " + rest);
                 return Automation::Result::success("\"file\":" + jsonString(rest));
             });
+        automation.addCommand("draw", [p](const std::vector<std::string>& a, const std::string&) {
+            if (!a.empty()) return Automation::Result::failure("usage: draw");
+            p->renderFrame();
+            return Automation::Result::success();
+        });
     }
 
     HostSession host = startHost(o, automation);

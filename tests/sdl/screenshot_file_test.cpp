@@ -77,6 +77,9 @@ TEST(ScreenshotFile, RefusesWhatItCannotHonourAndLeavesTheOldFile) {
     EXPECT_FALSE(pic.write(std::string("old.png\0x", 9), error));
     EXPECT_FALSE(pic.write("", error));
     EXPECT_FALSE(pic.write(dir.file("no/such/folder/a.png"), error));
+    EXPECT_FALSE(pic.write(dir.path(), error));  // a folder, or a device, is never replaced
+    EXPECT_FALSE(pic.write("/dev/null", error));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 
     // A disk that fills up mid-write: the file-size limit makes write() fail with EFBIG.
     struct rlimit saved {};
