@@ -11,12 +11,6 @@
 
 class AppDelegate : public eng::Application {
   public:
-    // The surface the game asks for before it is created.
-    struct ContextAttributes {
-        int red, green, blue, alpha, depth, stencil, multisamples;
-    };
-    static constexpr ContextAttributes kContextAttributes{8, 8, 8, 8, 24, 8, 0};
-
     // The two screens a run can start with.
     enum class FirstScreen { Loading, CrossPromotion };
 

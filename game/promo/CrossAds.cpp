@@ -67,7 +67,7 @@ bool CrossAds::init() {
     const eng::Size barSize = bar->getContentSize();
     const float barTop = (areaHeightExact - barSize.height) / 2 - 100;
     bar->setPosition(cornerToEngine(0, barTop, barSize.width, barSize.height));
-    titleLabel = addLabel(areaWidthExact / 2, barTop + barSize.height / 2 - 18, "More Games",
+    titleLabel = addLabel(areaWidthExact / 2, barTop + barSize.height / 2 - 12, "More Games",
                           "Arial Bold", textSize(0.55f));
 
     for (int i = 0; i < kSlots; ++i) {
