@@ -12,3 +12,4 @@ add_custom_command(
 add_custom_target(menu_host_java ALL DEPENDS ${MENU_HOST_OUT}.stamp)
 add_dependencies(test_menus menu_host_java)
 target_compile_definitions(test_menus PRIVATE ZENDREL_MENU_HOST_CLASSPATH="${MENU_HOST_OUT}")
+add_dependencies(test_menus zendrel)
