@@ -123,6 +123,9 @@ bool GamesLayer::getPopupLayer() {
     games = builtInGames();
     shuffleGames();
     addGraphics(0, 0, "menuback.jpg");
+    // The list goes under the titles and buttons: icons scrolled up behind them must not take
+    // the taps meant for Exit or Cancel.
+    addTableView();
 
     exitMode = bExitAd;
     const ModeTexts& mode = exitMode ? kExitMode : kListMode;
@@ -137,7 +140,10 @@ bool GamesLayer::getPopupLayer() {
     if (exitMode)
         cancelButton = addCornerButton(kCancelPicture, kCancelScale, false,
                                        [this](eng::Ref* s) { menuCancelCallback(s); });
+    return true;
+}
 
+void GamesLayer::addTableView() {
     cellWidth = 800;
     cellHeight = 250;
     tableView = eng::TableView::create(this, {kTableWidth, kTableHeight});
@@ -149,7 +155,6 @@ bool GamesLayer::getPopupLayer() {
     rowHeight = rowsPerCell != 0 ? cellHeight / rowsPerCell : 0;
     addChild(tableView, zCounter++);
     tableView->reloadData();
-    return true;
 }
 
 std::size_t GamesLayer::numberOfCellsInTableView(eng::TableView*) {
@@ -194,10 +199,14 @@ void GamesLayer::tableCellTouched(eng::TableView*, eng::TableViewCell*) {
 }
 
 void GamesLayer::gameClicked(eng::Ref* sender) {
-    gameSound::playEffect("positive");
     auto* icon = dynamic_cast<eng::Node*>(sender);
     if (!icon || icon->getTag() < 0 || static_cast<std::size_t>(icon->getTag()) >= games->count())
         return;
+    // The list clips what it draws, not what it is touched on: an icon scrolled out of sight
+    // (behind the titles) opens nothing.
+    const eng::Rect box = icon->worldBoundingBox();
+    if (tableView && !tableView->worldBoundingBox().contains({box.midX(), box.midY()})) return;
+    gameSound::playEffect("positive");
     const gameItem* g = games->get<gameItem>(static_cast<std::size_t>(icon->getTag()));
     javaInvoke::showAppDownload(g->storeId->str(), gameData::DownloadMarket);
 }

@@ -61,6 +61,7 @@ class GamesLayer : public GraphicsBase,
 
   private:
     void shuffleGames();
+    void addTableView();
     eng::RefPtr<eng::MenuItemImage> addCornerButton(const char* picture, float scale, bool right,
                                                     ButtonCallback callback);
 };

@@ -193,6 +193,20 @@ TEST_F(GamesListTest, TheListScrolls) {
     EXPECT_TRUE(menuhost::takeCalls().empty());
 }
 
+TEST_F(GamesListTest, IconsScrolledOutOfSightTakeNoTaps) {
+    GamesLayer& exit = open(true);
+    exit.tableView->setScrollOffset(400);  // the first row now lies behind the titles
+    eng::MenuItemImage* hidden = iconsOf(exit.tableView->cellAtIndex(0))[2];
+    const eng::Rect box = hidden->worldBoundingBox();
+    ASSERT_GT(box.midY(), exit.tableView->worldBoundingBox().maxY());
+    tap(hidden);
+    EXPECT_TRUE(menuhost::takeCalls().empty());
+    EXPECT_TRUE(effectsPlayed().empty());
+    // Exit stays on top of the list.
+    tap(exit.closeButton.get());
+    EXPECT_TRUE(director().isEnded());
+}
+
 TEST_F(GamesListTest, ListModeHasOnlyACloseButtonThatReturnsToTheMenu) {
     GamesLayer& list = open(false);
     EXPECT_EQ(list.titleLabel->text(), "More Games from same Developer");

@@ -57,6 +57,8 @@ const char* const kWholeRun =
     "find type=SplashScene\n"
     "step 2\n"
     "find type=MenuScene\n"
+    // Each entry of the shuffle trades with the second: the first game shows in the first row.
+    "random 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20\n"
     "back\n"
     "step 0.2\n"
     "find type=GamesLayer\n"
