@@ -69,9 +69,9 @@ void MenuScene::addButtons() {
     buttons = eng::make<eng::Array>();
     auto add = [this](float x, float y, const char* normal, const char* pressed,
                       void (MenuScene::*handler)(eng::Ref*)) {
-        auto b = addButton(x, y, normal, pressed, pressed,
-                           [this, handler](eng::Ref* sender) { (this->*handler)(sender); });
-        return b;
+        // The disabled picture is the pressed one.
+        return addButton(x, y, normal, pressed, pressed,
+                         [this, handler](eng::Ref* sender) { (this->*handler)(sender); });
     };
     playButton = add(kColumnX, kPlayY, "play3.png", "playpress3.png", &MenuScene::playCallback);
     leaderButton = add(kColumnX, kPlayY + kRowGap, "leaderboard3.png", "leaderboardpress3.png",
