@@ -4,11 +4,16 @@
 
 #include "desktop/DemoScene.h"
 #include "engine/Director.h"
+#include "game/core/AppDelegate.h"
 #include "game/core/gameData.h"
+#include "game/menus/MenuScene.h"
+#include "game/menus/SplashScene.h"
 #include "game/online/LeaderboardScene.h"
 #include "game/online/LoginDialog.h"
 #include "game/online/SupportScene.h"
 #include "game/online/leaderboardWorker.h"
+#include "game/promo/CrossAds.h"
+#include "game/promo/GamesLayer.h"
 #include "game/table/gameScene.h"
 #include "game/ui/GraphicsBase.h"
 
@@ -23,33 +28,49 @@ void startTable(int theme) {
     eng::Director::shared().runWithScene(gameScene::scene());
 }
 
-// The login form over a plain screen (the menu's place until the menu exists).
-void startLogin() {
-    auto scene = eng::Scene::create();
-    auto screen = eng::make<GraphicsBase>();
-    screen->initBase();
-    screen->addGraphics(0, 0, "leaderboard/bg.png");
-    scene->addChild(screen);
+void run(const eng::RefPtr<eng::Scene>& scene) {
     eng::Director::shared().runWithScene(scene);
+}
+
+// The more-games list over the menu, as the menu pushes it.
+void startGamesList(bool exitScreen) {
+    run(MenuScene::scene());
+    GamesLayer::bExitAd = exitScreen;
+    eng::Director::shared().pushScene(GamesLayer::scene());
+}
+
+// The login form over the menu, opened as the leaderboard screen's login button opens it.
+void startLogin() {
+    auto scene = MenuScene::scene();
+    run(scene);
+    auto* menu = scene->getChildrenCount() > 0
+                     ? dynamic_cast<GraphicsBase*>(scene->getChildren().at(0).get())
+                     : nullptr;
+    if (!menu) return;
     if (auto dialog = LoginDialog::create()) {
         dialog->getLoginLayer(true);
-        screen->openDialog(dialog.get());
+        menu->openDialog(dialog.get());
     }
 }
 
 std::map<std::string, std::function<void(const Options&)>>& starts() {
     static std::map<std::string, std::function<void(const Options&)>> s = {
-        {"demo", [](const Options&) { eng::Director::shared().runWithScene(createDemoScene()); }},
+        {"launch", [](const Options&) { run(AppDelegate::firstScene()); }},
+        {"loading", [](const Options&) { run(SplashScene::scene()); }},
+        {"menu", [](const Options&) { run(MenuScene::scene()); }},
+        {"crossads", [](const Options&) { run(CrossAds::scene()); }},
+        {"games", [](const Options&) { startGamesList(false); }},
+        {"exit", [](const Options&) { startGamesList(true); }},
         {"table", [](const Options&) { startTable(0); }},
         {"table-landscape", [](const Options&) { startTable(1); }},
         {"login", [](const Options&) { startLogin(); }},
-        {"leaderboard",
-         [](const Options&) { eng::Director::shared().runWithScene(LeaderboardScene::scene()); }},
+        {"leaderboard", [](const Options&) { run(LeaderboardScene::scene()); }},
         {"support",
          [](const Options&) {
              SupportScene::ScreenView = 0;
-             eng::Director::shared().runWithScene(SupportScene::scene());
+             run(SupportScene::scene());
          }},
+        {"demo", [](const Options&) { run(createDemoScene()); }},
     };
     return s;
 }
@@ -66,9 +87,9 @@ bool startScene(const std::string& name, const Options& o) {
     return true;
 }
 
-// Until the game has its launch screens, a run starts at the poker table.
+// A plain run starts as the game does on the device: with the launch.
 std::string defaultStart() {
-    return "table";
+    return "launch";
 }
 
 std::string startNames() {
