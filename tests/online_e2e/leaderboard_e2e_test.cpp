@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "E2eSupport.h"
 #include "ServiceClient.h"
@@ -127,6 +128,36 @@ TEST_F(LeaderboardE2e, ABackupRestoresIntoAFreshDataFolder) {
         EXPECT_EQ(number(g->setting("games")), 3);
         g->quit();
     }
+}
+
+TEST_F(LeaderboardE2e, TheSessionOutlivesTheRunAndAForgedTokenIsRefused) {
+    ASSERT_TRUE(client.createAccount("ann", "Tulip4pw", "Ann Player"));
+    {
+        auto g = game(a.path(), "leaderboard");
+        login(*g, "ann", "Tulip4pw");
+        g->quit();
+    }
+    {
+        // A new run: the profile call goes with the token the last run kept.
+        auto g = game(a.path(), "leaderboard");
+        EXPECT_EQ(g->count("type=Label,text=Logout"), 1);
+        ASSERT_TRUE(g->tap("type=Label,text=Sync Profile"));
+        ASSERT_TRUE(g->waitFor("type=Label,text=Successfully fetched profile data!"));
+        EXPECT_EQ(g->count("type=EditBox,text=Ann Player"), 1);  // deciphered by the host
+        EXPECT_EQ(g->setting("name"), "Ann Player");
+        g->quit();
+    }
+    const std::string tokenFile = a.file("session-token");
+    std::string kept = testing_support::readFile(tokenFile);
+    ASSERT_NE(kept.find('\n'), std::string::npos);
+    testing_support::writeFile(tokenFile, kept.substr(0, kept.find('\n') + 1) + "forged\n");
+    {
+        auto g = game(a.path(), "leaderboard");
+        ASSERT_TRUE(g->tap("type=Label,text=Sync Profile"));
+        EXPECT_TRUE(g->waitFor("type=Label,text=Error! while retrieving profile"));
+        g->quit();
+    }
+    EXPECT_FALSE(std::filesystem::exists(tokenFile));  // a refused token is dropped
 }
 
 TEST_F(LeaderboardE2e, WithTheServiceDownEveryScreenSaysSo) {
