@@ -490,6 +490,35 @@ void LeaderboardScene::requestResponse(eng::Ref* envelope) {
         handleProfile(r);
     else if (r.is("backup") || r.is("activate") || r.is("restore"))
         handleBackupReplies(r);
+    else if (r.is("login"))
+        handleLogin(r);
+}
+
+// The login dialogs of Sync Profile, Backup Score and Restore Score leave the login reply to
+// this screen: a valid login stores the player, closes the dialog and runs the pending action.
+void LeaderboardScene::handleLogin(const webReply& r) {
+    LoginDialog* dialog = loginDialog.get();
+    if (quiet || !dialog || dialog->listenOnSubmit || dialog->dialogMode != 1 ||
+        dialog->getParent() != this)
+        return;
+    eng::RefPtr<LoginDialog> keep(dialog);
+    if (!r.succeeded()) {
+        dialog->updaeLoginError(
+            eng::makeString("Error! while aurhentication, please re-try after some time").get());
+        return;
+    }
+    if (r.text("valid") != "yes") {
+        dialog->updaeLoginError(eng::makeString("User name or Password incorrect!").get());
+        return;
+    }
+    gameData* data = gameData::getData();
+    data->uid = dialog->userBox ? dialog->userBox->getText() : data->uid;
+    data->pwd.clear();
+    data->pid = r.text("pid");
+    data->save();
+    dialog->closeCallback(nullptr);
+    loginDialog.reset();
+    post("userloggedin", "1");
 }
 
 void LeaderboardScene::handleDevKey(const webReply& r) {

@@ -129,6 +129,7 @@ class LeaderboardScene : public GraphicsBase,
     void handleTopScores(const webReply& r);
     void handleProfile(const webReply& r);
     void handleBackupReplies(const webReply& r);
+    void handleLogin(const webReply& r);
     // The background requests still unanswered: the worker listens until both are answered.
     bool devKeyPending = false, rankPending = false;
 };

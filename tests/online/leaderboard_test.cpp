@@ -172,6 +172,28 @@ TEST_F(LeaderboardTest, LoggedOutActionsOpenTheLoginFirstAndResumeAfterIt) {
     EXPECT_EQ(b.loginCaption->getString(), "Login");
 }
 
+TEST_F(LeaderboardTest, TheScreenCompletesTheLoginOfItsActionDialogs) {
+    data().devid = "d";
+    LeaderboardScene& b = open();
+    b.restoreCallback(nullptr);
+    ASSERT_TRUE(b.loginDialog);
+    LoginDialog* dialog = b.loginDialog.get();
+    dialog->userBox->setText("ann");
+    reply("login", R"({"status":"success","valid":"no"})");
+    EXPECT_EQ(dialog->messageLabel->getString(), "User name or Password incorrect!");
+    EXPECT_EQ(data().pid, "");
+    reply("login", R"({"status":"success","valid":"yes","pid":"41"})");
+    EXPECT_EQ(data().pid, "41");
+    EXPECT_EQ(data().uid, "ann");
+    EXPECT_FALSE(b.loginDialog);
+    EXPECT_FALSE(b.isDialogOpen());
+    EXPECT_EQ(b.loginCaption->getString(), "Logout");
+    EXPECT_TRUE(b.postButton->isVisibleInTree());
+    // The pending restore went out; its reply is this screen's.
+    reply("restore", R"({"status":"error"})");
+    EXPECT_EQ(b.statusText->getString(), "Error!");
+}
+
 TEST_F(LeaderboardTest, TheProfileSyncFillsTheBoxes) {
     data().devid = "d";
     data().pid = "41";

@@ -117,12 +117,7 @@ TEST_F(LeaderboardE2e, ABackupRestoresIntoAFreshDataFolder) {
         ASSERT_TRUE(g->type("type=EditBox,text=Enter User Name", "ann"));
         ASSERT_TRUE(g->type("type=EditBox,text=Enter Password", "Tulip4pw"));
         ASSERT_TRUE(g->tap("type=Label,text=Login"));
-        g->cmd("step 1");
-        // That login dialog leaves its reply to others; log in from the Login button instead.
-        ASSERT_TRUE(g->tap("type=Label,text=Close"));
-        g->cmd("step 0.5");
-        login(*g, "ann", "Tulip4pw");
-        ASSERT_TRUE(g->tap("type=Label,text=Restore Score"));
+        // The screen completes that login and restores at once.
         ASSERT_TRUE(g->waitFor("type=Label,text=Score restored Successfully!"));
         EXPECT_EQ(number(g->setting("score")), number(credits));
         EXPECT_EQ(number(g->setting("games")), 3);
