@@ -1,12 +1,17 @@
 #include "game/online/leaderboardWorker.h"
 
+#include "engine/Notification.h"
 #include "engine/Ref.h"
+#include "engine/Texture.h"
 #include "game/online/LeaderboardScene.h"
 
 namespace leaderboardWorker {
 
 namespace {
 eng::RefPtr<LeaderboardScene>& held() {
+    // What the worker's destructor uses is made first, so it outlives the worker at exit.
+    eng::NotificationCenter::shared();
+    eng::TextureCache::shared();
     static eng::RefPtr<LeaderboardScene> instance;
     return instance;
 }
