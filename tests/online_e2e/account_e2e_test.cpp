@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "E2eSupport.h"
+#include "ServiceClient.h"
 
 namespace {
 
@@ -40,10 +41,11 @@ class AccountE2e : public ::testing::Test {
     }
 
     e2e::Service service;
+    e2e::ServiceClient client{service.port(), service.modulus(), service.exponent()};
     testing_support::TempDir data;
 };
 
-TEST_F(AccountE2e, SignUpLogInEditTheProfileAndRecoverThePassword) {
+TEST_F(AccountE2e, SignUpAndLogIn) {
     ASSERT_GT(service.port(), 0);
     ASSERT_EQ(service.modulus().size(), 88u);
     {
@@ -85,7 +87,10 @@ TEST_F(AccountE2e, SignUpLogInEditTheProfileAndRecoverThePassword) {
     ASSERT_TRUE(std::filesystem::exists(token));
     EXPECT_EQ(std::filesystem::status(token).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
 
+TEST_F(AccountE2e, EditTheProfile) {
+    ASSERT_TRUE(client.createAccount("ann", "Tulip4pw", "Ann Player"));
     {
         // Edit the profile: verify, the edit form fills from the service (deciphered in the
         // host from the service's cipher), change the city, and read it back.
@@ -106,6 +111,10 @@ TEST_F(AccountE2e, SignUpLogInEditTheProfileAndRecoverThePassword) {
         EXPECT_EQ(g->count("type=EditBox,text=Enter Password"), 1);
         g->quit();
     }
+}
+
+TEST_F(AccountE2e, RecoverThePasswordThroughTheOutboxLink) {
+    ASSERT_TRUE(client.createAccount("ann", "Tulip4pw", "Ann Player"));
     {
         // Recover the password through the outbox link.
         auto g = game();
