@@ -20,7 +20,7 @@ class LoginDialog : public GraphicsBase, public eng::EditBoxDelegate {
 
     // A new dialog, initialised; the caller builds one form on it and opens it.
     static eng::RefPtr<LoginDialog> create();
-    bool init();
+    bool init() override;
 
     // ---- forms (one per dialog) ------------------------------------------------------------
     bool getLoginLayer(bool listenOnSubmit);
