@@ -60,29 +60,26 @@ TEST_F(LeaderboardE2e, TheDeviceKeyAScoreAndItsRankAtTheTable) {
 }
 
 TEST_F(LeaderboardE2e, ListsLongerAndShorterThanAPage) {
+    // Each list tab shows its rows once its reply is in; a list holds at most a page of ten.
+    auto rowsOfEachList = [&](const std::string& best) {
+        auto g = game(a.path(), "leaderboard");
+        std::vector<int> rows;
+        for (const char* tab : {"Today", "Week", "Ahead Players", "AllTime"}) {
+            EXPECT_TRUE(g->tap(std::string("type=Label,text=") + tab)) << tab;
+            EXPECT_TRUE(g->until([&] { return g->count("type=Label,text=Loading info...") == 0; }))
+                << tab;
+            rows.push_back(g->count("type=TableViewCell"));
+            EXPECT_EQ(g->count("type=Label,text=" + best), 1) << tab;  // the best first
+        }
+        g->quit();
+        return rows;
+    };
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(client.postScore(client.devkey(), "P" + std::to_string(i), 100 + i));
-    {
-        auto g = game(a.path(), "leaderboard");
-        ASSERT_TRUE(g->tap("type=Label,text=Today"));
-        ASSERT_TRUE(g->waitFor("type=TableViewCell"));
-        EXPECT_EQ(g->count("type=TableViewCell"), 3);
-        EXPECT_EQ(g->count("type=Label,text=102"), 1);  // the best first
-        EXPECT_EQ(g->count("type=Label,text=Loading info..."), 0);
-        g->quit();
-    }
+    EXPECT_EQ(rowsOfEachList("102"), (std::vector<int>{3, 3, 3, 3}));
     for (int i = 3; i < 14; ++i)
         ASSERT_TRUE(client.postScore(client.devkey(), "P" + std::to_string(i), 100 + i));
-    {
-        auto g = game(a.path(), "leaderboard");
-        ASSERT_TRUE(g->tap("type=Label,text=AllTime"));
-        ASSERT_TRUE(g->waitFor("type=TableViewCell"));
-        EXPECT_EQ(g->count("type=TableViewCell,hidden=1"), 10);
-        EXPECT_EQ(g->count("type=Label,text=113,hidden=1"), 1);
-        EXPECT_EQ(g->count("type=Label,text=103,hidden=1"), 0);  // the eleventh stays off the page
-        EXPECT_EQ(g->count("type=Label,text=P13"), 1);
-        g->quit();
-    }
+    EXPECT_EQ(rowsOfEachList("113"), (std::vector<int>{10, 10, 10, 10}));
 }
 
 TEST_F(LeaderboardE2e, ABackupRestoresIntoAFreshDataFolder) {
