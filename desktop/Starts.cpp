@@ -4,6 +4,8 @@
 
 #include "desktop/DemoScene.h"
 #include "engine/Director.h"
+#include "game/bonus/FortuneWheelScene.h"
+#include "game/bonus/MatakaScene.h"
 #include "game/core/gameData.h"
 #include "game/table/gameScene.h"
 
@@ -16,11 +18,19 @@ void startTable(int theme) {
     eng::Director::shared().runWithScene(gameScene::scene());
 }
 
+// A bonus game pushed over the portrait table, as the bonus chooser pushes it; it pops back there.
+void startOverTable(const std::function<eng::RefPtr<eng::Scene>()>& game) {
+    startTable(0);
+    eng::Director::shared().pushScene(game());
+}
+
 std::map<std::string, std::function<void(const Options&)>>& starts() {
     static std::map<std::string, std::function<void(const Options&)>> s = {
         {"demo", [](const Options&) { eng::Director::shared().runWithScene(createDemoScene()); }},
         {"table", [](const Options&) { startTable(0); }},
         {"table-landscape", [](const Options&) { startTable(1); }},
+        {"wheel", [](const Options&) { startOverTable(FortuneWheelScene::scene); }},
+        {"bigbet", [](const Options&) { startOverTable(MatakaScene::scene); }},
     };
     return s;
 }
