@@ -66,7 +66,8 @@ bool BonusScene::getBackGroundLayer(const std::string& /*credits*/) {
         const float centreX =
             areaWidthExact / 2 +
             (static_cast<float>(col) - (static_cast<float>(inRow) - 1) / 2) * kIconGap;
-        const float top = panelY + 300 + static_cast<float>(row) * kRowHeight;
+        // Below the middle of the screen, where a gift box opened after the same hand stands.
+        const float top = panelY + 490 + static_cast<float>(row) * kRowHeight;
 
         auto icon = addButton(0, 0, item->icon, item->icon, item->icon,
                               [this](eng::Ref* sender) { plaBonusCallback(sender); });
@@ -76,7 +77,7 @@ bool BonusScene::getBackGroundLayer(const std::string& /*credits*/) {
         bonusLayout::placeScaled(*this, *icon, centreX - iconWidth / 2, top, kIconScale);
         icons.push_back(icon);
 
-        bonusLayout::addTextBox(*this, centreX, top + iconHeight + 60, item->title,
+        bonusLayout::addTextBox(*this, centreX, top + iconHeight + 30, item->title,
                                 bonusLayout::textSize(0.7f), {200, 200}, eng::Color3B::black());
     }
     return true;
