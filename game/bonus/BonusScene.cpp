@@ -30,7 +30,7 @@ bool BonusScene::init() {
     return true;
 }
 
-std::string BonusScene::picture(const char* pattern) const {
+std::string BonusScene::pictureName(const char* pattern) const {
     return bonusLayout::withPrefix(prefix, pattern);
 }
 
@@ -38,15 +38,15 @@ bool BonusScene::getBackGroundLayer(const std::string& /*credits*/) {
     if (!initBase(800, 1280)) return false;
     items->clear();
     for (const Offer& offer : kOffers)
-        items->add(bonusItem::create(picture(offer.icon), offer.title, offer.type));
+        items->add(bonusItem::create(pictureName(offer.icon), offer.title, offer.type));
 
-    addGraphics(0, 0, picture("%sbonusbg.png"));
+    addGraphics(0, 0, pictureName("%sbonusbg.png"));
     const float panelX = (areaWidthExact - kPanelWidth) / 2;
     const float panelY = (areaHeightExact - kPanelHeight) / 2;
-    addGraphics(panelX, panelY, picture("%spop-bg.png"));
+    addGraphics(panelX, panelY, pictureName("%spop-bg.png"));
 
-    closeButton = addButton(0, 0, picture("%sclose-nor.png"), picture("%sclose-focus.png"),
-                            picture("%sclose-focus.png"),
+    closeButton = addButton(0, 0, pictureName("%sclose-nor.png"), pictureName("%sclose-focus.png"),
+                            pictureName("%sclose-focus.png"),
                             [this](eng::Ref* sender) { closeCallback(sender); });
     const float closeWidth = closeButton->getContentSize().width * kCloseScale;
     bonusLayout::placeScaled(*this, *closeButton, panelX + kPanelWidth - closeWidth - 12,

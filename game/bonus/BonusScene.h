@@ -48,7 +48,7 @@ class BonusScene : public GraphicsBase {
     // A built chooser, ready for GraphicsBase::openDialog; nullptr when it cannot be built.
     static eng::RefPtr<BonusScene> create(const std::string& credits);
 
-    bool init();
+    bool init() override;
     // credits: the table's credits as text; the chooser does not use them.
     bool getBackGroundLayer(const std::string& credits);
     // Every icon: its tag is the index of its game in items.
@@ -64,6 +64,6 @@ class BonusScene : public GraphicsBase {
     eng::RefPtr<eng::Label> messageLabel;
 
   private:
-    std::string picture(const char* pattern) const;
+    std::string pictureName(const char* pattern) const;
     bool closing = false;  // a zooming-out chooser starts nothing more
 };

@@ -32,7 +32,7 @@ int FortuneWheelScene::turnDegrees(int segment) {
     return static_cast<int>((static_cast<float>(segment) + kSegments) * kSegmentDegrees);
 }
 
-std::string FortuneWheelScene::picture(const char* pattern) const {
+std::string FortuneWheelScene::pictureName(const char* pattern) const {
     return bonusLayout::withPrefix(prefix, pattern);
 }
 
@@ -49,31 +49,31 @@ bool FortuneWheelScene::init() {
 
     const float w = areaWidthExact, size = bonusLayout::textSize(1);
     addGraphics(0, 0, "gamebg.png");
-    auto panel = addGraphics(0, 0, picture("%sbgwof.png"));
+    auto panel = addGraphics(0, 0, pictureName("%sbgwof.png"));
     panel->setPosition(pointToEngine(w / 2, areaHeightExact / 2));
-    auto strip = addGraphics(0, 0, picture("%sbgwofstrip.png"));
+    auto strip = addGraphics(0, 0, pictureName("%sbgwofstrip.png"));
     strip->setPosition(pointToEngine(w / 2, 120));
     addLabel(w / 2, 100, "Wheel Of Fortune", kFont, size)->setColor(eng::Color3B::black());
 
-    closeButton =
-        addButton(0, 0, picture("%sclosewof.png"), picture("%sclosewof.png"),
-                  picture("%sclosewof.png"), [this](eng::Ref* sender) { closeCallback(sender); });
+    closeButton = addButton(0, 0, pictureName("%sclosewof.png"), pictureName("%sclosewof.png"),
+                            pictureName("%sclosewof.png"),
+                            [this](eng::Ref* sender) { closeCallback(sender); });
     closeButton->setPosition(pointToEngine(w - 70, 120));
 
-    spinButton = addButton(80, 830, picture("%snew-spin-nor.png"), picture("%snew-spin-focus.png"),
-                           picture("%snew-spin-disable.png"),
-                           [this](eng::Ref* sender) { spinCallback(sender); });
-    addGraphics(520, 843, picture("%snospins.png"));
+    spinButton = addButton(
+        80, 830, pictureName("%snew-spin-nor.png"), pictureName("%snew-spin-focus.png"),
+        pictureName("%snew-spin-disable.png"), [this](eng::Ref* sender) { spinCallback(sender); });
+    addGraphics(520, 843, pictureName("%snospins.png"));
     spinsLabel = addLabel(620, 878, eng::format("%d", data->nospins), kFont, size * 0.6f);
 
     getJackpotLayer();
 
-    auto back = addGraphics(0, 0, picture("%swheel-back.png"));
+    auto back = addGraphics(0, 0, pictureName("%swheel-back.png"));
     back->setPosition(pointToEngine(w / 2, kWheelCentreY));
-    wheel = addGraphics(0, 0, picture("%swheelfortune.png"));
+    wheel = addGraphics(0, 0, pictureName("%swheelfortune.png"));
     wheel->setPosition(pointToEngine(w / 2, kWheelCentreY));
     // The pointer stands at 12 o'clock, its tip on the wheel's rim.
-    pointer = addGraphics(0, 0, picture("%spoint.png"));
+    pointer = addGraphics(0, 0, pictureName("%spoint.png"));
     const float rim = kWheelCentreY - wheel->getContentSize().height / 2;
     pointer->setPosition(pointToEngine(w / 2, rim - pointer->getContentSize().height / 2 + 20));
     return true;
@@ -83,14 +83,14 @@ void FortuneWheelScene::getJackpotLayer() {
     const float size = bonusLayout::textSize(1);
     addLabel(220, 960, "Jackpot", kFont, size)->setColor(eng::Color3B::black());
     for (int i = 0; i < 3; ++i)
-        addGraphics(124 + static_cast<float>(i) * 64, 990, picture("%sstarwof1.png"));
-    addGraphics(110, 1070, picture("%sboxwof.png"));
+        addGraphics(124 + static_cast<float>(i) * 64, 990, pictureName("%sstarwof1.png"));
+    addGraphics(110, 1070, pictureName("%sboxwof.png"));
     winLabel = addLabel(220, 1105, "0", kFont, size * 0.7f);
 
     float y = 960;
     for (const JackpotRow& row : kJackpotTable) {
         for (int i = 0; i < row.stars; ++i)
-            addGraphics(450 + static_cast<float>(i) * 40, y, picture("%sstarwof.png"));
+            addGraphics(450 + static_cast<float>(i) * 40, y, pictureName("%sstarwof.png"));
         addLabel(660, y + 18, row.amount, kFont, size * 0.7f)->setColor(eng::Color3B::black());
         y += 70;
     }
@@ -115,9 +115,9 @@ void FortuneWheelScene::spinCallback(eng::Ref* /*sender*/) {
 
 void FortuneWheelScene::showSpinAgain() {
     spinButton->setEnabled(true);
-    spinButton->setNormalImage(picture("%sspinagain-nor.png"));
-    spinButton->setPressedImage(picture("%sspinagain-focus.png"));
-    spinButton->setDisabledImage(picture("%sspinagain-disable.png"));
+    spinButton->setNormalImage(pictureName("%sspinagain-nor.png"));
+    spinButton->setPressedImage(pictureName("%sspinagain-focus.png"));
+    spinButton->setDisabledImage(pictureName("%sspinagain-disable.png"));
 }
 
 void FortuneWheelScene::pay() {

@@ -42,7 +42,7 @@ class FortuneWheelScene : public GraphicsBase {
     // The wheel's turn for a segment: one full turn plus the segment, in whole degrees.
     static int turnDegrees(int segment);
 
-    bool init();
+    bool init() override;
     void spinCallback(eng::Ref* sender);
     void spinDone(eng::Node* node);
     void closeCallback(eng::Ref* sender);
@@ -57,7 +57,7 @@ class FortuneWheelScene : public GraphicsBase {
     eng::RefPtr<eng::Label> spinsLabel, winLabel;
 
   private:
-    std::string picture(const char* pattern) const;
+    std::string pictureName(const char* pattern) const;
     void showSpinAgain();
     void pay();
     void getJackpotLayer();

@@ -49,7 +49,7 @@ class GiftScene : public GraphicsBase {
     // Whether a gift may be shown now; a true answer stores the time as the last gift.
     static bool isTimeToShow();
 
-    bool init();
+    bool init() override;
     bool getBackGroundLayer();
     void addItem(const std::string& image, int amount, int extra);
     // The box button and "giftopen": opens the waiting box, or sends the opened one away.

@@ -31,7 +31,7 @@ class MatakaScene : public GraphicsBase {
     static eng::RefPtr<eng::Scene> scene();
     static eng::RefPtr<MatakaScene> create();
 
-    bool init();
+    bool init() override;
     void initDeck();
     void betCallback(eng::Ref* sender);
     void dealCallback(eng::Ref* sender);
