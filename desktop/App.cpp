@@ -15,13 +15,15 @@
 
 #include "desktop/Automation.h"
 #include "desktop/Config.h"
+#include "desktop/ContentCheck.h"
 #include "desktop/Starts.h"
+#include "desktop/StoreNotice.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "engine/backend/sdl/SdlPlatform.h"
-#include "game/host/javaInvoke.h"
+#include "game/core/AppDelegate.h"
 #include "game/table/rankAll.h"
 
 namespace desktop {
@@ -111,6 +113,7 @@ int runCommands(std::istream& in, Automation& automation, eng::sdl::Platform* pl
     while (!gStop && !automation.quitRequested() && std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         std::string answer = automation.handle(line);
+        showStoreProblems();
         std::fwrite(answer.data(), 1, answer.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
@@ -130,6 +133,7 @@ int runWindow(eng::sdl::Platform& platform) {
         last = now;
         // A long stall (a dragged window) must not jump timers ahead by seconds.
         d.step(std::min(dt, 0.1));
+        showStoreProblems();
         platform.renderFrame();
         auto frameEnd = last + std::chrono::duration<double>(d.getAnimationInterval());
         std::this_thread::sleep_until(frameEnd);
@@ -160,12 +164,20 @@ int runApp(int argc, char** argv) {
     if (!o.dataDir.empty()) eng::setDataDirectory(o.dataDir);
     if (!o.resDir.empty()) eng::FileUtils::shared().setResourceRoot(o.resDir);
     gameConfig::current() = loadConfig(eng::dataDirectory());
+    // Without its pictures the game would run on a black screen and report nothing.
+    if (std::string problem = checkContentPack(eng::FileUtils::shared().resourceRoot());
+        !problem.empty()) {
+        if (o.headless)
+            std::fprintf(stderr, "%s\n", problem.c_str());
+        else
+            eng::sdl::showStartupError(problem);
+        return 1;
+    }
     if (o.headless && o.script.empty()) o.stdinCommands = true;
 
+    // The view: a frame of 800 × 1280 (the window "My Game", or the memory surface).
     auto& d = eng::Director::shared();
     d.setFrameSize({800, 1280});
-    d.setDesignResolutionSize(800, 1280, eng::ResolutionPolicy::ExactFit);
-    d.setAnimationInterval(1.0 / 60);
 
     eng::sdl::PlatformOptions po;
     po.headless = o.headless;
@@ -183,22 +195,33 @@ int runApp(int argc, char** argv) {
         automation.addCommand(
             "screenshot", [p](const std::vector<std::string>& a, const std::string& rest) {
                 if (a.empty()) return Automation::Result::failure("usage: screenshot FILE");
-                p->renderFrame();
                 if (!p->screenshot(rest))
                     return Automation::Result::failure("could not write " + rest);
                 return Automation::Result::success("\"file\":" + jsonString(rest));
             });
+        automation.addCommand("draw", [p](const std::vector<std::string>& a, const std::string&) {
+            if (!a.empty()) return Automation::Result::failure("usage: draw");
+            p->renderFrame();
+            return Automation::Result::success();
+        });
     }
 
     HostSession host = startHost(o, automation);
-    // Files the host downloaded come first, then the packaged folders.
-    eng::FileUtils::shared().setSearchPaths({javaInvoke::getFileDir(), "ads1", "gfx", "fonts"});
+    // Every start runs the launch's set-up; the start "launch" then picks the first screen.
+    AppDelegate::hostLayer = host.handle != nullptr;
+    AppDelegate app;
+    eng::Application::set(&app);
+    struct Unset {
+        ~Unset() { eng::Application::set(nullptr); }
+    } unset;
+    app.configure();
     if (!startScene(o.start.empty() ? defaultStart() : o.start, o)) {
         std::fprintf(stderr, "zendrel: unknown start '%s' (%s)\n", o.start.c_str(),
                      startNames().c_str());
         return 2;
     }
 
+    showStoreProblems();
     int rc = 0;
     if (!o.script.empty()) {
         std::ifstream in(o.script);
