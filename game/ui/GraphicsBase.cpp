@@ -35,7 +35,7 @@ bool GraphicsBase::initBase() {
     setKeypadEnabled(true);
     zCounter = 0;
     dialogsOver.clear();
-    announcedDialogs = 0;
+    flagSetByHand = false;
     parent = nullptr;
     Director& d = Director::shared();
     visibleSize = d.getVisibleSize();
@@ -192,18 +192,15 @@ void GraphicsBase::removeDialogZoomed(GraphicsBase* dialog) {
 }
 
 bool GraphicsBase::isDialogOpen() const {
-    if (announcedDialogs > 0) return true;
+    if (flagSetByHand) return true;
     // A dialog removed from the tree without releasing the screen no longer stands over it.
     return std::any_of(dialogsOver.begin(), dialogsOver.end(),
                        [this](const RefPtr<GraphicsBase>& d) { return d->getParent() == this; });
 }
 
 void GraphicsBase::setDialogOpen(bool open) {
-    if (open) {
-        ++announcedDialogs;
-    } else if (announcedDialogs > 0) {
-        --announcedDialogs;
-    }
+    flagSetByHand = open;
+    if (!open) dialogsOver.clear();
 }
 
 void GraphicsBase::releaseParent() {

@@ -60,11 +60,11 @@ class GraphicsBase : public eng::Layer {
     void openDialog(GraphicsBase* dialog);
     // Releases the screen below at once, then zooms the dialog out and removes it.
     void removeDialogZoomed(GraphicsBase* dialog);
-    // True while at least one dialog stands over this screen: one opened here that has neither
-    // released it nor left it, or one announced with setDialogOpen(true) and not yet closed.
+    // True while at least one dialog stands over this screen (one opened here that has neither
+    // released it nor left it), or while the flag is set by hand.
     bool isDialogOpen() const;
-    // true: one more dialog stands over this screen; false: one announced that way has closed.
-    // A dialog opened with openDialog releases the screen itself (releaseParent).
+    // The flag by hand: true makes the screen inert; false makes it live again, forgetting every
+    // dialog that still held it. Dialogs opened with openDialog release only themselves instead.
     void setDialogOpen(bool open);
     // Called on a dialog: it no longer holds its screen inert. Only its first call counts.
     void releaseParent();
@@ -110,7 +110,7 @@ class GraphicsBase : public eng::Layer {
     // Dialogs opened over this screen that still hold it; they are its children, so the handle
     // only keeps a dialog that has already left the tree until the next look.
     std::vector<eng::RefPtr<GraphicsBase>> dialogsOver;
-    int announcedDialogs = 0;  // setDialogOpen(true) not yet matched by setDialogOpen(false)
+    bool flagSetByHand = false;
     GraphicsBase* parent =
         nullptr;  // a dialog's screen; the screen owns the dialog, not the reverse
     // Doubles: credits past 2^24 must still count to the exact value.

@@ -183,18 +183,28 @@ TEST_F(ChooserTest, TwoAchievementPopupsTogetherEachHoldTheTable) {
     EXPECT_TRUE(tableAnswers());
 }
 
-TEST_F(ChooserTest, ADialogRemovedWithoutReleasingItsScreenNoLongerHoldsIt) {
+TEST_F(ChooserTest, TheFlagByHandKeepsItsMeaningBesideTheDialogsOpened) {
     openTable(true);
-    auto dialog = eng::make<GraphicsBase>();
-    dialog->initBase(400, 300);
-    table->openDialog(dialog.get());
-    table->setDialogOpen(true);  // one more announced by hand
-    EXPECT_TRUE(table->isDialogOpen());
-    dialog->removeFromParent();
-    EXPECT_TRUE(table->isDialogOpen()) << "the announced one is still open";
-    table->setDialogOpen(false);
+    auto first = eng::make<GraphicsBase>(), second = eng::make<GraphicsBase>();
+    first->initBase(400, 300);
+    second->initBase(400, 300);
+    table->openDialog(first.get());
+    table->openDialog(second.get());
+    first->removeFromParent();
+    EXPECT_TRUE(table->isDialogOpen()) << "a dialog that left the tree holds nothing";
+    second->removeFromParent();
     EXPECT_FALSE(table->isDialogOpen());
-    table->setDialogOpen(false);  // more closes than opens change nothing
+
     table->setDialogOpen(true);
     EXPECT_TRUE(table->isDialogOpen());
+    table->setDialogOpen(false);
+    EXPECT_FALSE(table->isDialogOpen());
+
+    auto third = eng::make<GraphicsBase>();
+    third->initBase(400, 300);
+    table->openDialog(third.get());
+    table->setDialogOpen(false);  // by hand, false gives the screen back whatever stands over it
+    EXPECT_FALSE(table->isDialogOpen());
+    table->removeDialogZoomed(third.get());
+    EXPECT_FALSE(table->isDialogOpen());
 }
