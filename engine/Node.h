@@ -143,6 +143,9 @@ class Node : public Ref {
     void setTouchMode(TouchMode m) { touchMode_ = m; }
     TouchMode getTouchMode() const { return touchMode_; }
     // One-by-one: return true to claim the touch (later phases come here).
+    // A node that clips its children's drawing (a scrolled list) clips their touches too: a
+    // point outside its content box reaches none of them.
+    virtual bool clipsChildren() const { return false; }
     virtual bool onTouchBegan(const Touch&) { return false; }
     virtual void onTouchMoved(const Touch&) {}
     virtual void onTouchEnded(const Touch&) {}

@@ -50,6 +50,7 @@ class TableView : public Node {
         return make<TableView>(source, viewSize);
     }
     const char* typeName() const override { return "TableView"; }
+    bool clipsChildren() const override { return true; }
     void setDelegate(TableViewDelegate* d) { delegate_ = d; }
     void setDataSource(TableViewDataSource* s) { source_ = s; }
     void setDirection(ScrollDirection d) { direction_ = d; }
