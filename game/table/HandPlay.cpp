@@ -240,16 +240,7 @@ const HandResult& HandPlay::drawAndEnd() {
 // ---- achievements ---------------------------------------------------------------------------
 
 eng::RefPtr<target> HandPlay::updateAchievement(int id) {
-    eng::SettingsStore::Batch batch(eng::SettingsStore::shared());
-    bool unlocked = false;
-    eng::RefPtr<target> t = AchievementLayer::advanceTarget(id, unlocked);
-    if (!t) return nullptr;
-    if (unlocked) {
-        data_.score += t->bonus;
-        data_.save();
-    }
-    batch.commit();
-    if (!unlocked) return nullptr;
-    if (onUnlocked) onUnlocked(*t);
+    eng::RefPtr<target> t = AchievementLayer::advanceAndPay(id, data_);
+    if (t && onUnlocked) onUnlocked(*t);
     return t;
 }

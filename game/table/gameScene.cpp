@@ -266,11 +266,12 @@ void gameScene::endOfHand() {
         if (!hand[i]->held) shiftCardUp(i, true);
     }
 
-    const int tag = betMaxButton->getTag();
+    // The play restores a doubled bet inside the hand; the button follows.
+    const HandPlay::BetMaxMode mode = play.betMaxMode();
     displayWin();
 
-    if (tag > kBetMaxTag) {
-        if (tag == kDoubleBetTaken) showBet();
+    if (mode != HandPlay::BetMaxMode::BetMax) {
+        if (mode == HandPlay::BetMaxMode::DoubleBetTaken) showBet();
         betMaxButton->setTag(kBetMaxTag);
         setBetMaxPictures(false);
     }
