@@ -140,11 +140,11 @@ int HandPlay::revealNext() {
 bool HandPlay::enterHolding() {
     if (state_ != State::Dealing) return false;
     state_ = State::Holding;
-    if (data_.sidegame && data_.nosidegames >= 1 && data_.selectedsidegames == kDoubleBet) {
-        betMaxMode_ = BetMaxMode::DoubleBetOffered;
-        return true;
-    }
-    return false;
+    const bool offered =
+        data_.sidegame && data_.nosidegames >= 1 && data_.selectedsidegames == kDoubleBet;
+    if (offered) betMaxMode_ = BetMaxMode::DoubleBetOffered;
+    if (onHolding) onHolding();
+    return offered;
 }
 
 bool HandPlay::toggleHold(int slot) {
@@ -203,6 +203,7 @@ const HandResult& HandPlay::endHand() {
     batch.commit();
 
     scheduleAfterHand();
+    if (onHandEnded) onHandEnded(result_);
     return result_;
 }
 

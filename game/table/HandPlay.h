@@ -87,6 +87,9 @@ class HandPlay : public pokerRules {
     eng::RefPtr<target> updateAchievement(int id);
     // Called for each target unlocked, after its bonus is paid.
     std::function<void(const target&)> onUnlocked;
+    // Called when the dealt cards can be held, and when a hand has ended and been stored.
+    std::function<void()> onHolding;
+    std::function<void(const HandResult&)> onHandEnded;
 
     // ---- what a view or a trainer reads ----------------------------------------------------
     State state() const { return state_; }

@@ -212,6 +212,9 @@ TEST_F(PlayTest, ActionsOutsideTheirStateDoNothing) {
 }
 
 TEST_F(PlayTest, AllHeldEndsTheDrawAtOnce) {
+    std::vector<std::string> events;
+    play->onHolding = [&] { events.push_back("holding"); };
+    play->onHandEnded = [&](const HandResult& r) { events.push_back(r.handName); };
     deal(kLosingA);
     play->setHolds({true, true, true, true, true});
     EXPECT_TRUE(play->draw());
@@ -219,6 +222,7 @@ TEST_F(PlayTest, AllHeldEndsTheDrawAtOnce) {
     EXPECT_DOUBLE_EQ(data().games, 1);
     play->endHand();
     EXPECT_EQ(play->state(), HandPlay::State::Ready);
+    EXPECT_EQ(events, (std::vector<std::string>{"holding", "High Card"}));
 }
 
 TEST_F(PlayTest, TheAfterHandScheduleFollowsTheCounters) {
