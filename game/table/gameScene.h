@@ -91,7 +91,7 @@ class gameScene : public GraphicsBase {
 
     // ---- state, read by the views and tests ---------------------------------------------
     // The play this table shows: it takes the taps and answers what to draw.
-    HandPlay play{*gameData::getData(), false};
+    HandPlay play{false};
     HandState state() const { return play.state(); }
     int phase() const { return play.phase(); }
     int& handCounter = play.handCounter;
