@@ -147,14 +147,15 @@ std::string scriptFrom(int first, int hands) {
         for (const char* cards : {kDeal, kDrawn[h % std::size(kDrawn)]}) {
             for (int i : deckIndexesOf(cards)) s << ' ' << i;
         }
+        // Two unlocks in one hand stand two popups over the table.
         s << "\ntap image=deal.png\nstep 2\ntap image=deal.png\nstep 2\n"
-             "tap image=closebutton.png\nstep 0.5\n";
+             "tap image=closebutton.png\nstep 0.5\ntap image=closebutton.png\nstep 0.5\n";
     }
     return s.str();
 }
 
 // Answers per hand, and which of them (counted from 1) says the deal or the end has happened.
-constexpr int kLinesPerHand = 7;
+constexpr int kLinesPerHand = 9;
 constexpr int kDealAnswer = 2;
 constexpr int kEndAnswer = 5;
 
