@@ -217,11 +217,11 @@ class CrashTest : public ::testing::Test {
     // What a restarted game finds: the store must open and be the one we made.
     // answered: how many of this run's commands had answered before it ended.
     void checkStore(Model& model, int& abandoned, double& lastGames, int answered) {
+        eng::SettingsStore store(dbPath());
+        ASSERT_TRUE(store.ok()) << "the store does not open";
         for (const auto& e : std::filesystem::directory_iterator(dir.path()))
             ASSERT_EQ(e.path().filename().string().find("damaged"), std::string::npos)
                 << "the store was moved aside";
-        eng::SettingsStore store(dbPath());
-        ASSERT_TRUE(store.ok()) << "the store does not open";
         const double games = store.getDouble("games", -1);
         const double credits = store.getDouble("score", -1);
         ASSERT_GE(games, lastGames) << "games went back";
