@@ -15,11 +15,12 @@
 
 #include "desktop/Automation.h"
 #include "desktop/Config.h"
+#include "desktop/Host.h"
 #include "desktop/Starts.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/Settings.h"
+#include "engine/Paths.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "game/host/javaInvoke.h"
 #include "game/table/rankAll.h"

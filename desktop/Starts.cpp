@@ -1,5 +1,6 @@
 #include "desktop/Starts.h"
 
+#include <functional>
 #include <map>
 
 #include "desktop/DemoScene.h"
@@ -16,8 +17,8 @@ void startTable(int theme) {
     eng::Director::shared().runWithScene(gameScene::scene());
 }
 
-std::map<std::string, std::function<void(const Options&)>>& starts() {
-    static std::map<std::string, std::function<void(const Options&)>> s = {
+const std::map<std::string, std::function<void(const Options&)>>& starts() {
+    static const std::map<std::string, std::function<void(const Options&)>> s = {
         {"demo", [](const Options&) { eng::Director::shared().runWithScene(createDemoScene()); }},
         {"table", [](const Options&) { startTable(0); }},
         {"table-landscape", [](const Options&) { startTable(1); }},
@@ -25,10 +26,6 @@ std::map<std::string, std::function<void(const Options&)>>& starts() {
     return s;
 }
 }  // namespace
-
-void registerStart(const std::string& name, std::function<void(const Options&)> run) {
-    starts()[name] = std::move(run);
-}
 
 bool startScene(const std::string& name, const Options& o) {
     auto it = starts().find(name);

@@ -19,7 +19,7 @@
 
 #include "desktop/App.h"
 #include "desktop/Automation.h"
-#include "desktop/Starts.h"
+#include "desktop/Host.h"
 #include "engine/Director.h"
 #include "host/HostTestSupport.h"
 #include "support/TestSupport.h"

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "engine/Settings.h"
+#include "engine/Paths.h"
 #include "support/TestSupport.h"
 
 using eng::ProtectedStore;

@@ -176,20 +176,7 @@ public final class FSAds {
 
     // ---- the game's entry points, called by the tests as the host would ---------------
 
-    static native void ApiLaunchMenuScreen(String text);
-    static native void ApiInAppAdResponse(String count);
-    static native void ApiInAppResponse(String count);
-    static native void ApiRankUpdate(String rank);
-    static native void ApiProductInfo(String info);
-    static native void ApiNetworkConnect(boolean connected);
-    static native void ApiLoginResult(String uid, String pwd, String pid, boolean success);
-    static native void ApiStartChallenge(String text);
-    static native String ApiOnBackup();
-    static native void ApiScoreRestore(String text);
-    static native void ApiScoreUpdate(String text);
-    static native void ApiCoinUpdate(String text);
-    static native void ApiMiniGameDisabled(String text);
-    static native void ApiHTTPResponse(String command, String data);
+    // The game's entry points: the desktop host's native declarations, put here by the build.
 
     /** An entry point called from Java code, as a host does. */
     public static void rankUpdateFromJava(String rank) {
