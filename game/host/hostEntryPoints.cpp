@@ -6,10 +6,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <array>
 #include <iterator>
 #include <string>
-#include <string_view>
 
 #include "engine/Log.h"
 #include "engine/Notification.h"
@@ -43,56 +41,16 @@ std::string replyEnvelope(const std::string& command, const std::string& data) {
     return std::string(out.GetString(), out.GetSize());
 }
 
-template <class T>
-struct Jni;
-template <>
-struct Jni<void> {
-    static constexpr JniKind kind = JniKind::Void;
-    static constexpr std::string_view code = "V";
-};
-template <>
-struct Jni<jstring> {
-    static constexpr JniKind kind = JniKind::Text;
-    static constexpr std::string_view code = "Ljava/lang/String;";
-};
-template <>
-struct Jni<jboolean> {
-    static constexpr JniKind kind = JniKind::Flag;
-    static constexpr std::string_view code = "Z";
-};
-template <>
-struct Jni<jint> {
-    static constexpr JniKind kind = JniKind::Int;
-    static constexpr std::string_view code = "I";
-};
-
-// The JNI signature and argument kinds of a static native method, from its C++ type.
+// The JNI signature of a static native method, from its C++ type.
 template <class F>
 struct EntryType;
 template <class R, class... A>
-struct EntryType<R (*)(JNIEnv*, jclass, A...)> {
-    static constexpr std::size_t kLength =
-        2 + (Jni<A>::code.size() + ... + 0) + Jni<R>::code.size();
-    static constexpr std::array<char, kLength + 1> signature = [] {
-        std::array<char, kLength + 1> out{};
-        std::size_t i = 0;
-        auto put = [&](std::string_view code) {
-            for (char c : code) out[i++] = c;
-        };
-        put("(");
-        (put(Jni<A>::code), ...);
-        put(")");
-        put(Jni<R>::code);
-        return out;
-    }();
-    static constexpr std::array<JniKind, sizeof...(A)> params{Jni<A>::kind...};
-    static constexpr JniKind result = Jni<R>::kind;
-};
+struct EntryType<R (*)(JNIEnv*, jclass, A...)> : JniSignature<R, A...> {};
 
 template <auto F>
 HostEntryPoint entry(const char* name) {
     using Type = EntryType<decltype(F)>;
-    return {name, Type::signature.data(), reinterpret_cast<void*>(F), Type::params, Type::result};
+    return {name, Type::text.data(), reinterpret_cast<void*>(F), Type::params, Type::result};
 }
 
 // The name is the function's own, so the two cannot differ.

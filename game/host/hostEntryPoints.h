@@ -11,8 +11,7 @@
 
 #include <span>
 
-// How one argument or the result of an entry point crosses JNI.
-enum class JniKind { Void, Text, Flag, Int };
+#include "game/host/jniSignature.h"
 
 // One entry point: its name, its JNI signature and argument kinds (both worked out from the
 // function's C++ type at compile time), and the function.

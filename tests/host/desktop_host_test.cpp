@@ -16,6 +16,8 @@
 #include "desktop/Automation.h"
 #include "desktop/Host.h"
 #include "engine/Director.h"
+#include "engine/jni/JniSupport.h"
+#include "game/host/javaInvoke.h"
 #include "host/HostTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -288,6 +290,20 @@ void TheHostCommandCallsEntryPointsAsTheHostWould() {
     EXPECT_TRUE(a.handle("host").starts_with(R"({"ok":false,"error":"usage: host ENTRY)"));
 }
 
+// The desktop host answers every call the game makes: none falls back to its default.
+void TheDesktopHostDeclaresEveryHostMethod() {
+    JNIEnv* env = eng::envForThread();
+    ASSERT_NE(env, nullptr);
+    jclass host = env->FindClass(javaInvoke::kHostClass);
+    ASSERT_NE(host, nullptr);
+    for (const javaInvoke::HostMethod* m : javaInvoke::hostMethods()) {
+        EXPECT_NE(env->GetStaticMethodID(host, m->name, m->signature), nullptr)
+            << m->name << m->signature;
+        eng::clearPendingException(env);
+    }
+    env->DeleteLocalRef(host);
+}
+
 void PagesAndSharingOpenNothingAndSayWhatTheyWouldDo() {
     testing_support::LogCapture logs;
     javaInvoke::showAppSharing("Zendrel", "com.qv.zendrelapp", 1);
@@ -321,6 +337,7 @@ TEST_F(HostTest, WithNoHostNothingStartsAndTheHostCommandSaysSo) {
         {"AFailedExchangeIsAnsweredWithAnErrorReply", &AFailedExchangeIsAnsweredWithAnErrorReply},
         {"TheHostCommandCallsEntryPointsAsTheHostWould",
          &TheHostCommandCallsEntryPointsAsTheHostWould},
+        {"TheDesktopHostDeclaresEveryHostMethod", &TheDesktopHostDeclaresEveryHostMethod},
         {"PagesAndSharingOpenNothingAndSayWhatTheyWouldDo",
          &PagesAndSharingOpenNothingAndSayWhatTheyWouldDo},
     };
