@@ -2,6 +2,8 @@
 #include "engine/Settings.h"
 #include "engine/Paths.h"
 
+#include "engine/Log.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -204,7 +206,7 @@ TEST_F(SettingsTest, BatchIsInvisibleToOtherReadersUntilCommitted) {
     auto reader = open();
     {
         SettingsStore::Batch batch(*writer);
-        for (int i = 0; i < 30; ++i) writer->setInt("k" + std::to_string(i), i);
+        for (int i = 0; i < 30; ++i) writer->setInt(eng::format("k%d", i), i);
         EXPECT_EQ(writer->getInt("k29", -1), 29);  // the writer sees its own batch
         EXPECT_FALSE(reader->has("k0"));
         batch.commit();
