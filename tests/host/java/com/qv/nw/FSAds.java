@@ -1,5 +1,6 @@
 package com.qv.nw;
 
+import java.util.ArrayDeque;
 import java.util.ArrayList;
 import java.util.HashMap;
 import java.util.List;
@@ -14,6 +15,7 @@ import java.util.Map;
 public final class FSAds {
     private static final List<String> calls = new ArrayList<>();
     private static final Map<String, String> answers = new HashMap<>();
+    private static final Map<String, ArrayDeque<String>> answersInTurn = new HashMap<>();
     private static Thread lastCaller;
 
     private FSAds() {}
@@ -23,12 +25,24 @@ public final class FSAds {
     public static synchronized void reset() {
         calls.clear();
         answers.clear();
+        answersInTurn.clear();
         lastCaller = null;
     }
 
     /** The next answers of a method: "<null>" answers null, "<throw>" throws. */
     public static synchronized void answer(String method, String value) {
         answers.put(method, value);
+        answersInTurn.remove(method);
+    }
+
+    /** Answers of a method in turn, comma separated; the last one repeats. */
+    public static synchronized void answerInTurn(String method, String values) {
+        ArrayDeque<String> turns = new ArrayDeque<>();
+        for (String v : values.split(",")) {
+            if (!v.isEmpty()) turns.add(v.trim());
+        }
+        answers.remove(method);
+        answersInTurn.put(method, turns);
     }
 
     /** The calls since the last take, one record a line. */
@@ -60,7 +74,9 @@ public final class FSAds {
         }
         calls.add(line.append(')').toString());
         lastCaller = Thread.currentThread();
-        String value = answers.get(method);
+        ArrayDeque<String> turns = answersInTurn.get(method);
+        String value = turns == null ? answers.get(method)
+                : turns.size() > 1 ? turns.poll() : turns.peek();
         if ("<throw>".equals(value)) throw new IllegalStateException("test host: " + method + " throws");
         return value;
     }
