@@ -248,6 +248,28 @@ TEST_F(HostTest, EveryEntryPointIsBoundToTheHostClass) {
               Texts{"D/JavaInvoke: Failed to register the entry points of com/qv/nw/FSAds"});
 }
 
+TEST(JniSignature, ComesFromTheCppTypes) {
+    static_assert(JniSignature<void>::view() == "()V");
+    static_assert(JniSignature<jstring>::view() == "()Ljava/lang/String;");
+    static_assert(JniSignature<void, std::string, int, bool>::view() == "(Ljava/lang/String;IZ)V");
+    static_assert(JniSignature<void, jstring, jstring, jstring, jboolean>::view() ==
+                  "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Z)V");
+    const HostEntryPoint* login = nullptr;
+    const HostEntryPoint* backup = nullptr;
+    for (const HostEntryPoint& e : hostEntryPoints()) {
+        if (std::string(e.name) == "ApiLoginResult") login = &e;
+        if (std::string(e.name) == "ApiOnBackup") backup = &e;
+    }
+    ASSERT_TRUE(login && backup);
+    EXPECT_STREQ(login->signature, "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Z)V");
+    EXPECT_EQ(std::vector<JniKind>(login->params.begin(), login->params.end()),
+              (std::vector<JniKind>{JniKind::Text, JniKind::Text, JniKind::Text, JniKind::Flag}));
+    EXPECT_EQ(login->result, JniKind::Void);
+    EXPECT_STREQ(backup->signature, "()Ljava/lang/String;");
+    EXPECT_TRUE(backup->params.empty());
+    EXPECT_EQ(backup->result, JniKind::Text);
+}
+
 TEST_F(HostTest, OnLoadStoresTheVirtualMachineHandle) {
     eng::setJavaVM(nullptr);
     EXPECT_EQ(JNI_OnLoad(hosttest::vm(), nullptr), JNI_VERSION_1_4);
