@@ -2,6 +2,8 @@
 // registered native methods of the test host, their notifications and gameData changes.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "engine/ProtectedStore.h"
 #include "game/host/hostEntryPoints.h"
@@ -240,6 +242,13 @@ TEST_F(HostTest, EveryEntryPointIsBoundToTheHostClass) {
         EXPECT_FALSE(eng::clearPendingException(env)) << e.name;
         EXPECT_NE(m, nullptr) << e.name;
     }
+    // The table lists every native method of the host class, and nothing else.
+    std::vector<std::string> listed;
+    for (const HostEntryPoint& e : hostEntryPoints()) listed.push_back(e.name);
+    std::sort(listed.begin(), listed.end());
+    std::string joined;
+    for (const std::string& name : listed) joined += (joined.empty() ? "" : ",") + name;
+    EXPECT_EQ(hosttest::callHostStatic("nativeMethods", "()Ljava/lang/String;", {}), joined);
     // A class without them refuses the binding, and says so.
     Local<jclass> other(env->FindClass("com/qv/nw/NotTheHost"));
     ASSERT_FALSE(eng::clearPendingException(env));

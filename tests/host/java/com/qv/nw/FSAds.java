@@ -60,6 +60,16 @@ public final class FSAds {
         return lastCaller != null && lastCaller.isAlive();
     }
 
+    /** The names of the native methods (the game's entry points), sorted, comma separated. */
+    public static String nativeMethods() {
+        List<String> names = new ArrayList<>();
+        for (java.lang.reflect.Method m : FSAds.class.getDeclaredMethods()) {
+            if (java.lang.reflect.Modifier.isNative(m.getModifiers())) names.add(m.getName());
+        }
+        java.util.Collections.sort(names);
+        return String.join(",", names);
+    }
+
     public static long currentThreadId() {
         return Thread.currentThread().getId();
     }
