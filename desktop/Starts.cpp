@@ -5,6 +5,8 @@
 
 #include "desktop/DemoScene.h"
 #include "engine/Director.h"
+#include "game/bonus/FortuneWheelScene.h"
+#include "game/bonus/MatakaScene.h"
 #include "game/core/AppDelegate.h"
 #include "game/core/gameData.h"
 #include "game/menus/MenuScene.h"
@@ -20,6 +22,12 @@ namespace {
 void startTable(int theme) {
     gameData::getData()->theme = theme;
     eng::Director::shared().runWithScene(gameScene::scene());
+}
+
+// A bonus game pushed over the portrait table, as the bonus chooser pushes it; it pops back there.
+void startOverTable(const std::function<eng::RefPtr<eng::Scene>()>& game) {
+    startTable(0);
+    eng::Director::shared().pushScene(game());
 }
 
 void run(const eng::RefPtr<eng::Scene>& scene) {
@@ -43,6 +51,8 @@ const std::map<std::string, std::function<void(const Options&)>>& starts() {
         {"exit", [](const Options&) { startGamesList(true); }},
         {"table", [](const Options&) { startTable(0); }},
         {"table-landscape", [](const Options&) { startTable(1); }},
+        {"wheel", [](const Options&) { startOverTable(FortuneWheelScene::scene); }},
+        {"bigbet", [](const Options&) { startOverTable(MatakaScene::scene); }},
         {"demo", [](const Options&) { run(createDemoScene()); }},
     };
     return s;
