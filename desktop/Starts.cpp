@@ -1,5 +1,6 @@
 #include "desktop/Starts.h"
 
+#include <functional>
 #include <map>
 
 #include "desktop/DemoScene.h"
@@ -40,8 +41,8 @@ void startGamesList(bool exitScreen) {
     eng::Director::shared().pushScene(GamesLayer::scene());
 }
 
-std::map<std::string, std::function<void(const Options&)>>& starts() {
-    static std::map<std::string, std::function<void(const Options&)>> s = {
+const std::map<std::string, std::function<void(const Options&)>>& starts() {
+    static const std::map<std::string, std::function<void(const Options&)>> s = {
         {"launch", [](const Options&) { run(AppDelegate::firstScene()); }},
         {"loading", [](const Options&) { run(SplashScene::scene()); }},
         {"menu", [](const Options&) { run(MenuScene::scene()); }},
@@ -57,10 +58,6 @@ std::map<std::string, std::function<void(const Options&)>>& starts() {
     return s;
 }
 }  // namespace
-
-void registerStart(const std::string& name, std::function<void(const Options&)> run) {
-    starts()[name] = std::move(run);
-}
 
 bool startScene(const std::string& name, const Options& o) {
     auto it = starts().find(name);

@@ -77,7 +77,6 @@ class Node : public Ref {
     void removeFromParent(bool cleanup = true);
     void reorderChild(Node* child, int zOrder);
     Node* getChildByTag(int tag) const;
-    Node* getChildByName(const std::string& name) const;
     // Children in drawing order (z-order, then order of adding).
     const std::vector<RefPtr<Node>>& getChildren() const;
     std::size_t getChildrenCount() const { return children_.size(); }

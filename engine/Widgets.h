@@ -58,10 +58,9 @@ class TableView : public Node {
     void setVerticalFillOrder(VerticalFillOrder o) { fill_ = o; }
     void setViewSize(Size s) { setContentSize(s); }
     Size getViewSize() const { return contentSize_; }
-    // Asks the data source for every cell again; scrolls back to the start.
+    // Asks the data source for every cell again (cells are built anew, never reused); scrolls
+    // back to the start.
     void reloadData();
-    // Reused cells are not kept: every reload builds its cells anew.
-    TableViewCell* dequeueCell() { return nullptr; }
     TableViewCell* cellAtIndex(std::size_t idx) const;
     std::size_t cellCount() const { return cells_.size(); }
     // Scroll position: how far the content has moved from its start, in units.

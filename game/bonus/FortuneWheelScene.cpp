@@ -98,7 +98,7 @@ void FortuneWheelScene::getJackpotLayer() {
 
 void FortuneWheelScene::spinCallback(eng::Ref* /*sender*/) {
     if (closed || !spinButton->isEnabled()) return;
-    drawnSegment = static_cast<int>(eng::arc4random32() & 0xF);
+    drawnSegment = static_cast<int>(eng::random().next() & 0xF);
     gameData* data = gameData::getData();
     if (data->nospins > 0) {
         data->nospins -= 1;

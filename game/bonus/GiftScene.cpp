@@ -91,7 +91,7 @@ bool GiftScene::getBackGroundLayer() {
 
     prizes = eng::make<eng::Array>();
     for (const Prize& p : kPrizes) addItem(p.image, p.amount, 0);
-    const uint32_t r = eng::arc4random32() % kPrizeOfDraw.size();
+    const uint32_t r = eng::random().next() % kPrizeOfDraw.size();
     prize = eng::RefPtr<GiftItem>(prizes->get<GiftItem>(static_cast<std::size_t>(kPrizeOfDraw[r])));
 
     shield = eng::make<TouchShield>(this);

@@ -162,7 +162,7 @@ void MatakaScene::dealTwoCards() {
         return;
     }
     gamesLeft -= 1;
-    auto draw = [] { return static_cast<int>(eng::arc4random32() % kDeckSize); };
+    auto draw = [] { return static_cast<int>(eng::random().next() % kDeckSize); };
     firstIndex = draw();
     secondIndex = draw();
     thirdIndex = draw();
