@@ -1,9 +1,12 @@
 #include "desktop/Starts.h"
 
+#include <functional>
 #include <map>
 
 #include "desktop/DemoScene.h"
 #include "engine/Director.h"
+#include "game/bonus/FortuneWheelScene.h"
+#include "game/bonus/MatakaScene.h"
 #include "game/core/AppDelegate.h"
 #include "game/core/gameData.h"
 #include "game/menus/MenuScene.h"
@@ -26,6 +29,12 @@ void startTable(int theme) {
     leaderboardWorker::startAndRequestDeviceKey();
     gameData::getData()->theme = theme;
     eng::Director::shared().runWithScene(gameScene::scene());
+}
+
+// A bonus game pushed over the portrait table, as the bonus chooser pushes it; it pops back there.
+void startOverTable(const std::function<eng::RefPtr<eng::Scene>()>& game) {
+    startTable(0);
+    eng::Director::shared().pushScene(game());
 }
 
 void run(const eng::RefPtr<eng::Scene>& scene) {
@@ -53,8 +62,8 @@ void startLogin() {
     }
 }
 
-std::map<std::string, std::function<void(const Options&)>>& starts() {
-    static std::map<std::string, std::function<void(const Options&)>> s = {
+const std::map<std::string, std::function<void(const Options&)>>& starts() {
+    static const std::map<std::string, std::function<void(const Options&)>> s = {
         {"launch", [](const Options&) { run(AppDelegate::firstScene()); }},
         {"loading", [](const Options&) { run(SplashScene::scene()); }},
         {"menu", [](const Options&) { run(MenuScene::scene()); }},
@@ -70,15 +79,13 @@ std::map<std::string, std::function<void(const Options&)>>& starts() {
              SupportScene::ScreenView = 0;
              run(SupportScene::scene());
          }},
+        {"wheel", [](const Options&) { startOverTable(FortuneWheelScene::scene); }},
+        {"bigbet", [](const Options&) { startOverTable(MatakaScene::scene); }},
         {"demo", [](const Options&) { run(createDemoScene()); }},
     };
     return s;
 }
 }  // namespace
-
-void registerStart(const std::string& name, std::function<void(const Options&)> run) {
-    starts()[name] = std::move(run);
-}
 
 bool startScene(const std::string& name, const Options& o) {
     auto it = starts().find(name);

@@ -7,12 +7,21 @@
 
 #include <jni.h>
 
+#include <span>
 #include <string>
 
 class javaInvoke {
   public:
     static constexpr const char* kHostClass = "com/qv/nw/FSAds";
     static constexpr const char* kLogTag = "JavaInvoke";
+
+    // A static method of the host class, by name and JNI signature.
+    struct HostMethod {
+        const char* name;
+        const char* signature;
+    };
+    // Every host method the operations below call (the host class must declare them all).
+    static std::span<const HostMethod* const> hostMethods();
 
     // Filled by getStaticMethodInfo. The caller makes the call itself and then deletes the
     // local reference hostClass.

@@ -52,7 +52,7 @@ bool CrossAds::isAdready() {
 
 bool CrossAds::init() {
     if (!initBase()) return false;
-    const unsigned r = eng::arc4random32() & 3u;
+    const unsigned r = eng::random().next() & 3u;
 
     mainButton =
         addButton(0, 0, "crossadmain1.png", "", "", [this](eng::Ref* s) { gotoGameScreen(s); });

@@ -7,7 +7,7 @@ add_custom_command(
   OUTPUT ${E2E_PROBE_OUT}.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${E2E_PROBE_OUT}
   COMMAND ${Java_JAVAC_EXECUTABLE} -Xlint:all -Werror --release 17 -encoding UTF-8
-          -cp ${CMAKE_BINARY_DIR}/host-java/classes -d ${E2E_PROBE_OUT} ${E2E_PROBE_SOURCES}
+          -cp ${HOST_JAVA_JAR} -d ${E2E_PROBE_OUT} ${E2E_PROBE_SOURCES}
   COMMAND ${CMAKE_COMMAND} -E touch ${E2E_PROBE_OUT}.stamp
   DEPENDS ${E2E_PROBE_SOURCES} host_java
   COMMENT "Compiling the cipher probe"
@@ -17,5 +17,5 @@ add_dependencies(test_online_e2e host_java e2e_probe_java)
 target_link_libraries(test_online_e2e PRIVATE zservice)
 target_compile_definitions(test_online_e2e PRIVATE
   ZENDREL_JAVA="${Java_JAVA_EXECUTABLE}"
-  ZENDREL_HOST_CLASSES="${CMAKE_BINARY_DIR}/host-java/classes"
+  ZENDREL_HOST_CLASSES="${HOST_JAVA_JAR}"
   ZENDREL_PROBE_CLASSES="${E2E_PROBE_OUT}")
