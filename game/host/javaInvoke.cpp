@@ -35,6 +35,7 @@ constexpr HostMethod kSetScreenOrientation{"setScreenOrientation", "(I)V"};
 constexpr HostMethod kShowAppSharing{"showAppSharing", "(Ljava/lang/String;Ljava/lang/String;I)V"};
 constexpr HostMethod kShowAppRating{"showAppRating", "(Ljava/lang/String;Ljava/lang/String;I)V"};
 constexpr HostMethod kShowAppDownload{"showAppDownload", "(Ljava/lang/String;I)V"};
+constexpr HostMethod kShowCrossAd{"showCrossAd", "(II)V"};
 constexpr const char* kCipherSignature =
     "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;";
 constexpr HostMethod kEncrypt{"Encrypt", kCipherSignature};
@@ -61,6 +62,7 @@ constexpr const HostMethod* kHostMethods[] = {&kIsAppOpenAdEnabled,
                                               &kShowAppSharing,
                                               &kShowAppRating,
                                               &kShowAppDownload,
+                                              &kShowCrossAd,
                                               &kEncrypt,
                                               &kDecrypt,
                                               &kExecuteRequest};
@@ -291,6 +293,10 @@ void javaInvoke::showAppRating(const std::string& title, const std::string& pack
 
 void javaInvoke::showAppDownload(const std::string& storeId, int market) {
     callHost<kShowAppDownload, void>(storeId, market);
+}
+
+void javaInvoke::showCrossAd(int slot, int market) {
+    callHost<kShowCrossAd, void>(slot, market);
 }
 
 std::string javaInvoke::Encrypt(const std::string& text, const std::string& modulus,

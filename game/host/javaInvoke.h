@@ -59,6 +59,8 @@ class javaInvoke {
     static void showAppSharing(const std::string& title, const std::string& text, int code);
     static void showAppRating(const std::string& title, const std::string& package, int market);
     static void showAppDownload(const std::string& storeId, int market);
+    // The store page of the cross-promotion advert in slot 1..4.
+    static void showCrossAd(int slot, int market);
 
     // The account cipher; the texts are never logged.
     static std::string Encrypt(const std::string& text, const std::string& modulus,
