@@ -3,6 +3,7 @@
 #include "engine/Notification.h"
 #include "engine/Ref.h"
 #include "engine/Texture.h"
+#include "game/core/AppDelegate.h"
 #include "game/online/LeaderboardScene.h"
 
 namespace leaderboardWorker {
@@ -28,6 +29,8 @@ LeaderboardScene& worker() {
 }
 
 void startAndRequestDeviceKey() {
+    // A build without the host layer has no web service to ask.
+    if (!AppDelegate::hostLayer) return;
     worker().getUniqueKey();
 }
 
