@@ -295,6 +295,7 @@ public final class FSAds {
     static final class Session {
         static final String FILE = "session-token";
         private static final Pattern TOKEN = Pattern.compile(",?\\s*\"token\"\\s*:\\s*\"([A-Za-z0-9_\\-=+/.]*)\"\\s*,?");
+        private static final Pattern SUCCESS = Pattern.compile("\"status\"\\s*:\\s*\"success\"");
         private static String token;
 
         private Session() {}
@@ -351,7 +352,7 @@ public final class FSAds {
         static String takeToken(String reply) {
             Matcher m = TOKEN.matcher(reply);
             if (!m.find()) return reply;
-            if (reply.contains("\"success\"")) store(m.group(1));
+            if (SUCCESS.matcher(reply).find()) store(m.group(1));
             String match = m.group();
             // Keep one comma when the member sat between two others.
             String glue = match.startsWith(",") && match.endsWith(",") ? "," : "";
