@@ -325,7 +325,7 @@ Reply Service::call(std::string_view path, std::string_view body, std::string_vi
 
     rapidjson::Document doc;
     // Iterative: deep nesting cannot exhaust the stack. UTF-8 is checked while parsing.
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(body.data(),
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(body.data(),
                                                                                       body.size());
     if (doc.HasParseError()) return error(400, "the body is not JSON");
     if (!doc.IsObject()) return error(400, "the body is not a JSON object");
