@@ -79,6 +79,13 @@ bool writePngFile(const std::string& path, const std::uint8_t* rgb, int width, i
         error = "the file name is empty or holds a NUL byte";
         return false;
     }
+    // Only a regular file (or a symlink, which the rename replaces) is ever replaced: never a
+    // device or a folder.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        error = "not a regular file";
+        return false;
+    }
     std::vector<std::uint8_t> png;
     if (width <= 0 || height <= 0 || !encode(rgb, width, height, pitch, png)) {
         error = "the picture could not be encoded";
