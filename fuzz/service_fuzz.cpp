@@ -37,10 +37,11 @@ struct World {
 };
 
 constexpr const char* kPaths[] = {
-    "/users.svc/Rest/valid1",      "/users.svc/Rest/password1",  "/users.svc/Rest/account1",    "/users.svc/Rest/profile1",
-    "/users.svc/Rest/updateprofile1", "/Score.svc/Rest/devid",   "/Score.svc/Rest/myrank",      "/Score.svc/Rest/topscores",
-    "/Score.svc/Rest/backup",      "/Score.svc/Rest/activate",   "/Score.svc/Rest/restore",     "/Message.svc/Rest/messages",
-    "/Message.svc/Rest/message",   "/users.svc/Rest/bonus",      "/nowhere"};
+    "/users.svc/Rest/valid1",    "/users.svc/Rest/password1",      "/users.svc/Rest/account1",
+    "/users.svc/Rest/profile1",  "/users.svc/Rest/updateprofile1", "/Score.svc/Rest/devid",
+    "/Score.svc/Rest/myrank",    "/Score.svc/Rest/topscores",      "/Score.svc/Rest/backup",
+    "/Score.svc/Rest/activate",  "/Score.svc/Rest/restore",        "/Message.svc/Rest/messages",
+    "/Message.svc/Rest/message", "/users.svc/Rest/bonus",          "/nowhere"};
 
 }  // namespace
 
@@ -49,9 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const char* path = kPaths[data[0] % (sizeof kPaths / sizeof kPaths[0])];
     std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
-    svc::Reply r = world.service->call(path, body, (data[0] & 0x80) ? "Bearer " + std::string(64, 'a') : "");
+    svc::Reply r =
+        world.service->call(path, body, (data[0] & 0x80) ? "Bearer " + std::string(64, 'a') : "");
     // Every answer is a JSON object with a status.
-    if (r.body.empty() || r.body.front() != '{' || r.body.find("\"status\":") == std::string::npos) std::abort();
+    if (r.body.empty() || r.body.front() != '{' || r.body.find("\"status\":") == std::string::npos)
+        std::abort();
     (void)world.service->resetPage(body);
     return 0;
 }

@@ -325,8 +325,8 @@ Reply Service::call(std::string_view path, std::string_view body, std::string_vi
 
     rapidjson::Document doc;
     // Iterative: deep nesting cannot exhaust the stack. UTF-8 is checked while parsing.
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(body.data(),
-                                                                                      body.size());
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
+              rapidjson::kParseFullPrecisionFlag>(body.data(), body.size());
     if (doc.HasParseError()) return error(400, "the body is not JSON");
     if (!doc.IsObject()) return error(400, "the body is not a JSON object");
 
@@ -751,15 +751,17 @@ Reply Service::backup(Context& ctx) {
                                        "WHERE game = ? AND did = ?") +
                                store_.forUpdate(),
                            {game, did});
+        std::vector<ranks::Change> changes;
         if (!old.empty()) {
             const Row& o = old[0];
-            ranks::count(c, game, ranks::AllTime, 0, o.integer(0), -1);
-            if (o.integer(1) == day) ranks::count(c, game, ranks::Day, day, o.integer(2), -1);
-            if (o.integer(3) == week) ranks::count(c, game, ranks::Week, week, o.integer(4), -1);
+            changes.push_back({ranks::AllTime, 0, o.integer(0), -1});
+            if (o.integer(1) == day) changes.push_back({ranks::Day, day, o.integer(2), -1});
+            if (o.integer(3) == week) changes.push_back({ranks::Week, week, o.integer(4), -1});
         }
-        ranks::count(c, game, ranks::AllTime, 0, key, 1);
-        ranks::count(c, game, ranks::Day, day, key, 1);
-        ranks::count(c, game, ranks::Week, week, key, 1);
+        changes.push_back({ranks::AllTime, 0, key, 1});
+        changes.push_back({ranks::Day, day, key, 1});
+        changes.push_back({ranks::Week, week, key, 1});
+        ranks::apply(c, game, changes);
         // An empty record (a new device announcing itself) keeps the record stored before.
         c.query(
             "INSERT INTO scores(game, did, pid, name, city, cont, scr, skey, day, day_key, week, "

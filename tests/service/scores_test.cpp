@@ -62,12 +62,24 @@ TEST_P(OnBoth, RanksAreCountsOfBetterScores) {
     std::vector<std::string> dids;
     std::vector<double> scores;
     // Ties, both zeros, negatives, and neighbours that differ only in the last bit.
-    const double kinds[] = {0,    -0.0, 500, 500, -3, 0.5, 1e12, -1e12, 2.5e-8, std::nextafter(500.0, 1e9), std::nextafter(500.0, 0.0),
+    const double kinds[] = {0,
+                            -0.0,
+                            500,
+                            500,
+                            -3,
+                            0.5,
+                            1e12,
+                            -1e12,
+                            2.5e-8,
+                            std::nextafter(500.0, 1e9),
+                            std::nextafter(500.0, 0.0),
                             -std::nextafter(3.0, 9.0)};
     constexpr int kKinds = sizeof kinds / sizeof kinds[0];
     for (int i = 0; i < 60; ++i) {
         dids.push_back(h.devkey());
-        double s = i < kKinds ? kinds[i] : i % 2 ? static_cast<double>(rng() % 2000) - 500 + (rng() % 4) * 0.25 : rng() / 7.0;
+        double s = i < kKinds ? kinds[i]
+                   : i % 2    ? static_cast<double>(rng() % 2000) - 500 + (rng() % 4) * 0.25
+                              : rng() / 7.0;
         scores.push_back(s);
         ASSERT_TRUE(h.backup(dids.back(), s).ok());
     }
