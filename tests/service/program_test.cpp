@@ -24,7 +24,7 @@ struct Child {
     int port = 0;
     std::string line;
 
-    explicit Child(const std::vector<std::string>& args) {
+    explicit Child(const std::vector<std::string>& args, bool wait = true) {
         int out[2];
         if (pipe(out) != 0) return;
         pid = fork();
@@ -40,11 +40,18 @@ struct Child {
             _exit(127);
         }
         close(out[1]);
+        fd_ = out[0];
+        if (wait) waitReady();
+    }
+    // Reads stdout up to the listening line.
+    void waitReady() {
         char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        close(out[0]);
+        while (fd_ >= 0 && read(fd_, &c, 1) == 1 && c != '\n') line += c;
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
         if (line.rfind("listening on 127.0.0.1:", 0) == 0) port = std::stoi(line.substr(23));
     }
+    int fd_ = -1;
     int stop() {
         if (pid <= 0) return -1;
         kill(pid, SIGTERM);
@@ -101,6 +108,22 @@ TEST(Program, ListensMakesItsKeysOnceAndEndsOnSigterm) {
     ASSERT_GT(second.port, 0);
     EXPECT_EQ(svc::KeyPair::parseConf(slurp(keys))->modulus, pair->modulus);
     EXPECT_EQ(second.stop(), 0);
+}
+
+TEST(Program, MigrationsRunOnceAndKeepTheData) {
+    TempDir dir;
+    std::string file = (dir.path / "service.db").string();
+    {
+        auto store = svc::openSqliteStore(file);
+        store->transact([](svc::Connection& c) {
+            c.query("INSERT INTO referrals(game, rkey, created) VALUES('zndrl', 'k', 1)");
+        });
+    }
+    auto store = svc::openSqliteStore(file);
+    auto lease = store->acquire();
+    EXPECT_EQ(lease->query("SELECT COUNT(*), MAX(version) FROM schema_version")[0].text(0), "2");
+    EXPECT_EQ(lease->query("SELECT rkey FROM referrals")[0].text(0), "k");
+    EXPECT_EQ(lease->query("PRAGMA journal_mode")[0].text(0), "wal");
 }
 
 TEST(Program, OptionsAreChecked) {
