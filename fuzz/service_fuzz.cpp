@@ -1,5 +1,6 @@
 // Request bodies come from anyone on the network: no input may crash the service's request
-// checks or its handlers. The first byte picks the path, the rest is the body.
+// checks or its handlers. The first byte picks the path (index = byte % 15 of the low seven
+// bits; the high bit adds a valid token), the rest is the body.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,7 @@ struct World {
     std::filesystem::path dir;
     std::unique_ptr<svc::Store> store;
     std::unique_ptr<svc::Service> service;
+    std::string token;  // a logged-in player 1, so the calls behind a token are reached too
 
     World() {
         char tmpl[] = "/tmp/zendrel-svcfuzz-XXXXXX";
@@ -26,7 +28,23 @@ struct World {
         config.opsLimit = 1;
         config.memLimit = 8192;
         config.outboxDir = (dir / "outbox").string();
-        service = std::make_unique<svc::Service>(*store, svc::KeyPair::generate(), config);
+        svc::KeyPair keys = svc::KeyPair::generate();
+        service = std::make_unique<svc::Service>(*store, keys, config);
+        svc::FieldCipher c(keys);
+        auto field = [&](const char* name, const char* value) {
+            return std::string("\"") + name + "\":\"" + c.encrypt(value) + "\"";
+        };
+        service->call("/users.svc/Rest/account1",
+                      "{" + field("name", "Fuzz") + "," + field("email", "f@example.org") + "," +
+                          field("uid", "fuzz") + "," + field("pass", "pw") + ",\"type\":1}",
+                      "");
+        std::string reply =
+            service
+                ->call("/users.svc/Rest/valid1",
+                       "{" + field("uid", "fuzz") + "," + field("pass", "pw") + "}", "")
+                .body;
+        size_t at = reply.find("\"token\":\"");
+        if (at != std::string::npos) token = reply.substr(at + 9, 64);
     }
     ~World() {
         service.reset();
