@@ -3,7 +3,6 @@
 #include "Service.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <sodium.h>
@@ -745,7 +744,11 @@ Reply Service::backup(Context& ctx) {
     int64_t key = ranks::scoreKey(scr);
     int64_t t = now(), day = ranks::dayOf(t), week = ranks::weekOf(t);
     bool known = store_.transact([&](Connection& c) {
-        if (c.query("SELECT 1 FROM devices WHERE did = ? AND game = ?", {did, game}).empty())
+        // The device's row is the lock: two first posts of one device at once count it once.
+        if (c.query(std::string("SELECT 1 FROM devices WHERE did = ? AND game = ?") +
+                        store_.forUpdate(),
+                    {did, game})
+                .empty())
             return false;
         Rows old = c.query(std::string("SELECT skey, day, day_key, week, week_key FROM scores "
                                        "WHERE game = ? AND did = ?") +

@@ -275,3 +275,28 @@ TEST_P(OnBoth, DeviceKeysAreFreshAndRandom) {
     EXPECT_EQ(a.size(), 32u);
     EXPECT_NE(a, b);
 }
+
+TEST_P(OnBoth, ConcurrentPostsOfOneDeviceCountItOnce) {
+    std::string low = h.devkey();
+    ASSERT_TRUE(h.backup(low, 1).ok());
+    for (int round = 0; round < 3; ++round) {
+        std::string did = h.devkey();
+        std::vector<std::thread> threads;
+        std::atomic<int> ok{0};
+        for (int i = 0; i < 12; ++i)
+            threads.emplace_back([&, i] {
+                httplib::Client c("127.0.0.1", h.port);
+                auto res = c.Post(
+                    "/Score.svc/Rest/backup",
+                    "{\"game\":\"zndrl\",\"did\":\"" + did +
+                        "\",\"name\":\"n\",\"city\":\"c\",\"cont\":\"k\",\"data\":\"\",\"scr\":" +
+                        std::to_string(100 + i) + "}",
+                    "application/json");
+                if (res && res->status == 200) ++ok;
+            });
+        for (auto& t : threads) t.join();
+        EXPECT_EQ(ok.load(), 12);
+        EXPECT_EQ(rankOf(h, low, 0), std::to_string(round + 2));
+        EXPECT_EQ(rankOf(h, low, 0, "daily"), std::to_string(round + 2));
+    }
+}
