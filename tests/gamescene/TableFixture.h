@@ -26,10 +26,6 @@ class TableTest : public CoreTest {
         d.reset();
         d.setDesignResolutionSize(800, 1280, eng::ResolutionPolicy::ExactFit);
         eng::FileUtils::shared().setSearchPaths({"ads1", "gfx", "fonts"});
-        eng::queuedRandom()->clear();
-        gameScene::isFirst = true;
-        gameScene::strRank.clear();
-        GraphicsBase::scoreCallBack = nullptr;
     }
     void TearDown() override {
         eng::Director::shared().reset();
@@ -85,6 +81,17 @@ class TableTest : public CoreTest {
         hold({1, 2, 3, 4, 5});
         tap(table->dealButton.get());
         frames(1);
+    }
+
+    // Closes what stands over the table (the bonus chooser, the gift box, achievement popups),
+    // for counts that only need the table playable again.
+    void closeDialogs() {
+        std::vector<GraphicsBase*> open;
+        for (const auto& child : table->getChildren())
+            if (auto* d = dynamic_cast<GraphicsBase*>(child.get());
+                d && d->getDialogParent() == table)
+                open.push_back(d);
+        for (GraphicsBase* d : open) table->removeDialogZoomed(d);
     }
 
     int logLines(const std::string& start) const {
