@@ -3,7 +3,14 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 namespace svc {
@@ -28,6 +35,31 @@ const char* reasonFor(int status) {
     }
 }
 
+// The library listens with a backlog of 5: a burst of players connecting at once would be
+// reset. Listening again on the same socket only raises the backlog.
+void widenBacklog(int port) {
+    DIR* d = opendir("/proc/self/fd");
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+        int fd = std::atoi(e->d_name);
+        struct stat st {};
+        if (fd <= 2 || fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
+        int listening = 0;
+        socklen_t len = sizeof listening;
+        sockaddr_storage addr{};
+        socklen_t alen = sizeof addr;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) != 0)
+            continue;
+        int p = addr.ss_family == AF_INET ? ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port)
+                : addr.ss_family == AF_INET6
+                    ? ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port)
+                    : -1;
+        if (p == port) ::listen(fd, SOMAXCONN);
+    }
+    closedir(d);
+}
+
 void send(httplib::Response& res, const Reply& r) {
     res.status = r.status;
     res.set_content(r.body, r.contentType.c_str());
@@ -40,6 +72,7 @@ HttpServer::HttpServer(Service& service, int threads, std::FILE* log)
     int n = threads > 0 ? threads : 8;
     s.new_task_queue = [n] { return new httplib::ThreadPool(static_cast<size_t>(n)); };
     s.set_payload_max_length(64 * 1024);
+    s.set_tcp_nodelay(true);
     s.set_keep_alive_max_count(10000);
     s.set_keep_alive_timeout(5);
     s.set_read_timeout(10);
@@ -92,8 +125,11 @@ HttpServer::~HttpServer() {
 }
 
 int HttpServer::bind(const std::string& host, int port) {
-    if (port == 0) return server_->bind_to_any_port(host);
-    return server_->bind_to_port(host, port) ? port : -1;
+    int bound = port == 0                           ? server_->bind_to_any_port(host)
+                : server_->bind_to_port(host, port) ? port
+                                                    : -1;
+    if (bound > 0) widenBacklog(bound);
+    return bound;
 }
 
 bool HttpServer::run() {

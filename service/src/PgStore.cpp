@@ -67,7 +67,12 @@ class PgConnection : public Connection {
         if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
             const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
             std::string code = state ? state : "";
-            std::string why = PQerrorMessage(conn_);
+            // The primary message only: the detail line may quote the values of a row.
+            const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+            std::string why = primary                            ? primary
+                              : PQstatus(conn_) != CONNECTION_OK ? "the connection failed"
+                                                                 : "the statement failed";
+            if (!code.empty()) why += " (" + code + ")";
             bool broken = PQstatus(conn_) != CONNECTION_OK;
             if (broken) PQreset(conn_);
             throw StoreError("postgres: " + why, code == "40001" || code == "40P01" || broken);

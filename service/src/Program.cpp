@@ -63,10 +63,9 @@ void writePrivate(const fs::path& path, const std::string& text, bool replace) {
 }  // namespace
 
 std::string usage() {
-    return "usage: zendrel-service --data DIR [--listen ADDR:PORT] [--postgres URL] [--outbox "
-           "DIR]\n"
-           "                       [--base-url URL] [--threads N] [--pwhash-ops N] [--pwhash-mem "
-           "BYTES]\n";
+    return "usage: zendrel-service --data DIR [--listen ADDR:PORT] [--postgres URL]\n"
+           "         [--outbox DIR] [--base-url URL] [--threads N] [--connections N]\n"
+           "         [--pwhash-ops N] [--pwhash-mem BYTES]\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -112,6 +111,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!toNumber(*v, n) || n < 1 || n > 1024)
                 return error = "--threads takes 1 to 1024", std::nullopt;
             o.threads = static_cast<int>(n);
+        }
+        if (a == "--connections") {
+            if (!toNumber(*v, n) || n < 1 || n > 1024)
+                return error = "--connections takes 1 to 1024", std::nullopt;
+            o.connections = static_cast<int>(n);
         }
         if (a == "--pwhash-ops") {
             if (!toNumber(*v, n)) return error = "--pwhash-ops takes a number", std::nullopt;
@@ -181,6 +185,7 @@ int runProgram(const std::vector<std::string>& args) {
     try {
         fs::create_directories(opts->dataDir);
         auto store = openStore(*opts);
+        store->setMaxConnections(opts->connections);
         KeyPair keys = loadKeys(*store, opts->dataDir);
         Config config;
         config.opsLimit = opts->opsLimit;

@@ -19,7 +19,8 @@ struct Options {
     std::string postgresUrl;  // empty: SQLite in dataDir/service.db
     std::string outboxDir;    // empty: dataDir/outbox
     std::string baseUrl;      // empty: http:// and the bound address
-    int threads = 64;
+    int threads = 256;        // HTTP workers: each serves one kept-alive connection at a time
+    int connections = 32;     // database connections the process opens at most
     unsigned long long opsLimit = 2;
     size_t memLimit = 64ull * 1024 * 1024;
 };

@@ -40,16 +40,26 @@ int64_t weekOf(int64_t t) {
     return d >= 0 ? d / 7 : -((-d + 6) / 7);
 }
 
-void count(Connection& c, const std::string& game, Kind kind, int64_t period, int64_t key,
-           int64_t delta) {
-    uint64_t u = unsignedKey(key);
-    for (int l = 0; l < kLevels; ++l)
-        c.query(
-            "INSERT INTO rank_counts(game, kind, period, level, bucket, n) VALUES(?, ?, ?, ?, ?, "
-            "?) "
-            "ON CONFLICT(game, kind, period, level, bucket) DO UPDATE SET n = rank_counts.n + "
-            "excluded.n",
-            {game, int64_t{kind}, period, int64_t{l}, bucketOf(prefixAt(u, l), l), delta});
+void apply(Connection& c, const std::string& game, const std::vector<Change>& changes) {
+    std::map<std::tuple<int64_t, int64_t, int, int64_t>, int64_t> delta;
+    for (const Change& ch : changes) {
+        uint64_t u = unsignedKey(ch.key);
+        for (int l = 0; l < kLevels; ++l)
+            delta[{ch.kind, ch.period, l, bucketOf(prefixAt(u, l), l)}] += ch.delta;
+    }
+    std::string sql = "INSERT INTO rank_counts(game, kind, period, level, bucket, n) VALUES";
+    std::vector<Param> params;
+    for (const auto& [k, d] : delta) {
+        if (d == 0) continue;
+        sql += params.empty() ? " (?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?)";
+        params.insert(params.end(), {game, std::get<0>(k), std::get<1>(k), int64_t{std::get<2>(k)},
+                                     std::get<3>(k), d});
+    }
+    if (params.empty()) return;
+    sql +=
+        " ON CONFLICT(game, kind, period, level, bucket) DO UPDATE SET n = rank_counts.n + "
+        "excluded.n";
+    c.query(sql, params);
 }
 
 int64_t better(Connection& c, const std::string& game, Kind kind, int64_t period, int64_t key,

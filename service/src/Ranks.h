@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Store.h"
 
@@ -20,9 +21,18 @@ int64_t scoreKey(double score);
 int64_t dayOf(int64_t epochSeconds);   // UTC day number
 int64_t weekOf(int64_t epochSeconds);  // weeks starting on Monday, UTC
 
-// Adds `delta` (1 or -1) to the buckets of `key`.
-void count(Connection& c, const std::string& game, Kind kind, int64_t period, int64_t key,
-           int64_t delta);
+// One score entering (+1) or leaving (-1) a list.
+struct Change {
+    Kind kind;
+    int64_t period;
+    int64_t key;
+    int64_t delta;
+};
+
+// Applies the changes to the buckets in one statement. Buckets that two changes move both
+// ways (a new score sharing its first bytes with the old one) are not touched at all, and the
+// rest are written in one fixed order, so concurrent writers never deadlock.
+void apply(Connection& c, const std::string& game, const std::vector<Change>& changes);
 
 // How many counted keys are strictly above `key` (or strictly below, when `ascending`).
 int64_t better(Connection& c, const std::string& game, Kind kind, int64_t period, int64_t key,

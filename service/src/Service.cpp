@@ -3,7 +3,6 @@
 #include "Service.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <sodium.h>
@@ -325,8 +324,8 @@ Reply Service::call(std::string_view path, std::string_view body, std::string_vi
 
     rapidjson::Document doc;
     // Iterative: deep nesting cannot exhaust the stack. UTF-8 is checked while parsing.
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(body.data(),
-                                                                                      body.size());
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
+              rapidjson::kParseFullPrecisionFlag>(body.data(), body.size());
     if (doc.HasParseError()) return error(400, "the body is not JSON");
     if (!doc.IsObject()) return error(400, "the body is not a JSON object");
 
@@ -745,21 +744,27 @@ Reply Service::backup(Context& ctx) {
     int64_t key = ranks::scoreKey(scr);
     int64_t t = now(), day = ranks::dayOf(t), week = ranks::weekOf(t);
     bool known = store_.transact([&](Connection& c) {
-        if (c.query("SELECT 1 FROM devices WHERE did = ? AND game = ?", {did, game}).empty())
+        // The device's row is the lock: two first posts of one device at once count it once.
+        if (c.query(std::string("SELECT 1 FROM devices WHERE did = ? AND game = ?") +
+                        store_.forUpdate(),
+                    {did, game})
+                .empty())
             return false;
         Rows old = c.query(std::string("SELECT skey, day, day_key, week, week_key FROM scores "
                                        "WHERE game = ? AND did = ?") +
                                store_.forUpdate(),
                            {game, did});
+        std::vector<ranks::Change> changes;
         if (!old.empty()) {
             const Row& o = old[0];
-            ranks::count(c, game, ranks::AllTime, 0, o.integer(0), -1);
-            if (o.integer(1) == day) ranks::count(c, game, ranks::Day, day, o.integer(2), -1);
-            if (o.integer(3) == week) ranks::count(c, game, ranks::Week, week, o.integer(4), -1);
+            changes.push_back({ranks::AllTime, 0, o.integer(0), -1});
+            if (o.integer(1) == day) changes.push_back({ranks::Day, day, o.integer(2), -1});
+            if (o.integer(3) == week) changes.push_back({ranks::Week, week, o.integer(4), -1});
         }
-        ranks::count(c, game, ranks::AllTime, 0, key, 1);
-        ranks::count(c, game, ranks::Day, day, key, 1);
-        ranks::count(c, game, ranks::Week, week, key, 1);
+        changes.push_back({ranks::AllTime, 0, key, 1});
+        changes.push_back({ranks::Day, day, key, 1});
+        changes.push_back({ranks::Week, week, key, 1});
+        ranks::apply(c, game, changes);
         // An empty record (a new device announcing itself) keeps the record stored before.
         c.query(
             "INSERT INTO scores(game, did, pid, name, city, cont, scr, skey, day, day_key, week, "

@@ -35,6 +35,8 @@ struct Reply {
     std::string contentType = "application/json";
 };
 
+// Owns its cipher and configuration; borrows the store, which outlives it. Every method may
+// be called from many threads at once.
 class Service {
   public:
     // The service uses the store for every request and keeps nothing else between them.

@@ -2,13 +2,17 @@
 #include "Store.h"
 
 #include <charconv>
+#include <condition_variable>
 #include <mutex>
 
 namespace svc {
 
 struct Store::Pool {
     std::mutex mutex;
+    std::condition_variable freed;
     std::vector<std::unique_ptr<Connection>> idle;
+    int lent = 0;
+    int max = 32;
 };
 
 std::shared_ptr<Store::Pool> Store::makePool() {
@@ -33,19 +37,35 @@ double Row::real(size_t i) const {
 
 Store::Lease Store::acquire() {
     {
-        std::lock_guard lock(pool_->mutex);
+        std::unique_lock lock(pool_->mutex);
+        pool_->freed.wait(lock, [&] { return pool_->lent < pool_->max; });
+        ++pool_->lent;
         if (!pool_->idle.empty()) {
             auto c = std::move(pool_->idle.back());
             pool_->idle.pop_back();
             return Lease(*this, std::move(c));
         }
     }
-    return Lease(*this, open());
+    try {
+        return Lease(*this, open());
+    } catch (...) {
+        release(nullptr);
+        throw;
+    }
+}
+
+void Store::setMaxConnections(int n) {
+    std::lock_guard lock(pool_->mutex);
+    pool_->max = n > 0 ? n : 1;
 }
 
 void Store::release(std::unique_ptr<Connection> c) {
-    std::lock_guard lock(pool_->mutex);
-    pool_->idle.push_back(std::move(c));
+    {
+        std::lock_guard lock(pool_->mutex);
+        --pool_->lent;
+        if (c) pool_->idle.push_back(std::move(c));
+    }
+    pool_->freed.notify_one();
 }
 
 namespace {

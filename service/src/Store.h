@@ -63,7 +63,10 @@ class Store {
         Connection* operator->() { return conn_.get(); }
         Connection& operator*() { return *conn_; }
         // A connection left in a bad state is closed rather than returned to the pool.
-        void discard() { conn_.reset(); }
+        void discard() {
+            if (conn_) store_->release(nullptr);
+            conn_.reset();
+        }
 
       private:
         Store* store_;
@@ -72,7 +75,9 @@ class Store {
 
     virtual ~Store() = default;
     virtual Dialect dialect() const = 0;
+    // Waits while `maxConnections` connections are lent out.
     Lease acquire();
+    void setMaxConnections(int n);
 
     // Runs `work` in one transaction, retrying a few times on a writer conflict; nothing is
     // half-written: any exception rolls the whole transaction back.
