@@ -93,7 +93,7 @@ class gameScene : public GraphicsBase, public pokerRules {
     eng::RefPtr<eng::MenuItemImage> shareButton;  // landscape only
 
   protected:
-    bool init();
+    bool init() override;
     void showHandName(const std::string& text) override;
     void showSideGameWin(const std::string& text) override;
 

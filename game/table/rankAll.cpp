@@ -19,7 +19,7 @@ RankAllTally rankAllHands(int gametype) {
     // in value order, so the sort only compares. Each loop level fills its own slot.
     const auto& deck = ranking::kDeckTables;
     ranking::PlainHand h{};
-    auto place = [&h, &deck](int slot, int position) {
+    auto place = [&](int slot, int position) {
         const int index = (position % 4) * 13 + position / 4;
         h.values[slot] = deck.value[index];
         h.suits[slot] = deck.suit[index];
