@@ -2,8 +2,7 @@
 // posts its notification at once on the calling (main) thread.
 #include "game/host/hostEntryPoints.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "engine/RapidJson.h"
 
 #include <iterator>
 #include <string>

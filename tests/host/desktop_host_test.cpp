@@ -6,7 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <rapidjson/document.h>
+#include "engine/RapidJson.h"
 
 #include <atomic>
 #include <chrono>
