@@ -1,27 +1,21 @@
-// Service replies and stored achievement records come from outside: no input may crash
-// the reader, the typed reads, or the target decoder.
+// Stored achievement records come back from the settings store, which a player can edit: no
+// text may crash the decoder, and a decoded record must survive its own encoding unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "engine/Log.h"
 #include "game/achievements/AchievementLayer.h"
-#include "game/online/JsonReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (eng::setLogQuiet(true), true);
     (void)quiet;
     std::string text(reinterpret_cast<const char*>(data), size);
-    JsonReader reader(text);
-    (void)reader.readInt("id", 1);
-    (void)reader.readString("status");
-    (void)reader.readBool("isachieved", false);
-    (void)reader.readFloat("score", 0);
-    (void)reader.readDouble("gamecount", 0);
-    if (const rapidjson::Value* list = JsonReader::member(reader.root(), "data");
-        list && list->IsArray())
-        for (const auto& item : list->GetArray()) (void)JsonReader::readString(item, "name", "");
     auto t = AchievementLayer::decodeTarget(text);
-    (void)AchievementLayer::encodeTarget(t.get());
+    auto again = AchievementLayer::decodeTarget(AchievementLayer::encodeTarget(t.get())->str());
+    if (again->id != t->id || again->target != t->target || again->scr != t->scr ||
+        again->bonus != t->bonus || again->isachieved != t->isachieved ||
+        again->msg->str() != t->msg->str())
+        __builtin_trap();
     return 0;
 }
