@@ -177,18 +177,7 @@ int runApp(int argc, char** argv) {
         return 1;
     }
 
-    Automation automation;
-    if (platform) {
-        auto* p = platform.get();
-        automation.addCommand(
-            "screenshot", [p](const std::vector<std::string>& a, const std::string& rest) {
-                if (a.empty()) return Automation::Result::failure("usage: screenshot FILE");
-                p->renderFrame();
-                if (!p->screenshot(rest))
-                    return Automation::Result::failure("could not write " + rest);
-                return Automation::Result::success("\"file\":" + jsonString(rest));
-            });
-    }
+    Automation automation(platform.get());
 
     HostSession host = startHost(o, automation);
     // Files the host downloaded come first, then the packaged folders.
