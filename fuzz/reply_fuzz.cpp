@@ -33,6 +33,13 @@ constexpr ReplyReads kReplies[] = {
 };
 constexpr const char* kRowMembers[] = {"name", "pid", "city", "cont", "scr"};
 
+// HOOK (restore record): the restore reply's "backup" member is a Base64 text of the backup
+// record. When base64_decode lands in game/online, decode it here and feed the record's
+// reader, and give the decoded record its own target (fuzz/restore_fuzz.cpp).
+void feedRestoreRecord(std::string_view base64) {
+    (void)base64;
+}
+
 void readBody(std::string_view command, const JsonReader& reply) {
     size_t seen = reply.readString("status").size() + reply.readString("error").size();
     for (const ReplyReads& r : kReplies) {
@@ -40,6 +47,7 @@ void readBody(std::string_view command, const JsonReader& reply) {
         for (const char* m : r.members)
             if (m) seen += reply.readString(m).size();
     }
+    if (command == "restore") feedRestoreRecord(reply.readString("backup"));
     if (const rapidjson::Value* list = JsonReader::member(reply.root(), "list");
         list && list->IsArray()) {
         for (const auto& row : list->GetArray()) {
