@@ -1,4 +1,7 @@
+// Dispatch of automation command lines: the argument check, the handler and the JSON answer.
 #include "desktop/Automation.h"
+
+#include <cmath>
 
 #include "desktop/AutomationCommands.h"
 #include "engine/Director.h"
@@ -45,7 +48,8 @@ Fields& Fields::flag(std::string_view key, bool value) {
 }
 
 Fields& Fields::fixed(std::string_view key, double value, int decimals) {
-    members_.emplace_back(key, eng::format("%.*f", decimals, value));
+    members_.emplace_back(key,
+                          std::isfinite(value) ? eng::format("%.*f", decimals, value) : "null");
     return *this;
 }
 

@@ -61,6 +61,9 @@ class Automation {
     // The screenshot command draws and writes through platform; without one it answers that
     // the SDL backend is not running. The automation does not own the platform.
     explicit Automation(eng::sdl::Platform* platform = nullptr);
+    // The commands hold this object: it stays where it was made.
+    Automation(const Automation&) = delete;
+    Automation& operator=(const Automation&) = delete;
     // Handles one command line and returns its one-line JSON answer.
     std::string handle(const std::string& line);
     bool quitRequested() const { return quit_; }

@@ -1,3 +1,4 @@
+// Strict parsers of automation arguments.
 #include "desktop/AutomationArgs.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// The scene dump: each node written with the state it reports about itself.
 #include "desktop/AutomationDump.h"
 
 #include <cmath>

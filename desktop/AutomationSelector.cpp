@@ -1,3 +1,4 @@
+// Parsing and matching of automation selectors.
 #include "desktop/AutomationSelector.h"
 
 #include "desktop/AutomationArgs.h"
