@@ -15,7 +15,9 @@
 
 #include "desktop/Automation.h"
 #include "desktop/Config.h"
+#include "desktop/ContentCheck.h"
 #include "desktop/Starts.h"
+#include "desktop/StoreNotice.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -111,6 +113,7 @@ int runCommands(std::istream& in, Automation& automation, eng::sdl::Platform* pl
     while (!gStop && !automation.quitRequested() && std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         std::string answer = automation.handle(line);
+        showStoreProblems();
         std::fwrite(answer.data(), 1, answer.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
@@ -130,6 +133,7 @@ int runWindow(eng::sdl::Platform& platform) {
         last = now;
         // A long stall (a dragged window) must not jump timers ahead by seconds.
         d.step(std::min(dt, 0.1));
+        showStoreProblems();
         platform.renderFrame();
         auto frameEnd = last + std::chrono::duration<double>(d.getAnimationInterval());
         std::this_thread::sleep_until(frameEnd);
@@ -160,6 +164,15 @@ int runApp(int argc, char** argv) {
     if (!o.dataDir.empty()) eng::setDataDirectory(o.dataDir);
     if (!o.resDir.empty()) eng::FileUtils::shared().setResourceRoot(o.resDir);
     gameConfig::current() = loadConfig(eng::dataDirectory());
+    // Without its pictures the game would run on a black screen and report nothing.
+    if (std::string problem = checkContentPack(eng::FileUtils::shared().resourceRoot());
+        !problem.empty()) {
+        if (o.headless)
+            std::fprintf(stderr, "%s\n", problem.c_str());
+        else
+            eng::sdl::showStartupError(problem);
+        return 1;
+    }
     if (o.headless && o.script.empty()) o.stdinCommands = true;
 
     auto& d = eng::Director::shared();
@@ -188,6 +201,7 @@ int runApp(int argc, char** argv) {
         return 2;
     }
 
+    showStoreProblems();
     int rc = 0;
     if (!o.script.empty()) {
         std::ifstream in(o.script);

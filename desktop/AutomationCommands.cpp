@@ -220,12 +220,19 @@ R post(Automation&, const Args& a) {
     return R::success();
 }
 
+// The backend draws the frame once and writes the file beside it, renamed into place.
 R screenshot(Automation& automation, const Args& a) {
     eng::sdl::Platform* p = automation.platform();
     if (!p) return R::failure("screenshots need the SDL backend, which is not running");
-    p->renderFrame();
     if (!p->screenshot(a.rest)) return R::failure("could not write " + a.rest);
     return R::success(Fields().text("file", a.rest));
+}
+
+R draw(Automation& automation, const Args&) {
+    eng::sdl::Platform* p = automation.platform();
+    if (!p) return R::failure("drawing needs the SDL backend, which is not running");
+    p->renderFrame();
+    return R::success();
 }
 
 R quit(Automation& automation, const Args&) {
@@ -248,6 +255,7 @@ constexpr BuiltinCommand kCommands[] = {
     {"clock", {1, 1, "usage: clock EPOCH_SECONDS"}, clock},
     {"post", {1, kAny, "usage: post NAME [TEXT]"}, post},
     {"screenshot", {1, kAny, "usage: screenshot FILE"}, screenshot},
+    {"draw", {0, 0, "usage: draw"}, draw},
     {"quit", {0, 0, "usage: quit"}, quit},
 };
 

@@ -1,7 +1,8 @@
 // Every five-card hand, ranked by the shared ranking core.
 #include "game/table/rankAll.h"
 
-#include "engine/RapidJson.h"
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <chrono>
 
@@ -16,12 +17,11 @@ RankAllTally rankAllHands(int gametype) {
 
     // The deck walked value by value (the four suits of each in turn): hands come out already
     // in value order, so the sort only compares. Each loop level fills its own slot.
-    const auto& deck = ranking::kDeckTables;
     ranking::PlainHand h{};
-    auto place = [&](int slot, int position) {
+    auto place = [&h](int slot, int position) {
         const int index = (position % 4) * 13 + position / 4;
-        h.values[slot] = deck.value[index];
-        h.suits[slot] = deck.suit[index];
+        h.values[slot] = ranking::kDeckTables.value[index];
+        h.suits[slot] = ranking::kDeckTables.suit[index];
     };
     for (int a = 0; a < kDeckSize; ++a) {
         place(0, a);
