@@ -23,7 +23,7 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "engine/backend/sdl/SdlPlatform.h"
-#include "game/host/javaInvoke.h"
+#include "game/core/AppDelegate.h"
 #include "game/table/rankAll.h"
 
 namespace desktop {
@@ -175,10 +175,9 @@ int runApp(int argc, char** argv) {
     }
     if (o.headless && o.script.empty()) o.stdinCommands = true;
 
+    // The view: a frame of 800 × 1280 (the window "My Game", or the memory surface).
     auto& d = eng::Director::shared();
     d.setFrameSize({800, 1280});
-    d.setDesignResolutionSize(800, 1280, eng::ResolutionPolicy::ExactFit);
-    d.setAnimationInterval(1.0 / 60);
 
     eng::sdl::PlatformOptions po;
     po.headless = o.headless;
@@ -193,8 +192,14 @@ int runApp(int argc, char** argv) {
     Automation automation(platform.get());
 
     HostSession host = startHost(o, automation);
-    // Files the host downloaded come first, then the packaged folders.
-    eng::FileUtils::shared().setSearchPaths({javaInvoke::getFileDir(), "ads1", "gfx", "fonts"});
+    // Every start runs the launch's set-up; the start "launch" then picks the first screen.
+    AppDelegate::hostLayer = host.handle != nullptr;
+    AppDelegate app;
+    eng::Application::set(&app);
+    struct Unset {
+        ~Unset() { eng::Application::set(nullptr); }
+    } unset;
+    app.configure();
     if (!startScene(o.start.empty() ? defaultStart() : o.start, o)) {
         std::fprintf(stderr, "zendrel: unknown start '%s' (%s)\n", o.start.c_str(),
                      startNames().c_str());

@@ -35,6 +35,7 @@ TEST_F(TableHostTest, AdvertsAndTheRatingPromptFollowTheHandCounter) {
         std::vector<int> advertAfter, ratingAfter;
         for (int hand = 1; hand <= 25; ++hand) {
             keptHand(hand % 2 ? kLosingA : kLosingB);
+            closeDialogs();
             for (const std::string& call : tablehost::takeCalls()) {
                 if (call == "showFSAds(1)") {
                     advertAfter.push_back(hand);
