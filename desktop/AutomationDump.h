@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/RapidJson.h"
+#include "common/RapidJson.h"
 
 namespace eng {
 class Node;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -31,17 +32,29 @@ struct World {
         svc::KeyPair keys = svc::KeyPair::generate();
         service = std::make_unique<svc::Service>(*store, keys, config);
         svc::FieldCipher c(keys);
-        auto field = [&](const char* name, const char* value) {
-            return std::string("\"") + name + "\":\"" + c.encrypt(value) + "\"";
+        // An object of enciphered members, then the given tail ("}" or more members).
+        auto body = [&](std::initializer_list<std::pair<const char*, const char*>> fields,
+                        const char* tail) {
+            std::string out = "{";
+            for (const auto& [name, value] : fields) {
+                if (out.size() > 1) out += ',';
+                out += '"';
+                out += name;
+                out += "\":\"";
+                out += c.encrypt(value);
+                out += '"';
+            }
+            out += tail;
+            return out;
         };
-        service->call("/users.svc/Rest/account1",
-                      "{" + field("name", "Fuzz") + "," + field("email", "f@example.org") + "," +
-                          field("uid", "fuzz") + "," + field("pass", "pw") + ",\"type\":1}",
-                      "");
+        service->call(
+            "/users.svc/Rest/account1",
+            body({{"name", "Fuzz"}, {"email", "f@example.org"}, {"uid", "fuzz"}, {"pass", "pw"}},
+                 ",\"type\":1}"),
+            "");
         std::string reply =
             service
-                ->call("/users.svc/Rest/valid1",
-                       "{" + field("uid", "fuzz") + "," + field("pass", "pw") + "}", "")
+                ->call("/users.svc/Rest/valid1", body({{"uid", "fuzz"}, {"pass", "pw"}}, "}"), "")
                 .body;
         size_t at = reply.find("\"token\":\"");
         if (at != std::string::npos) token = reply.substr(at + 9, 64);

@@ -4,7 +4,7 @@
 
 #include <com_qv_nw_FSAds.h>
 
-#include "engine/RapidJson.h"
+#include "common/RapidJson.h"
 
 #include <iterator>
 #include <string>

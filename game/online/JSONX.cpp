@@ -1,6 +1,6 @@
 #include "game/online/JSONX.h"
 
-#include "engine/RapidJson.h"
+#include "common/RapidJson.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "game/online/JsonReader.h"
 
-#include "engine/RapidJson.h"
+#include "common/RapidJson.h"
 
 #include <cmath>
 #include <limits>

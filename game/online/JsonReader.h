@@ -3,7 +3,7 @@
 // member's type first. Text that fails any check reads as an object without members.
 #pragma once
 
-#include "engine/RapidJson.h"
+#include "common/RapidJson.h"
 
 #include <cstddef>
 #include <string>

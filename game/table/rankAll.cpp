@@ -1,7 +1,7 @@
 // Every five-card hand, ranked by the shared ranking core.
 #include "game/table/rankAll.h"
 
-#include "engine/RapidJson.h"
+#include "common/RapidJson.h"
 
 #include <chrono>
 

@@ -5,7 +5,7 @@
 //          post to the forum for a set time; then every acknowledged write is read back.
 // Bounded in time and count; talks to 127.0.0.1 only.
 #include <httplib.h>
-#include <rapidjson/document.h>
+#include "common/RapidJson.h"
 
 #include <algorithm>
 #include <atomic>

@@ -40,7 +40,9 @@ std::string readFile(const fs::path& p) {
 // Writes `text` to `path` with mode 0600, through a temporary file renamed into place.
 void writePrivate(const fs::path& path, const std::string& text, bool replace) {
     fs::path tmp = path;
-    tmp += "." + hexEncode(randomBytes(6)) + ".tmp";
+    tmp += ".";
+    tmp += hexEncode(randomBytes(6));
+    tmp += ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) throw std::runtime_error("cannot write " + path.string());
     bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&

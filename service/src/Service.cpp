@@ -2,11 +2,9 @@
 // the password reset pages.
 #include "Service.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <sodium.h>
 #include <sys/stat.h>
+#include "common/RapidJson.h"
 
 #include <algorithm>
 #include <charconv>
@@ -101,11 +99,25 @@ size_t utf8Chars(std::string_view s) {
         s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
 }
 
+// A member's name in quotes, for error texts.
+std::string quotedName(std::string_view name) {
+    std::string out;
+    out.reserve(name.size() + 2);
+    out += '"';
+    out += name;
+    out += '"';
+    return out;
+}
+
 // The reason a text breaks its member's rules, or "" when it keeps them.
 std::string textFault(const Member& m, std::string_view s) {
-    if (utf8Chars(s) > static_cast<size_t>(m.maxChars))
-        return "\"" + std::string(m.name) + "\" is longer than " + std::to_string(m.maxChars) +
-               " characters";
+    if (utf8Chars(s) > static_cast<size_t>(m.maxChars)) {
+        std::string why = quotedName(m.name);
+        why += " is longer than ";
+        why += std::to_string(m.maxChars);
+        why += " characters";
+        return why;
+    }
     for (unsigned char c : s) {
         bool ok;
         if (m.flags & kIdent)
@@ -116,7 +128,7 @@ std::string textFault(const Member& m, std::string_view s) {
             ok = c >= 0x20 || c == '\n' || c == '\t';
         else
             ok = c >= 0x20 && c != 0x7f;
-        if (!ok) return "\"" + std::string(m.name) + "\" holds a character it may not hold";
+        if (!ok) return quotedName(m.name) + " holds a character it may not hold";
     }
     return "";
 }
@@ -339,7 +351,7 @@ Reply Service::call(std::string_view path, std::string_view body, std::string_vi
     for (size_t i = 0; i < a.members.size(); ++i) {
         const Member& m = a.members[i];
         auto it = doc.FindMember(m.name);
-        std::string quoted = "\"" + std::string(m.name) + "\"";
+        const std::string quoted = quotedName(m.name);
         if (it == doc.MemberEnd()) return error(400, "the member " + quoted + " is missing");
         const rapidjson::Value& v = it->value;
         switch (m.type) {

@@ -3,7 +3,7 @@
 // points. Web requests go to an HTTP server of the test (cpp-httplib).
 #include <httplib.h>
 
-#include "engine/RapidJson.h"
+#include "common/RapidJson.h"
 
 #include <chrono>
 #include <filesystem>

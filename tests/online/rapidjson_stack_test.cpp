@@ -1,10 +1,10 @@
-// The project's RapidJSON stack (engine/RapidJson.h) behaves as the library's: it starts empty,
+// The project's RapidJSON stack (common/RapidJson.h) behaves as the library's: it starts empty,
 // grows through many doublings, moves and swaps, and shrinks to nothing.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/RapidJson.h"
+#include "common/RapidJson.h"
 
 using Stack = rapidjson::internal::Stack<rapidjson::CrtAllocator>;
 

@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "engine/RapidJson.h"
+#include "common/RapidJson.h"
 
 #include <chrono>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <httplib.h>
-#include "engine/RapidJson.h"
+#include "common/RapidJson.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <rapidjson/document.h>
+#include "common/RapidJson.h"
 
 #include <atomic>
 #include <filesystem>
@@ -19,6 +19,13 @@
 #include "Store.h"
 
 namespace svctest {
+
+// prefix followed by n ("p" and 3 give "p3").
+inline std::string numbered(const char* prefix, int n) {
+    std::string out = prefix;
+    out += std::to_string(n);
+    return out;
+}
 
 enum class Backend { Sqlite, Postgres };
 

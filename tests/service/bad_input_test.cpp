@@ -105,10 +105,11 @@ TEST_F(BadInput, OtherMethodsAndTheLimitAtExactly64KiB) {
     EXPECT_EQ(unknown->status, 404);
     // A body of exactly 64 KiB is read (and refused only for what it holds).
     std::string body = "{\"game\":\"zndrl\",\"pad\":\"";
-    body += std::string(64 * 1024 - body.size() - 2, 'x') + "\"}";
+    body.append(64 * 1024 - body.size() - 2, 'x');
+    body += "\"}";
     ASSERT_EQ(body.size(), 64u * 1024);
     EXPECT_EQ(h.post("/Score.svc/Rest/devid", body).http, 200);
-    body.insert(10, " ");
+    body.insert(body.begin() + 10, ' ');
     EXPECT_EQ(h.post("/Score.svc/Rest/devid", body).http, 413);
 }
 

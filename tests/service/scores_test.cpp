@@ -138,7 +138,7 @@ TEST_P(OnBoth, TopListAndPlayersAhead) {
     std::vector<std::string> dids;
     for (int i = 1; i <= 12; ++i) {
         dids.push_back(h.devkey());
-        ASSERT_TRUE(h.backup(dids.back(), i * 100, "", "p" + std::to_string(i)).ok());
+        ASSERT_TRUE(h.backup(dids.back(), i * 100, "", numbered("p", i)).ok());
     }
     Answer t = top(h, "all", dids[4], 10, 0, 1);
     ASSERT_TRUE(t.ok());
@@ -198,8 +198,7 @@ TEST_P(OnBoth, ForumPagesThreadsAndFeedback) {
     for (int i = 0; i < 23; ++i) {
         if (i % 10 == 0) h.advance(60);
         ASSERT_TRUE(
-            h.post("/Message.svc/Rest/message", postBody(ann, "m" + std::to_string(i)), annToken)
-                .ok())
+            h.post("/Message.svc/Rest/message", postBody(ann, numbered("m", i)), annToken).ok())
             << i;
     }
     ASSERT_TRUE(h.post("/Message.svc/Rest/message", postBody(bob, "private", 2), bobToken).ok());
@@ -246,13 +245,15 @@ TEST_P(OnBoth, ForumPagesThreadsAndFeedback) {
 
 TEST_P(OnBoth, RateLimitHoldsUnderConcurrentPosts) {
     auto [pid, token] = h.player("ann");
+    std::string auth = "Bearer ";
+    auth += token;
     std::atomic<int> posted{0}, limited{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < 16; ++i)
         threads.emplace_back([&, i] {
             httplib::Client c("127.0.0.1", h.port);
-            auto res = c.Post("/Message.svc/Rest/message", {{"Authorization", "Bearer " + token}},
-                              postBody(pid, "m" + std::to_string(i)), "application/json");
+            auto res = c.Post("/Message.svc/Rest/message", {{"Authorization", auth}},
+                              postBody(pid, numbered("m", i)), "application/json");
             if (res && res->status == 200) ++posted;
             if (res && res->status == 429) ++limited;
         });

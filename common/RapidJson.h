@@ -1,4 +1,4 @@
-// RapidJSON, as every part of the program must include it. The installed 1.1.0 grows its
+// RapidJSON, as every program of the project must include it. The installed 1.1.0 grows its
 // internal stacks with pointer arithmetic on a null pointer (the first push of every reader,
 // writer and string buffer), which is undefined behaviour that UBSan reports. This header
 // gives the stack over the default allocator a definition without it, before any RapidJSON
