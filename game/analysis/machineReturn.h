@@ -36,6 +36,14 @@ struct MachineReturn {
 // fraction 0..1 done and the seconds so far; called now and then on the caller's thread.
 using AnalysisProgress = std::function<void(double fraction, double seconds)>;
 
+// The return with perfect play of the game's own paytable on game type 1 or 2, as
+// analyzeMachine finds it (a test holds the two together); 0 for any other game type.
+constexpr double ownReturn(int gameType) {
+    return gameType == kAnyPairGame         ? 2.5241620525738845
+           : gameType == kJacksOrBetterGame ? 1.926337065153343
+                                            : 0.0;
+}
+
 MachineReturn analyzeMachine(const PayScale& scale, int threads,
                              const AnalysisProgress& progress = {});
 
