@@ -196,6 +196,7 @@ const HandResult& HandPlay::endHand() {
     if (betMaxMode_ == BetMaxMode::DoubleBetTaken) data_.bet /= 2;
     betMaxMode_ = BetMaxMode::BetMax;
     data_.save();
+    if (onHandEnd) onHandEnd(result_);
     batch.commit();
 
     scheduleAfterHand();

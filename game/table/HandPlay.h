@@ -86,6 +86,8 @@ class HandPlay : public pokerRules {
     eng::RefPtr<target> updateAchievement(int id);
     // Called for each target unlocked, after its bonus is paid.
     std::function<void(const target&)> onUnlocked;
+    // Called at the end of each hand inside its transaction, so what it stores goes with it.
+    std::function<void(const HandResult&)> onHandEnd;
 
     // ---- what a view or a trainer reads ----------------------------------------------------
     State state() const { return state_; }
