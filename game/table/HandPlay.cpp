@@ -39,6 +39,10 @@ bool HandPlay::open() {
     result_ = HandResult{};
     after_ = AfterHand{};
     initDeck(data_.card);
+    for (auto& slot : hand) {
+        slot->deckIndex = -1;
+        slot->held = slot->shown = false;
+    }
     if (data_.bet <= kMaxBet) return false;
     data_.bet = kBetStep;
     return true;

@@ -52,7 +52,8 @@ class HandPlay : public pokerRules {
     // observes them on its own (and forwards to updateAchievement) passes false.
     explicit HandPlay(gameData& data, bool observeAchievements = true);
 
-    // A fresh table: game type from the stored one, counters reset, the deck built. True when
+    // A fresh table: game type from the stored one, counters reset, the deck built, the slots
+    // empty. True when
     // a stored bet above the maximum was set back to the step.
     bool open();
 

@@ -26,10 +26,6 @@ class TableTest : public CoreTest {
         d.reset();
         d.setDesignResolutionSize(800, 1280, eng::ResolutionPolicy::ExactFit);
         eng::FileUtils::shared().setSearchPaths({"ads1", "gfx", "fonts"});
-        eng::queuedRandom()->clear();
-        gameScene::isFirst = true;
-        gameScene::strRank.clear();
-        GraphicsBase::scoreCallBack = nullptr;
     }
     void TearDown() override {
         eng::Director::shared().reset();
