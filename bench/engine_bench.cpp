@@ -1,6 +1,7 @@
 // Frame stepping cost of the scene graph: timers, updates and actions, no drawing.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
@@ -8,6 +9,7 @@
 using namespace eng;
 
 static void BM_StepFrame500SpritesWithActions(benchmark::State& state) {
+    if (!benchsupport::usePack(state)) return;
     auto& d = Director::shared();
     d.reset();
     auto scene = Scene::create();

@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "desktop/Automation.h"
+#include "desktop/Config.h"
+#include "desktop/ContentCheck.h"
 #include "desktop/Starts.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -199,6 +201,16 @@ int runApp(int argc, char** argv) {
     installSignalHandlers();
     if (!o.dataDir.empty()) eng::setDataDirectory(o.dataDir);
     if (!o.resDir.empty()) eng::FileUtils::shared().setResourceRoot(o.resDir);
+    gameConfig::current() = loadConfig(eng::dataDirectory());
+    // Without its pictures the game would run on a black screen and report nothing.
+    if (std::string problem = checkContentPack(eng::FileUtils::shared().resourceRoot());
+        !problem.empty()) {
+        if (o.headless)
+            std::fprintf(stderr, "%s\n", problem.c_str());
+        else
+            eng::sdl::showStartupError(problem);
+        return 1;
+    }
     if (o.headless && o.script.empty()) o.stdinCommands = true;
 
     auto& d = eng::Director::shared();
@@ -222,11 +234,15 @@ int runApp(int argc, char** argv) {
         automation.addCommand(
             "screenshot", [p](const std::vector<std::string>& a, const std::string& rest) {
                 if (a.empty()) return Automation::Result::failure("usage: screenshot FILE");
-                p->renderFrame();
                 if (!p->screenshot(rest))
                     return Automation::Result::failure("could not write " + rest);
                 return Automation::Result::success("\"file\":" + jsonString(rest));
             });
+        automation.addCommand("draw", [p](const std::vector<std::string>& a, const std::string&) {
+            if (!a.empty()) return Automation::Result::failure("usage: draw");
+            p->renderFrame();
+            return Automation::Result::success();
+        });
     }
 
     HostSession host = startHost(o, automation);

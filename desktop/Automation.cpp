@@ -332,8 +332,10 @@ Automation::Automation() {
         if (!sel.error.empty()) return R::failure(sel.error);
         std::string out = "\"nodes\":[";
         auto found = findNodes(root, sel);
-        for (std::size_t i = 0; i < found.size(); ++i)
-            out += (i ? "," : "") + dumpNode(found[i], true);
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (i) out += ',';
+            out += dumpNode(found[i], true);
+        }
         return R::success(out + "]");
     };
 
@@ -342,8 +344,10 @@ Automation::Automation() {
         if (!sel.error.empty()) return R::failure(sel.error);
         auto found = findNodes(scene(), sel);
         std::string out = eng::format("\"count\":%zu,\"nodes\":[", found.size());
-        for (std::size_t i = 0; i < found.size(); ++i)
-            out += (i ? "," : "") + dumpNode(found[i], false);
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (i) out += ',';
+            out += dumpNode(found[i], false);
+        }
         return R::success(out + "]");
     };
 

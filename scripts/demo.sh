@@ -26,14 +26,34 @@ trap 'rm -rf "$DATA"' EXIT
   echo "quit"
 } > "$DATA/demo.txt"
 
-build/zendrel --headless --data "$DATA" --script "$DATA/demo.txt" > "$DATA/answers.txt" 2> "$DATA/log.txt" || {
-  echo "demo: the game failed; its log:" >&2
-  tail -20 "$DATA/log.txt" >&2
+# The game's log stays beside the screenshots.
+LOG="$OUT/game.log"
+build/zendrel --headless --data "$DATA" --script "$DATA/demo.txt" > "$DATA/answers.txt" 2> "$LOG" || {
+  echo "demo: the game failed; its log ($LOG) ends:" >&2
+  tail -20 "$LOG" >&2
   exit 1
 }
 
 shots=$(grep -c '"file":' "$DATA/answers.txt" || true)
 failed=$(grep -c '"ok":false' "$DATA/answers.txt" || true)
+if [ "$failed" -ne 0 ]; then
+  echo "demo: $failed command(s) answered an error:" >&2
+  grep -n '"ok":false' "$DATA/answers.txt" >&2
+  exit 1
+fi
+# A screenshot of one colour means nothing was drawn (a missing content pack, say).
+blank=$(/usr/bin/python3 - "$OUT" <<'PY'
+import sys, glob
+from PIL import Image
+for f in sorted(glob.glob(sys.argv[1] + '/*.png')):
+    if all(lo == hi for lo, hi in Image.open(f).convert('RGB').getextrema()):
+        print(f)
+PY
+)
+if [ -n "$blank" ]; then
+  echo "demo: blank screenshot(s), nothing was drawn: $blank (the game's log: $LOG)" >&2
+  exit 1
+fi
 settings=$(grep '"settings":' "$DATA/answers.txt" | tail -1)
 credits=$(echo "$settings" | sed -n 's/.*"score":\([-0-9.e+]*\).*/\1/p')
 games=$(echo "$settings" | sed -n 's/.*"games":\([-0-9.e+]*\).*/\1/p')

@@ -88,6 +88,10 @@ std::string hostStringToUtf8(JNIEnv* env, jstring s) {
     return utf16ToUtf8(units);
 }
 
+namespace {
+std::atomic<bool> gJvmInProcess{false};
+}  // namespace
+
 JavaVM* createJavaVM(const std::string& libjvmPath, const JavaVmOptions& options,
                      std::string& error) {
     // The runtime library stays loaded for the life of the process: a JVM cannot be unloaded.
@@ -120,6 +124,7 @@ JavaVM* createJavaVM(const std::string& libjvmPath, const JavaVmOptions& options
     args.ignoreUnrecognized = JNI_FALSE;
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
+    gJvmInProcess = true;
     jint rc = create(&vm, reinterpret_cast<void**>(&env), &args);
     if (rc != JNI_OK || !vm) {
         error = rc == JNI_EEXIST ? std::string("a JVM already runs in this process")
@@ -130,3 +135,18 @@ JavaVM* createJavaVM(const std::string& libjvmPath, const JavaVmOptions& options
 }
 
 }  // namespace eng
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZENDREL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZENDREL_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef ZENDREL_LEAK_CHECKED
+// LeakSanitizer's check at exit cannot run beside a JVM (its tracer crashes on the JVM's
+// threads), so only a process that started one skips it; every other process is checked.
+extern "C" int __lsan_is_turned_off() {
+    return eng::gJvmInProcess.load() ? 1 : 0;
+}
+#endif

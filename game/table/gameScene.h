@@ -115,7 +115,7 @@ class gameScene : public GraphicsBase {
     eng::RefPtr<eng::MenuItemImage> shareButton;  // landscape only
 
   protected:
-    bool init();
+    bool init() override;
 
   private:
     // The card button of slot 0..4, placed with its top-left corner at (x, y) before it

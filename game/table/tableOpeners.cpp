@@ -48,4 +48,16 @@ void openOptionsScreen() {
     notYet("options screen");
 }
 
+bool hasOptionsScreen() {
+    return false;
+}
+
+bool hasLeaderboardScreen() {
+    return false;
+}
+
+bool hasSupportScreen() {
+    return false;
+}
+
 }  // namespace tableOpeners

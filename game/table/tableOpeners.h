@@ -29,4 +29,10 @@ void requestFirstRank();
 // Replaces the table with the options screen, sliding in from the left.
 void openOptionsScreen();
 
+// Whether the screen exists in this build. Until it does, the key or button that opens it
+// changes nothing at all: leaving and tearing down happen together, or not at all.
+bool hasOptionsScreen();
+bool hasLeaderboardScreen();
+bool hasSupportScreen();
+
 }  // namespace tableOpeners

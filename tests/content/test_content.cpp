@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -188,7 +190,7 @@ TEST_F(ContentPack, ManifestListsEachFileOnceInAKnownFolder) {
     // the families the table builds names for
     for (int suit = 1; suit <= 4; ++suit)
         for (int rank = 2; rank <= 14; ++rank) {
-            const std::string face = "c" + std::to_string(suit) + std::to_string(rank) + ".png";
+            const std::string face = eng::format("c%d%d.png", suit, rank);
             EXPECT_TRUE(names.count(face)) << face;
         }
     for (int back = 1; back <= 9; ++back)
@@ -399,7 +401,7 @@ TEST_F(ContentPack, AdvertFontIsATrueTypeFile) {
 TEST_F(ContentPack, CardIndexesShowTheSuitColour) {
     for (int suit = 1; suit <= 4; ++suit)
         for (int rank = 2; rank <= 14; ++rank) {
-            const std::string name = "c" + std::to_string(suit) + std::to_string(rank) + ".png";
+            const std::string name = eng::format("c%d%d.png", suit, rank);
             const Picture pic = loadNamed(name);
             ASSERT_GT(pic.width, 0) << name;
             int red = 0, dark = 0;
@@ -416,13 +418,16 @@ TEST_F(ContentPack, CardIndexesShowTheSuitColour) {
 }
 
 TEST_F(ContentPack, EveryCardPictureIsDistinct) {
-    std::set<std::vector<uint8_t>> seen;
+    std::map<std::string, std::string> seen;  // pixels → the first picture that had them
     std::vector<std::string> names;
-    for (int n = 1; n <= 9; ++n) names.push_back("cardback" + std::to_string(n) + ".png");
+    for (int n = 1; n <= 9; ++n) names.push_back(eng::format("cardback%d.png", n));
     for (int suit = 1; suit <= 4; ++suit)
-        for (int rank = 2; rank <= 14; ++rank)
-            names.push_back("c" + std::to_string(suit) + std::to_string(rank) + ".png");
-    for (const auto& name : names) EXPECT_TRUE(seen.insert(loadNamed(name).rgba).second) << name;
+        for (int rank = 2; rank <= 14; ++rank) names.push_back(eng::format("c%d%d.png", suit, rank));
+    for (const auto& name : names) {
+        const std::vector<uint8_t> rgba = loadNamed(name).rgba;
+        auto [it, fresh] = seen.emplace(std::string(rgba.begin(), rgba.end()), name);
+        EXPECT_TRUE(fresh) << name << " looks exactly like " << it->second;
+    }
 }
 
 // A pressed picture differs from the normal one; a disabled one is plainly greyer.

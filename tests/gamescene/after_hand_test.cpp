@@ -4,6 +4,7 @@
 #include "TableFixture.h"
 #include "engine/Notification.h"
 #include "game/achievements/AchievementLayer.h"
+#include "game/table/tableOpeners.h"
 
 namespace {
 
@@ -224,31 +225,46 @@ TEST_F(TableTest, TheBackKeyLeavesTheTableAndStopsListening) {
     for (bool portrait : {true, false}) {
         SCOPED_TRACE(portrait ? "portrait" : "landscape");
         gameScene& t = open(portrait);
+        // The portrait table leaves only to a screen that exists; the landscape one ends the run.
+        const bool leaves = !portrait || tableOpeners::hasOptionsScreen();
         const int before = logLines("options screen");
         EXPECT_EQ(eng::Director::shared().getTouchDispatcher().keyBack(), 1);
-        EXPECT_EQ(GraphicsBase::scoreCallBack, nullptr);
-        EXPECT_FALSE(t.isKeypadEnabled());
-        EXPECT_EQ(logLines("options screen"), before + 1);
+        EXPECT_EQ(GraphicsBase::scoreCallBack == nullptr, leaves);
+        EXPECT_EQ(t.isKeypadEnabled(), !leaves);
+        EXPECT_EQ(logLines("options screen"), before + (leaves ? 1 : 0));
         EXPECT_EQ(eng::Director::shared().isEnded(), !portrait);
         auto& centre = eng::NotificationCenter::shared();
         for (const char* name : {"rankupdate", "scoreupdate", "achievement"})
-            EXPECT_FALSE(centre.isObserving(&t, name)) << name;
+            EXPECT_EQ(centre.isObserving(&t, name), !leaves) << name;
+        const std::string shown = t.rankLabel->getString();
         centre.post("rankupdate", eng::makeString("#1"));
-        EXPECT_EQ(t.rankLabel->getString(), "[SUBMIT SCORE]");
+        EXPECT_EQ(t.rankLabel->getString(), leaves ? shown : "#1");
         eng::Director::shared().reset();
     }
+}
+
+// A back key with nowhere to go must not leave the table deaf: a royal flush still pays.
+TEST_F(TableTest, ATableThatCannotLeaveKeepsCountingAchievements) {
+    if (tableOpeners::hasOptionsScreen()) GTEST_SKIP() << "the portrait table leaves now";
+    gameScene& t = open(true);
+    eng::Director::shared().getTouchDispatcher().keyBack();
+    const double before = data().score;
+    keptHand(kRoyal);
+    EXPECT_GT(data().score, before + 50000);
+    EXPECT_EQ(GraphicsBase::scoreCallBack, &t);
 }
 
 TEST_F(TableTest, TheOtherButtonsOpenWhatTheyName) {
     struct Case {
         eng::RefPtr<eng::MenuItemImage> gameScene::*button;
         const char* opens;
+        bool exists;  // a button whose screen is not built yet changes nothing
     };
     const Case cases[] = {
-        {&gameScene::leaderButton, "leaderboard screen"},
-        {&gameScene::settingsButton, "settings dialog"},
-        {&gameScene::helpButton, "help dialog"},
-        {&gameScene::supportButton, "support screen"},
+        {&gameScene::leaderButton, "leaderboard screen", tableOpeners::hasLeaderboardScreen()},
+        {&gameScene::settingsButton, "settings dialog", true},
+        {&gameScene::helpButton, "help dialog", true},
+        {&gameScene::supportButton, "support screen", tableOpeners::hasSupportScreen()},
     };
     gameScene& t = open(true);
     for (const Case& c : cases) {
@@ -256,12 +272,14 @@ TEST_F(TableTest, TheOtherButtonsOpenWhatTheyName) {
         const int before = logLines(c.opens);
         const std::size_t sounds = recorder().effects.size();
         tap((t.*c.button).get());
-        EXPECT_EQ(logLines(c.opens), before + 1);
-        ASSERT_EQ(recorder().effects.size(), sounds + 1);
-        EXPECT_EQ(recorder().effects.back().file, "sfx/menu_option.wav");
+        EXPECT_EQ(logLines(c.opens), before + (c.exists ? 1 : 0));
+        ASSERT_EQ(recorder().effects.size(), sounds + (c.exists ? 1 : 0));
+        if (c.exists) {
+            EXPECT_EQ(recorder().effects.back().file, "sfx/menu_option.wav");
+        }
         t.setDialogOpen(true);
         tap((t.*c.button).get());
-        EXPECT_EQ(logLines(c.opens), before + 1);
+        EXPECT_EQ(logLines(c.opens), before + (c.exists ? 1 : 0));
         t.setDialogOpen(false);
     }
     eng::Director::shared().reset();
@@ -272,7 +290,7 @@ TEST_F(TableTest, TheOtherButtonsOpenWhatTheyName) {
     for (const Case& c : cases) {
         if (!(l.*c.button)) continue;
         tap((l.*c.button).get());
-        EXPECT_EQ(logLines(c.opens), 1) << c.opens;
+        EXPECT_EQ(logLines(c.opens), c.exists ? 1 : 0) << c.opens;
     }
     const std::size_t sounds = recorder().effects.size();
     tap(l.shareButton.get());

@@ -5,6 +5,7 @@
 #include "TableFixture.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 
 namespace {
@@ -17,7 +18,7 @@ std::vector<std::string> drawingOrder(const gameScene& t) {
         if (auto* menu = dynamic_cast<eng::Menu*>(child.get())) {
             for (const auto& item : menu->getChildren()) out.push_back(item->picture());
         } else if (dynamic_cast<eng::BMFontLabel*>(child.get())) {
-            out.push_back("'" + child->text() + "'");
+            out.push_back(eng::format("'%s'", child->text().c_str()));
         } else {
             out.push_back(child->picture());
         }

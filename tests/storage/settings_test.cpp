@@ -1,6 +1,8 @@
 // The settings store on a real SQLite file: types, persistence, batches, damage and fallbacks.
 #include "engine/Settings.h"
 
+#include "engine/Log.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -203,7 +205,7 @@ TEST_F(SettingsTest, BatchIsInvisibleToOtherReadersUntilCommitted) {
     auto reader = open();
     {
         SettingsStore::Batch batch(*writer);
-        for (int i = 0; i < 30; ++i) writer->setInt("k" + std::to_string(i), i);
+        for (int i = 0; i < 30; ++i) writer->setInt(eng::format("k%d", i), i);
         EXPECT_EQ(writer->getInt("k29", -1), 29);  // the writer sees its own batch
         EXPECT_FALSE(reader->has("k0"));
         batch.commit();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "engine/Application.h"
@@ -15,6 +16,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
+#include "engine/backend/sdl/PngFile.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlText.h"
@@ -48,6 +50,7 @@ class SdlPlatform final : public Platform {
     void handle(const SDL_Event& e);
     void handleWindow(const SDL_WindowEvent& e);
     void handleKey(const SDL_KeyboardEvent& e);
+    void keepWindowShape(int w, int h);
     void touch(int id, Vec2 location, int phase);
     Vec2 fromWindow(int x, int y) const;
     Vec2 fromNormalized(float x, float y) const;
@@ -68,6 +71,7 @@ class SdlPlatform final : public Platform {
     bool background_ = false;
     bool mouseDown_ = false;
     bool textInput_ = false;
+    int windowW_ = 0, windowH_ = 0;  // the window's last size, in window units
     std::map<SDL_FingerID, int> fingers_;
     int nextFinger_ = 1;
     std::map<int, Vec2> held_;  // touches down now, by id, at their last location
@@ -100,6 +104,8 @@ bool SdlPlatform::start() {
 
     fonts_ = std::make_unique<FontLibrary>();
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, *fonts_, !options_.headless);
+    // A window that cannot keep the design's shape (full screen) shows it letterboxed.
+    renderer_->setLetterbox(!options_.headless);
     // Labels measure with the fonts they are drawn with, with or without a display.
     setTextMeasurer(fonts_.get());
     Director::shared().setFrameSize(
@@ -148,6 +154,7 @@ bool SdlPlatform::openWindow() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 100, 160);
+    SDL_GetWindowSize(window_, &windowW_, &windowH_);
     sdlRenderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -188,7 +195,7 @@ void SdlPlatform::renderFrame() {
 }
 
 bool SdlPlatform::screenshot(const std::string& path) {
-    // Drawn again now, so the picture is the state a player sees at this moment.
+    // Drawn now, once, so the picture is the state a player sees at this moment.
     drawFrame();
     SDL_RenderFlush(sdlRenderer_);
     SDL_Surface* shot = nullptr;
@@ -203,10 +210,10 @@ bool SdlPlatform::screenshot(const std::string& path) {
             shot = nullptr;
         }
     }
-    bool ok = shot && IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!ok)
-        log("screenshot: cannot write %s: %s", path.c_str(),
-            shot ? IMG_GetError() : SDL_GetError());
+    std::string error = shot ? "" : SDL_GetError();
+    bool ok = shot && writePngFile(path, static_cast<const std::uint8_t*>(shot->pixels), shot->w,
+                                   shot->h, shot->pitch, error);
+    if (!ok) log("screenshot: cannot write %s: %s", path.c_str(), error.c_str());
     if (shot) SDL_FreeSurface(shot);
     SDL_RenderPresent(sdlRenderer_);
     return ok;
@@ -238,8 +245,17 @@ Vec2 SdlPlatform::fromWindow(int x, int y) const {
         SDL_GetWindowSize(window_, &w, &h);  // events come in window units, not drawable pixels
     else
         w = surface_->w, h = surface_->h;
-    return fromNormalized(w > 0 ? static_cast<float>(x) / static_cast<float>(w) : 0,
-                          h > 0 ? static_cast<float>(y) / static_cast<float>(h) : 0);
+    if (w <= 0 || h <= 0) return fromNormalized(0, 0);
+    // The design area may be letterboxed inside the output (which may be high-DPI pixels).
+    const PixelRect area = renderer_->area();
+    const float px = static_cast<float>(renderer_->outputWidth()) / static_cast<float>(w);
+    const float py = static_cast<float>(renderer_->outputHeight()) / static_cast<float>(h);
+    if (area.w <= 0 || area.h <= 0 || px <= 0 || py <= 0)
+        return fromNormalized(static_cast<float>(x) / static_cast<float>(w),
+                              static_cast<float>(y) / static_cast<float>(h));
+    return fromNormalized(
+        (static_cast<float>(x) * px - static_cast<float>(area.x)) / static_cast<float>(area.w),
+        (static_cast<float>(y) * py - static_cast<float>(area.y)) / static_cast<float>(area.h));
 }
 
 Vec2 SdlPlatform::fromNormalized(float x, float y) const {
@@ -334,9 +350,28 @@ void SdlPlatform::handleWindow(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_RESTORED:
             enterForeground();
             break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            keepWindowShape(e.data1, e.data2);
+            break;
         default:
             break;
     }
+}
+
+// Exact fit stretches each axis on its own, so the window keeps the design's shape: round
+// buttons stay round. Full-screen and maximised windows keep their size and are letterboxed.
+void SdlPlatform::keepWindowShape(int w, int h) {
+    if (!window_) return;
+    const int oldW = windowW_, oldH = windowH_;
+    windowW_ = w;
+    windowH_ = h;
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) return;
+    const Size design = Director::shared().getDesignResolutionSize();
+    const PixelRect want = keepShape(oldW, oldH, w, h, design.width, design.height);
+    if (std::abs(want.w - w) <= 1 && std::abs(want.h - h) <= 1) return;
+    windowW_ = want.w;
+    windowH_ = want.h;
+    SDL_SetWindowSize(window_, want.w, want.h);
 }
 
 void SdlPlatform::handleKey(const SDL_KeyboardEvent& e) {
@@ -375,6 +410,12 @@ void SdlPlatform::enterForeground() {
 }
 
 }  // namespace
+
+void showStartupError(const std::string& text) {
+    log("%s", text.c_str());
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Zendrel cannot start", text.c_str(), nullptr);
+}
 
 std::unique_ptr<Platform> Platform::create(const PlatformOptions& options) {
     if (gPlatformAlive) {

@@ -36,12 +36,18 @@ class Platform {
     virtual bool pollEvents() = 0;
     // Draws the director's scene (or transition) and shows it.
     virtual void renderFrame() = 0;
-    // Writes exactly what the player would see as a PNG; false with a log line on failure.
+    // Draws the frame once and writes exactly what the player sees as a PNG, replacing the
+    // file whole or not at all; false with a log line on failure (a NUL in the name, a full
+    // disk, a folder that cannot be written).
     virtual bool screenshot(const std::string& path) = 0;
     virtual Renderer& renderer() = 0;
     // Pixels the design area is drawn onto (the window's drawable size or the surface).
     virtual int outputWidth() const = 0;
     virtual int outputHeight() const = 0;
 };
+
+// Tells the player something that stops the game before it can draw: a message box on the
+// display when there is one; the line is always written to the log as well.
+void showStartupError(const std::string& text);
 
 }  // namespace eng::sdl

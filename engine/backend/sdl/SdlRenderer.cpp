@@ -76,10 +76,13 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::beginFrame() {
     if (SDL_GetRendererOutputSize(renderer_, &outW_, &outH_) != 0) outW_ = outH_ = 0;
     Size design = Director::shared().getDesignResolutionSize();
-    float sx = design.width > 0 ? static_cast<float>(outW_) / design.width : 1;
-    float sy = design.height > 0 ? static_cast<float>(outH_) / design.height : 1;
+    area_ = letterbox_ ? letterbox(outW_, outH_, design.width, design.height)
+                       : PixelRect{0, 0, outW_, outH_};
+    float sx = design.width > 0 ? static_cast<float>(area_.w) / design.width : 1;
+    float sy = design.height > 0 ? static_cast<float>(area_.h) / design.height : 1;
     // Exact fit: each axis stretched on its own; design y grows up, pixel y down.
-    view_ = Affine{sx, 0, 0, -sy, 0, static_cast<float>(outH_)};
+    view_ =
+        Affine{sx, 0, 0, -sy, static_cast<float>(area_.x), static_cast<float>(area_.y + area_.h)};
     float scale = std::max(sx, sy);
     rasterScale_ = scale > 1.01f ? scale : 1.0f;
     clips_.clear();
@@ -87,6 +90,7 @@ void SdlRenderer::beginFrame() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    applyClip();
 }
 
 void SdlRenderer::endFrame() {
@@ -289,7 +293,7 @@ SDL_Rect SdlRenderer::toPixels(const Rect& r) const {
 
 void SdlRenderer::pushClip(const Rect& designRect) {
     SDL_Rect r = toPixels(designRect);
-    if (!clips_.empty()) r = intersect(r, clips_.back());
+    r = intersect(r, clips_.empty() ? SDL_Rect{area_.x, area_.y, area_.w, area_.h} : clips_.back());
     clips_.push_back(r);
     applyClip();
 }
@@ -303,7 +307,10 @@ void SdlRenderer::popClip() {
 void SdlRenderer::applyClip() {
     if (clips_.empty()) {
         clippedOut_ = false;
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        // Nothing draws into the bars around a letterboxed area.
+        SDL_Rect bounds{area_.x, area_.y, area_.w, area_.h};
+        bool whole = area_ == PixelRect{0, 0, outW_, outH_};
+        SDL_RenderSetClipRect(renderer_, whole ? nullptr : &bounds);
         return;
     }
     const SDL_Rect& r = clips_.back();

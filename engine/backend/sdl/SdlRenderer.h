@@ -12,6 +12,7 @@
 
 #include "engine/Renderer.h"
 #include "engine/backend/sdl/SdlText.h"
+#include "engine/backend/sdl/WindowFit.h"
 
 namespace eng::sdl {
 
@@ -28,6 +29,11 @@ class SdlRenderer : public Renderer {
 
     // Takes the output size and the design size, clears to black.
     void beginFrame();
+    // Off (the default): exact fit, each axis stretched onto the whole output. On: the design
+    // area keeps its shape, centred, with black bars where the output's shape differs.
+    void setLetterbox(bool on) { letterbox_ = on; }
+    // Where the design area is drawn in the output, in pixels.
+    PixelRect area() const { return area_; }
     // Closes any clip left open and drops text textures that went unused for a while.
     void endFrame();
 
@@ -52,6 +58,8 @@ class SdlRenderer : public Renderer {
     std::size_t cachedTexts() const { return texts_.size(); }
 
   private:
+    bool letterbox_ = false;
+    PixelRect area_;
     struct TextEntry {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;

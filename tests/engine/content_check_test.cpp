@@ -1,0 +1,57 @@
+// A missing or half-built content pack stops the game with one line naming the folder and the
+// command that builds it, instead of a black screen.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "desktop/ContentCheck.h"
+#include "support/TestSupport.h"
+
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+TEST(ContentCheck, NamesTheFolderWhatIsWrongAndTheBuildCommand) {
+    TempDir dir;
+    const std::string root = dir.path();
+    std::filesystem::create_directories(root + "/gfx");
+    struct Case {
+        const char* manifest;  // nullptr: none
+        const char* wantInLine;
+    };
+    const Case cases[] = {
+        {nullptr, "no manifest.txt"},
+        {"# only comments\n", "lists no files"},
+        {"c12.png gfx 130x190\n", "gfx/c12.png is missing"},
+        {"sfx/hold.wav . \n", "sfx/hold.wav is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wantInLine);
+        std::filesystem::remove(root + "/manifest.txt");
+        if (c.manifest) writeFile(root + "/manifest.txt", c.manifest);
+        const std::string line = desktop::checkContentPack(root);
+        EXPECT_NE(line.find(root), std::string::npos) << line;
+        EXPECT_NE(line.find(c.wantInLine), std::string::npos) << line;
+        EXPECT_NE(line.find("cmake --build build --target content"), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+    }
+    writeFile(root + "/gfx/c12.png", "x");
+    writeFile(root + "/manifest.txt", "# pictures\nc12.png gfx 130x190\n");
+    EXPECT_EQ(desktop::checkContentPack(root), "");
+}
+
+TEST(ContentCheck, AHeadlessRunWithoutThePackFailsWithThatLine) {
+    TempDir dir;
+    const std::string cmd = std::string(ZENDREL_BIN_DIR) + "/zendrel --headless --no-host --data " +
+                            dir.path() + " --res " + dir.path() + " < /dev/null 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    const int status = ::pclose(p);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(out.find("the content pack in " + dir.path()), std::string::npos) << out;
+}
