@@ -1,0 +1,36 @@
+// The coach's statistics dialog: hands, credits staked and won, the return so far, the
+// accuracy of the holds, and each final hand against its expected count with perfect play.
+// Opened over the table or the menu with GraphicsBase::openDialog; the scene graph owns it.
+#pragma once
+
+#include <array>
+
+#include "game/analysis/coachStats.h"
+#include "game/ui/GraphicsBase.h"
+
+namespace coach {
+
+class StatisticsDialog : public GraphicsBase {
+  public:
+    const char* typeName() const override { return "StatisticsDialog"; }
+
+    static eng::RefPtr<StatisticsDialog> create(const analysis::CoachStats& stats);
+    // Opens the stored statistics over a screen (the table, the menu); nothing while another
+    // dialog is open there.
+    static void openOver(GraphicsBase& screen);
+
+    void closeCallback(eng::Ref* sender);
+    void onKeyBackClicked() override { closeCallback(nullptr); }
+
+    static constexpr float kWidth = 700, kHeight = 900;
+
+    eng::RefPtr<eng::MenuItemImage> closeButton;
+    eng::RefPtr<eng::BMFontLabel> handsLabel, stakedLabel, wonLabel, returnLabel, accuracyLabel;
+    // Status 10 (royal flush) down to 1 (high card): "count / expected".
+    std::array<eng::RefPtr<eng::BMFontLabel>, 10> rows;
+
+  private:
+    bool init(const analysis::CoachStats& stats);
+};
+
+}  // namespace coach
