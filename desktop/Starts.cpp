@@ -4,6 +4,7 @@
 
 #include "desktop/DemoScene.h"
 #include "engine/Director.h"
+#include "game/coach/StatisticsDialog.h"
 #include "game/core/gameData.h"
 #include "game/table/gameScene.h"
 
@@ -16,11 +17,22 @@ void startTable(int theme) {
     eng::Director::shared().runWithScene(gameScene::scene());
 }
 
+// The coach's statistics dialog over the portrait table.
+void startStatistics() {
+    gameData::getData()->theme = 0;
+    auto scene = gameScene::scene();
+    for (const auto& child : scene->getChildren())
+        if (auto* table = dynamic_cast<gameScene*>(child.get()))
+            coach::StatisticsDialog::openOver(*table);
+    eng::Director::shared().runWithScene(scene);
+}
+
 std::map<std::string, std::function<void(const Options&)>>& starts() {
     static std::map<std::string, std::function<void(const Options&)>> s = {
         {"demo", [](const Options&) { eng::Director::shared().runWithScene(createDemoScene()); }},
         {"table", [](const Options&) { startTable(0); }},
         {"table-landscape", [](const Options&) { startTable(1); }},
+        {"statistics", [](const Options&) { startStatistics(); }},
     };
     return s;
 }

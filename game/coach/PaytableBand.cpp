@@ -1,6 +1,7 @@
 // The paytable band's layout and its lit row.
 #include "game/coach/PaytableBand.h"
 
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "game/analysis/machineReturn.h"
 
@@ -16,6 +17,20 @@ const PayRow* rowOf(Status status, int gameType) {
         if (row.status == status && (row.gameType == 0 || row.gameType == gameType)) return &row;
     return nullptr;
 }
+// The band's area, claiming the touches that begin inside it.
+class BandArea : public eng::Node {
+  public:
+    const char* typeName() const override { return "PaytableBand"; }
+    eng::Rect area;  // in the layer's engine units
+    std::function<void()> tap;
+    bool onTouchBegan(const eng::Touch& t) override {
+        return tap && isVisible() && area.contains(convertToNodeSpace(t.location));
+    }
+    void onTouchEnded(const eng::Touch& t) override {
+        if (area.contains(convertToNodeSpace(t.location)) && tap) tap();
+    }
+};
+
 }  // namespace
 
 std::string returnText(int gameType) {
@@ -24,7 +39,7 @@ std::string returnText(int gameType) {
 
 PaytableBand::PaytableBand(GraphicsBase& layer, float x, float y, float width, int gameType,
                            int bet, int z)
-    : node(eng::Node::create()), gameType_(gameType) {
+    : node(eng::make<BandArea>()), gameType_(gameType) {
     node->setName("coachPaytable");
     layer.addChild(node, z);
     const float column = width / kColumns;
@@ -43,8 +58,17 @@ PaytableBand::PaytableBand(GraphicsBase& layer, float x, float y, float width, i
     returnLabel =
         layer.addBMLabel(x + width / 2, returnY, returnText(gameType), kTextSize, node.get());
     returnLabel->setColor(kLit);
+    const float bottom = returnY + kRowHeight / 2;
+    const eng::Vec2 corner = layer.pointToEngine(x, bottom);
+    static_cast<BandArea&>(*node).area = {corner.x, corner.y, width, bottom - y};
     setBet(bet);
     light(0);
+}
+
+void PaytableBand::onTap(std::function<void()> tap) {
+    auto& area = static_cast<BandArea&>(*node);
+    area.tap = std::move(tap);
+    area.setTouchEnabled(static_cast<bool>(area.tap));
 }
 
 void PaytableBand::setBet(int bet) {

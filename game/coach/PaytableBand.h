@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "engine/Label.h"
 #include "game/table/paytable.h"
@@ -21,6 +22,8 @@ class PaytableBand {
     // Lights the row of the status (2 to 10); any other status lights nothing.
     void light(Status status);
     void setVisible(bool visible) { node->setVisible(visible); }
+    // A tap on the band (the table opens the statistics with it).
+    void onTap(std::function<void()> tap);
 
     static constexpr float kRowHeight = 26, kTextSize = 20;
     static constexpr eng::Color3B kLit{255, 220, 0};

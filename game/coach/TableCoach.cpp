@@ -22,6 +22,7 @@ TableCoach::TableCoach(gameScene& table) : coach(table.play), table_(table) {
         band = std::make_unique<PaytableBand>(table, kBandX, kBandY, kBandWidth,
                                               table.play.gameType(), table.play.currentBet(),
                                               table.sideGameLabel->getLocalZOrder() - 1);
+        band->onTap([this] { openStatistics(); });
     }
     for (int slot = 0; slot < kHandSize; ++slot) {
         eng::MenuItemImage* card = table.cardButtons[slot].get();

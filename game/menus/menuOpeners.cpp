@@ -2,6 +2,7 @@
 #include "game/menus/menuOpeners.h"
 
 #include "engine/Log.h"
+#include "game/coach/StatisticsDialog.h"
 
 namespace menuOpeners {
 
@@ -17,6 +18,10 @@ void openSettingsDialog(GraphicsBase&) {
 
 void openHelpDialog(GraphicsBase&) {
     notYet("help dialog");
+}
+
+void openStatisticsDialog(GraphicsBase& menu) {
+    coach::StatisticsDialog::openOver(menu);
 }
 
 void openOptionsScreen() {

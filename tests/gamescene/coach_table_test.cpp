@@ -140,6 +140,12 @@ TEST_F(TableTest, StatisticsDialogOpensFromTheKeyAndShowsStoredCounts) {
     EXPECT_FALSE(t.isDialogOpen());
     EXPECT_EQ(openStatistics(t), nullptr);
 
+    // A tap on the band opens it too.
+    tap(t.coachView->band->returnLabel.get());
+    ASSERT_NE(openStatistics(t), nullptr);
+    tap(openStatistics(t)->closeButton.get());
+    seconds(0.5);
+
     // The next run reads the same.
     restart();
     gameScene& again = open(true);
