@@ -17,6 +17,7 @@
 #include "desktop/Config.h"
 #include "desktop/ContentCheck.h"
 #include "desktop/Starts.h"
+#include "desktop/StoreNotice.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -123,6 +124,7 @@ int runCommands(std::istream& in, Automation& automation, eng::sdl::Platform* pl
     while (!gStop && !automation.quitRequested() && std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         std::string answer = automation.handle(line);
+        showStoreProblems();
         std::fwrite(answer.data(), 1, answer.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
@@ -171,6 +173,7 @@ int runWindow(eng::sdl::Platform& platform) {
         last = now;
         // A long stall (a dragged window) must not jump timers ahead by seconds.
         d.step(std::min(dt, 0.1));
+        showStoreProblems();
         platform.renderFrame();
         auto frameEnd = last + std::chrono::duration<double>(d.getAnimationInterval());
         std::this_thread::sleep_until(frameEnd);
@@ -254,6 +257,7 @@ int runApp(int argc, char** argv) {
         return 2;
     }
 
+    showStoreProblems();
     int rc = 0;
     if (!o.script.empty()) {
         std::ifstream in(o.script);

@@ -122,6 +122,11 @@ void Director::step(double dt) {
 }
 
 void Director::draw(Renderer& r) {
+    drawScenes(r);
+    if (overlay_) overlay_->visit(r, Affine{}, 1.0f);
+}
+
+void Director::drawScenes(Renderer& r) {
     if (!transition_.active) {
         if (Scene* s = getRunningScene()) s->visit(r, Affine{}, 1.0f);
         return;
@@ -171,6 +176,7 @@ void Director::reset() {
     time_ = 0;
     frames_ = 0;
     frameHook_ = nullptr;
+    overlay_ = nullptr;
 }
 
 }  // namespace eng

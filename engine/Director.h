@@ -79,6 +79,11 @@ class Director {
     ActionManager& getActionManager() { return actions_; }
     TouchDispatcher& getTouchDispatcher() { return touches_; }
 
+    // A node drawn above every scene and transition, for notices that outlive a screen (a
+    // store that cannot save). It takes no touches and runs no actions; nullptr removes it.
+    void setOverlay(RefPtr<Node> node) { overlay_ = std::move(node); }
+    Node* getOverlay() const { return overlay_.get(); }
+
     // Called once a frame after the scene work (the desktop drains its host queue here).
     void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
 
@@ -87,6 +92,7 @@ class Director {
 
   private:
     void applyPending();
+    void drawScenes(Renderer& r);
     void finishTransition();
 
     Size frameSize_{800, 1280};
@@ -111,6 +117,7 @@ class Director {
     ActionManager actions_;
     TouchDispatcher touches_;
     std::function<void()> frameHook_;
+    RefPtr<Node> overlay_;
 };
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 // Credentials file: a header line, then one "key=value" line per pair with every byte outside
-// [A-Za-z0-9._~-] written as %XX, so keys and values may hold any bytes.
+// [A-Za-z0-9._~-] written as %XX, so keys and values may hold any bytes. A small text file
+// rewritten whole rather than a second SQLite database: a removed credential is gone from the
+// disk with the next write, where a database keeps old pages and journal frames.
 #include "engine/ProtectedStore.h"
 
 #include <fcntl.h>
@@ -96,13 +98,25 @@ ProtectedStore::ProtectedStore(std::string path) : path_(std::move(path)) {
     load();
 }
 
+// Only a regular file of this user is read: a symlink is never followed (its target's lines
+// would be taken in as credentials), and the file goes back to 0600 whatever mode it had.
 void ProtectedStore::load() {
-    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
+        if (errno == ELOOP)
+            log("credentials: %s is a symbolic link; it is not read", path_.c_str());
+        else if (errno != ENOENT && errno != ENOTDIR)
             log("credentials: cannot read %s (%s)", path_.c_str(), std::strerror(errno));
         return;
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        log("credentials: %s is not a regular file of this user; it is not read", path_.c_str());
+        ::close(fd);
+        return;
+    }
+    if ((st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0)
+        log("credentials: cannot make %s private (%s)", path_.c_str(), std::strerror(errno));
     std::string text;
     char buf[4096];
     ssize_t n;

@@ -161,6 +161,54 @@ bool pathExists(const std::string& p) {
     return ::lstat(p.c_str(), &st) == 0;
 }
 
+// The first column of the first row of sql; SQLITE_OK when a row (or none) came back.
+int firstColumn(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) out = columnBytes(st, 0);
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+// Empty for a database that is ours (our table, or no table yet); otherwise why it is not.
+std::string notOurs(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st,
+                           nullptr) != SQLITE_OK)
+        return sqlite3_errmsg(db);
+    bool any = false, ours = false;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        any = true;
+        if (columnBytes(st, 0) == "settings") ours = true;
+    }
+    sqlite3_finalize(st);
+    if (any && !ours) return "a database of another program";
+    if (ours) {
+        st = nullptr;
+        bool layout = sqlite3_prepare_v2(db, "SELECT key, type, value FROM settings LIMIT 0", -1,
+                                         &st, nullptr) == SQLITE_OK;
+        sqlite3_finalize(st);
+        if (!layout) return "a settings table of another layout";
+    }
+    return {};
+}
+
+// A file name as the path of a file: URI, with the characters URIs give meaning escaped.
+std::string uriPath(const std::string& file) {
+    std::string out;
+    for (unsigned char c : file) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20)
+            out += format("%%%02X", c);
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
 // Renames the database and its journals to <path>.damaged-<epoch>[-n]; never overwrites.
 bool moveAside(const std::string& path, std::string* target, std::string* error) {
     std::string base =
@@ -179,45 +227,59 @@ bool moveAside(const std::string& path, std::string* target, std::string* error)
     return true;
 }
 
-// A file that is there but cannot be opened or read is treated like a damaged one;
-// busy or failing I/O is not, so a healthy file is never moved aside for it.
-bool unreadableCode(int rc, bool existed) {
-    int primary = rc & 0xff;
-    return damagedCode(rc) || (existed && (primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
-                                           primary == SQLITE_AUTH));
-}
-
 }  // namespace
 
 // ---- opening ----------------------------------------------------------------------------
 
+// Only a file SQLite calls corrupt, or a database that is not ours, is moved aside. A store
+// that cannot be read is left as it is; one that can be read but not written is shown from a
+// copy in memory, so the player sees the saved data and nothing on disk changes.
 SettingsStore::SettingsStore(const std::string& path) : path_(path) {
-    if (open(path)) return;
-
-    std::string why = lastWhy_;
-    if (!lastDamaged_) {
-        openInMemory(
-            format("settings: cannot write %s (%s); settings are kept in memory for this "
-                   "run and will not be saved",
-                   path.c_str(), why.c_str()));
-        return;
+    const Opened first = open(path);
+    if (first == Opened::Writable) return;
+    const std::string why = lastWhy_;
+    switch (first) {
+        case Opened::Writable:
+            return;
+        case Opened::CannotWrite:
+            if (openReadOnlyCopy(path)) {
+                report(format("settings: %s cannot be written (%s); your saved data is shown, "
+                              "but nothing will be saved this run",
+                              path.c_str(), why.c_str()));
+                return;
+            }
+            [[fallthrough]];
+        case Opened::CannotRead:
+            openInMemory(format("settings: %s cannot be %s (%s); it is left untouched, and "
+                                "nothing will be saved this run",
+                                path.c_str(), first == Opened::CannotRead ? "read" : "opened",
+                                why.c_str()));
+            return;
+        case Opened::CannotCreate:
+            openInMemory(
+                format("settings: cannot write %s (%s); settings are kept in memory for this "
+                       "run and will not be saved",
+                       path.c_str(), why.c_str()));
+            return;
+        case Opened::Damaged:
+            break;
     }
     std::string aside, moveError;
     if (!moveAside(path, &aside, &moveError)) {
         openInMemory(
-            format("settings: %s is damaged or unreadable (%s) and could not be moved "
+            format("settings: %s is damaged or not ours (%s) and could not be moved "
                    "aside (%s); settings are kept in memory for this run",
                    path.c_str(), why.c_str(), moveError.c_str()));
         return;
     }
-    if (!open(path)) {
+    if (open(path) != Opened::Writable) {
         openInMemory(
-            format("settings: %s was damaged or unreadable (%s), moved it to %s, but a "
+            format("settings: %s was damaged or not ours (%s), moved it to %s, but a "
                    "fresh store cannot be created (%s); settings are kept in memory",
                    path.c_str(), why.c_str(), aside.c_str(), lastWhy_.c_str()));
         return;
     }
-    log("settings: %s was damaged or unreadable (%s); moved it to %s and started a fresh store",
+    log("settings: %s was damaged or not ours (%s); moved it to %s and started a fresh store",
         path.c_str(), why.c_str(), aside.c_str());
 }
 
@@ -236,68 +298,102 @@ bool SettingsStore::exec(const char* sql) {
     return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool SettingsStore::open(const std::string& file) {
-    lastDamaged_ = false;
+SettingsStore::Opened SettingsStore::open(const std::string& file) {
     lastWhy_.clear();
-    auto fail = [&](bool damaged, std::string why) {
-        lastDamaged_ = damaged;
+    auto fail = [&](Opened how, std::string why) {
         lastWhy_ = std::move(why);
         closeDb();
-        return false;
+        return how;
     };
 
     struct stat info {};
     bool existed = ::stat(file.c_str(), &info) == 0;
-    if (existed && !S_ISREG(info.st_mode)) return fail(true, "not a regular file");
-    if (existed && ::access(file.c_str(), R_OK) != 0) return fail(true, std::strerror(errno));
+    if (existed && !S_ISREG(info.st_mode)) return fail(Opened::Damaged, "not a regular file");
+    if (existed && ::access(file.c_str(), R_OK) != 0)
+        return fail(Opened::CannotRead, std::strerror(errno));
+    // Opening a file we may not write would still make its journal files beside it.
+    if (existed && ::access(file.c_str(), W_OK) != 0)
+        return fail(Opened::CannotWrite, std::strerror(errno));
 
     int rc =
         sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        return fail(unreadableCode(rc, existed), why);
+        if (damagedCode(rc)) return fail(Opened::Damaged, why);
+        return fail(existed ? Opened::CannotWrite : Opened::CannotCreate, why);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
 
-    // The first read of the header tells a database from garbage.
-    sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    // Nothing is written before the file is known to be a sound database of ours.
     std::string verdict;
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(check);
-        if (rc == SQLITE_ROW) {
-            verdict = columnBytes(check, 0);
-            rc = SQLITE_OK;
-        }
+    rc = firstColumn(db_, "PRAGMA quick_check", verdict);
+    if (rc != SQLITE_OK) {
+        std::string why = sqlite3_errmsg(db_);
+        if (damagedCode(rc)) return fail(Opened::Damaged, why);
+        return fail(existed ? Opened::CannotWrite : Opened::CannotCreate, why);
     }
-    std::string checkError = sqlite3_errmsg(db_);
-    sqlite3_finalize(check);
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) return fail(unreadableCode(rc, existed), checkError);
-    if (verdict != "ok") return fail(true, "integrity check: " + verdict);
+    if (verdict != "ok") return fail(Opened::Damaged, "integrity check: " + verdict);
+    if (std::string why = notOurs(db_); !why.empty()) return fail(Opened::Damaged, why);
 
     // WAL survives a killed process; NORMAL skips the fsync per commit that FULL adds.
+    // Setting the version is a real commit: a journal we may not write shows up here, once,
+    // rather than at every save.
     exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = NORMAL");
-    if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_db_readonly(db_, "main") == 1)
+        return fail(existed ? Opened::CannotWrite : Opened::CannotCreate, "the file is read-only");
+    if (!exec(kSchema) || !exec("PRAGMA user_version = 1")) {
         rc = sqlite3_extended_errcode(db_);
-        return fail(damagedCode(rc), sqlite3_errmsg(db_));
+        std::string why = sqlite3_errmsg(db_);
+        if (damagedCode(rc)) return fail(Opened::Damaged, why);
+        return fail(existed ? Opened::CannotWrite : Opened::CannotCreate, why);
     }
-    if (sqlite3_db_readonly(db_, "main") == 1) return fail(false, "the file is read-only");
 
     st_ = std::make_unique<Statements>();
     rc = st_->prepare(db_);
-    if (rc != SQLITE_OK) {
-        // A table of another layout: someone else's database at our path.
-        return fail(true, sqlite3_errmsg(db_));
-    }
+    if (rc != SQLITE_OK) return fail(Opened::Damaged, sqlite3_errmsg(db_));
     persistent_ = true;
+    return Opened::Writable;
+}
+
+// Read-only, and immutable when even the journal's index cannot be made (a read-only folder),
+// then copied into memory: the game works as usual and the file is never touched.
+bool SettingsStore::openReadOnlyCopy(const std::string& file) {
+    closeDb();
+    sqlite3* disk = nullptr;
+    bool copied = false;
+    // Without a journal the file holds everything, and immutable opens make no files at all.
+    struct stat wal {};
+    const bool journal = ::stat((file + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
+    const char* const plain = "?mode=ro";
+    const char* const immutable = "?mode=ro&immutable=1";
+    for (const char* query : {journal ? plain : immutable, journal ? immutable : plain}) {
+        std::string uri = "file:" + uriPath(file) + query;
+        if (sqlite3_open_v2(uri.c_str(), &disk, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                            nullptr) == SQLITE_OK &&
+            notOurs(disk).empty() && sqlite3_open(":memory:", &db_) == SQLITE_OK) {
+            sqlite3_backup* b = sqlite3_backup_init(db_, "main", disk, "main");
+            copied = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+            sqlite3_backup_finish(b);
+        }
+        sqlite3_close_v2(disk);
+        disk = nullptr;
+        if (copied) break;
+        closeDb();
+    }
+    if (!copied) return false;
+    st_ = std::make_unique<Statements>();
+    if (!exec(kSchema) || st_->prepare(db_) != SQLITE_OK) {
+        closeDb();
+        return false;
+    }
     return true;
 }
 
 void SettingsStore::openInMemory(const std::string& why) {
     closeDb();
-    log("%s", why.c_str());
+    report(why);
     if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
             SQLITE_OK ||
         !exec(kSchema)) {
@@ -306,6 +402,12 @@ void SettingsStore::openInMemory(const std::string& why) {
     }
     st_ = std::make_unique<Statements>();
     if (st_->prepare(db_) != SQLITE_OK) closeDb();
+}
+
+void SettingsStore::report(const std::string& line) {
+    log("%s", line.c_str());
+    problem_ = line;
+    ++problems_;
 }
 
 // ---- shared store -----------------------------------------------------------------------
@@ -433,7 +535,15 @@ std::vector<SettingsStore::Entry> SettingsStore::entries() const {
 
 void SettingsStore::finishWrite(sqlite3_stmt* st, const char* what, const std::string& key) {
     Reset r{st};
-    if (sqlite3_step(st) != SQLITE_DONE) logError(what, key);
+    if (sqlite3_step(st) != SQLITE_DONE) writeFailed(what, key);
+}
+
+// A failed write (a full disk) keeps every earlier save; it is told once, not at every save.
+void SettingsStore::writeFailed(const char* what, const std::string& key) {
+    if (writeFailures_++ > 0) return;
+    report(format("settings: could not %s \"%s\" in %s (%s); earlier saves are kept, but "
+                  "changes from now on may not be saved",
+                  what, key.c_str(), path_.c_str(), db_ ? sqlite3_errmsg(db_) : "no database"));
 }
 
 void SettingsStore::setNumber(const std::string& key, Kind kind, long long i, double d) {
@@ -483,7 +593,7 @@ SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) {
     if (!store_.st_) return;
     Reset r{store_.st_->savepoint};
     open_ = sqlite3_step(store_.st_->savepoint) == SQLITE_DONE;
-    if (!open_) store_.logError("begin a batch at", "batch");
+    if (!open_) store_.writeFailed("begin a batch at", "batch");
 }
 
 void SettingsStore::Batch::commit() {
@@ -491,7 +601,7 @@ void SettingsStore::Batch::commit() {
     open_ = false;
     Reset r{store_.st_->release};
     if (sqlite3_step(store_.st_->release) == SQLITE_DONE) return;
-    store_.logError("commit a batch at", "batch");
+    store_.writeFailed("commit a batch at", "batch");
     // A failed commit leaves the transaction open: undo it rather than keep half of it.
     Reset r2{store_.st_->rollbackTo};
     if (sqlite3_step(store_.st_->rollbackTo) == SQLITE_DONE) {

@@ -24,8 +24,10 @@ class SettingsStore {
     // Replaces the shared store; nullptr closes it and the next shared() reopens.
     static void setShared(std::unique_ptr<SettingsStore> store);
 
-    // A damaged or unreadable file is moved aside and replaced by a fresh store; where
-    // nothing can be written the store keeps its values in memory (ok() is then false).
+    // A corrupt file, or a database of another program, is moved aside untouched (with its
+    // journals) and replaced by a fresh store. A file that cannot be read is left alone and the
+    // store runs in memory on the defaults; one that can be read but not written is copied
+    // into memory so the saved values show. In both cases ok() is false and problem() says so.
     explicit SettingsStore(const std::string& path);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
@@ -75,13 +77,21 @@ class SettingsStore {
     const std::string& path() const { return path_; }
     // True while values persist to path(); false when the store fell back to memory.
     bool ok() const { return persistent_; }
+    // The last problem told to the player in one line (empty while there was none), and how
+    // many there were so far: a screen may show each new one once.
+    const std::string& problem() const { return problem_; }
+    int problemCount() const { return problems_; }
 
   private:
     enum class Kind : int { Bool = 0, Int = 1, Float = 2, Double = 3, String = 4 };
     struct Statements;
 
-    bool open(const std::string& file);
+    enum class Opened { Writable, CannotCreate, CannotRead, CannotWrite, Damaged };
+    Opened open(const std::string& file);
+    bool openReadOnlyCopy(const std::string& file);
     void openInMemory(const std::string& why);
+    void report(const std::string& line);
+    void writeFailed(const char* what, const std::string& key);
     void closeDb();
     bool exec(const char* sql);
     void setNumber(const std::string& key, Kind kind, long long i, double d);
@@ -93,9 +103,11 @@ class SettingsStore {
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statements> st_;
     bool persistent_ = false;
-    // Why the last open() failed, and whether the file itself is at fault.
+    // Why the last open() failed.
     std::string lastWhy_;
-    bool lastDamaged_ = false;
+    std::string problem_;
+    int problems_ = 0;
+    int writeFailures_ = 0;
 };
 
 }  // namespace eng

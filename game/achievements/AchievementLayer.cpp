@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Notification.h"
+#include "engine/Settings.h"
 #include "game/core/gameData.h"
 #include "game/online/JSONX.h"
 #include "game/online/JsonReader.h"
@@ -128,6 +129,19 @@ eng::RefPtr<target> AchievementLayer::advanceTarget(int id, bool& unlocked) {
     gameData::getData()->setTargetString(encodeTarget(t.get())->str(), id);
     unlocked = t->isachieved;
     return t;
+}
+
+eng::RefPtr<target> AchievementLayer::advanceAndPay(int id, gameData& data) {
+    eng::SettingsStore::Batch batch(eng::SettingsStore::shared());
+    bool unlocked = false;
+    eng::RefPtr<target> t = advanceTarget(id, unlocked);
+    if (!t) return nullptr;
+    if (unlocked) {
+        data.score += t->bonus;
+        data.save();
+    }
+    batch.commit();
+    return unlocked ? t : nullptr;
 }
 
 // ---- dialogs ----------------------------------------------------------------------------

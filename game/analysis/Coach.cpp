@@ -9,11 +9,11 @@ namespace analysis {
 
 Coach::Coach(HandPlay& play) : play_(play), scale_(PayScale::ofGame(play.gameType())) {
     stats_.load(eng::SettingsStore::shared());
-    play_.onHandEnd = [this](const HandResult& r) { handEnded(r); };
+    play_.storeWithHand = [this](const HandResult& r) { handEnded(r); };
 }
 
 Coach::~Coach() {
-    play_.onHandEnd = nullptr;
+    play_.storeWithHand = nullptr;
 }
 
 void Coach::dealing() {

@@ -2,7 +2,7 @@
 // each deal, tells a worse hold from the best, and keeps the statistics, stored in the same
 // transaction as the hand. Screen-free; the table's view calls the steps below.
 // It holds a reference to the play (the owner keeps both alive, the play longer) and sets the
-// play's end-of-hand hook while it lives. Main thread only.
+// play's storeWithHand hook while it lives. Main thread only.
 #pragma once
 
 #include <optional>

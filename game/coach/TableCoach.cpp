@@ -24,6 +24,8 @@ TableCoach::TableCoach(gameScene& table) : coach(table.play), table_(table) {
                                               table.sideGameLabel->getLocalZOrder() - 1);
         band->onTap([this] { openStatistics(); });
     }
+    table.play.onHolding = [this] { dealt(); };
+    table.play.onHandEnded = [this](const HandResult& r) { handShown(r); };
     for (int slot = 0; slot < kHandSize; ++slot) {
         eng::MenuItemImage* card = table.cardButtons[slot].get();
         auto mark = eng::BMFontLabel::create("HOLD", GraphicsBase::fontName);
@@ -35,6 +37,11 @@ TableCoach::TableCoach(gameScene& table) : coach(table.play), table_(table) {
         card->addChild(mark);
         marks[slot] = mark;
     }
+}
+
+TableCoach::~TableCoach() {
+    table_.play.onHolding = nullptr;
+    table_.play.onHandEnded = nullptr;
 }
 
 void TableCoach::dealing() {

@@ -17,9 +17,14 @@ namespace coach {
 
 class TableCoach {
   public:
+    // Sets the play's onHolding and onHandEnded while it lives.
     explicit TableCoach(gameScene& table);
+    ~TableCoach();
+    TableCoach(const TableCoach&) = delete;
+    TableCoach& operator=(const TableCoach&) = delete;
 
-    // Hand steps, called by the table around the play's own.
+    // Hand steps: dealing and drawing called by the table before the play's own, dealt and
+    // handShown by the play's hooks.
     void dealing();
     void dealt();
     void drawing();

@@ -20,17 +20,26 @@ constexpr int kSuperSix = 0;
 constexpr int kDoubleBet = 1;
 }  // namespace
 
-HandPlay::HandPlay(gameData& data, bool observeAchievements) : data_(data) {
-    if (observeAchievements) {
-        observers_.observe("achievement", [this](eng::Ref* object) {
-            if (auto* text = dynamic_cast<eng::String*>(object))
-                updateAchievement(text->intValue());
-        });
-    }
+HandPlay::HandPlay(gameData& data, bool observeAchievements) : fixed_(&data) {
+    if (observeAchievements) observeTheAchievements();
+}
+
+HandPlay::HandPlay(bool observeAchievements) {
+    if (observeAchievements) observeTheAchievements();
+}
+
+gameData& HandPlay::data() const {
+    return fixed_ ? *fixed_ : *gameData::getData();
+}
+
+void HandPlay::observeTheAchievements() {
+    observers_.observe("achievement", [this](eng::Ref* object) {
+        if (auto* text = dynamic_cast<eng::String*>(object)) updateAchievement(text->intValue());
+    });
 }
 
 bool HandPlay::open() {
-    gameType_ = data_.gametype + 1;
+    gameType_ = data().gametype + 1;
     state_ = State::Ready;
     betMaxMode_ = BetMaxMode::BetMax;
     countdown = kStartCountdown;
@@ -38,13 +47,13 @@ bool HandPlay::open() {
     handCounter = 0;
     result_ = HandResult{};
     after_ = AfterHand{};
-    initDeck(data_.card);
+    initDeck(data().card);
     for (auto& slot : hand) {
         slot->deckIndex = -1;
         slot->held = slot->shown = false;
     }
-    if (data_.bet <= kMaxBet) return false;
-    data_.bet = kBetStep;
+    if (data().bet <= kMaxBet) return false;
+    data().bet = kBetStep;
     return true;
 }
 
@@ -53,15 +62,15 @@ int HandPlay::phase() const {
 }
 
 int HandPlay::currentBet() const {
-    return data_.bet;
+    return data().bet;
 }
 
 bool HandPlay::superSixOn() const {
-    return data_.sidegame && data_.selectedsidegames == kSuperSix;
+    return data().sidegame && data().selectedsidegames == kSuperSix;
 }
 
 HandInputs HandPlay::inputs() const {
-    return {gameType_, data_.bet, data_.sidegame, data_.selectedsidegames};
+    return {gameType_, data().bet, data().sidegame, data().selectedsidegames};
 }
 
 std::array<int, kHandSize> HandPlay::dealtCards() const {
@@ -80,24 +89,24 @@ std::array<bool, kHandSize> HandPlay::holds() const {
 
 bool HandPlay::raiseBet() {
     if (state_ != State::Ready) return false;
-    data_.bet = data_.bet < kMaxBet ? data_.bet + kBetStep : kBetStep;
+    data().bet = data().bet < kMaxBet ? data().bet + kBetStep : kBetStep;
     return true;
 }
 
 HandPlay::BetMaxAction HandPlay::betMax() {
     if (betMaxMode_ == BetMaxMode::BetMax && state_ == State::Ready) {
-        data_.bet = kMaxBet;
+        data().bet = kMaxBet;
         return BetMaxAction::BetMax;
     }
     if (betMaxMode_ != BetMaxMode::DoubleBetOffered || state_ != State::Holding)
         return BetMaxAction::None;
-    data_.nosidegames -= 1;
-    const int base = std::min(data_.bet, kMaxBet);
-    data_.score -= base;
+    data().nosidegames -= 1;
+    const int base = std::min(data().bet, kMaxBet);
+    data().score -= base;
     // The stake is stored now; the stored bet stays the player's own until the hand ends.
-    data_.bet = base;
-    data_.save();
-    data_.bet = base * 2;
+    data().bet = base;
+    data().save();
+    data().bet = base * 2;
     betMaxMode_ = BetMaxMode::DoubleBetTaken;
     return BetMaxAction::DoubleBet;
 }
@@ -110,17 +119,17 @@ bool HandPlay::deal(bool* offerSideGames) {
     state_ = State::Dealing;
     for (auto& slot : hand) slot->held = false;
 
-    data_.score -= data_.bet;
-    if (data_.sidegame) {
-        if (data_.nosidegames >= 1 && data_.selectedsidegames == kSuperSix) {
-            data_.score -= data_.bet / kSuperSixFeeDivisor;
-            data_.nosidegames -= 1;
-        } else if (data_.nosidegames < 1 && gameData::bAdSupported && offerSideGames) {
+    data().score -= data().bet;
+    if (data().sidegame) {
+        if (data().nosidegames >= 1 && data().selectedsidegames == kSuperSix) {
+            data().score -= data().bet / kSuperSixFeeDivisor;
+            data().nosidegames -= 1;
+        } else if (data().nosidegames < 1 && gameData::bAdSupported && offerSideGames) {
             *offerSideGames = true;
         }
     }
     // The stake is stored when it is taken, with or without a side game.
-    data_.save();
+    data().save();
 
     selectCards(true);
     for (auto& slot : hand) slot->shown = false;
@@ -140,11 +149,11 @@ int HandPlay::revealNext() {
 bool HandPlay::enterHolding() {
     if (state_ != State::Dealing) return false;
     state_ = State::Holding;
-    if (data_.sidegame && data_.nosidegames >= 1 && data_.selectedsidegames == kDoubleBet) {
-        betMaxMode_ = BetMaxMode::DoubleBetOffered;
-        return true;
-    }
-    return false;
+    const bool offered =
+        data().sidegame && data().nosidegames >= 1 && data().selectedsidegames == kDoubleBet;
+    if (offered) betMaxMode_ = BetMaxMode::DoubleBetOffered;
+    if (onHolding) onHolding();
+    return offered;
 }
 
 bool HandPlay::toggleHold(int slot) {
@@ -162,7 +171,7 @@ bool HandPlay::setHolds(const std::array<bool, kHandSize>& held) {
 bool HandPlay::draw() {
     if (state_ != State::Holding) return false;
     state_ = State::Drawing;
-    data_.games += 1;
+    data().games += 1;
     selectCards(false);
     for (auto& slot : hand) {
         if (!slot->held) slot->shown = false;
@@ -180,13 +189,13 @@ const HandResult& HandPlay::endHand() {
     result_.row = lastRanking.row;
     result_.achievement = lastRanking.achievement();
     result_.pays = pays;
-    result_.bet = data_.bet;
+    result_.bet = data().bet;
     result_.handName = handName;
     result_.sideGameWin = sideGameWin;
     if (sideGameWin > 0) result_.sideGameText = sideGameText;
     if (pays) {
         result_.multiplier = multiplier;
-        result_.win = data_.bet * multiplier + sideGameWin;
+        result_.win = data().bet * multiplier + sideGameWin;
         result_.statusText = "You Win";
     } else if (sideGameWin >= 1) {
         result_.win = sideGameWin;
@@ -194,22 +203,23 @@ const HandResult& HandPlay::endHand() {
     } else {
         result_.statusText = "Try Again";
     }
-    data_.score += result_.win;
+    data().score += result_.win;
 
     updateAchievement(kHandsPlayedTarget);
-    if (betMaxMode_ == BetMaxMode::DoubleBetTaken) data_.bet /= 2;
+    if (betMaxMode_ == BetMaxMode::DoubleBetTaken) data().bet /= 2;
     betMaxMode_ = BetMaxMode::BetMax;
-    data_.save();
-    if (onHandEnd) onHandEnd(result_);
+    data().save();
+    if (storeWithHand) storeWithHand(result_);
     batch.commit();
 
     scheduleAfterHand();
+    if (onHandEnded) onHandEnded(result_);
     return result_;
 }
 
 void HandPlay::scheduleAfterHand() {
     after_ = AfterHand{};
-    if (!(countdown == 0 && data_.bonus)) {
+    if (!(countdown == 0 && data().bonus)) {
         if (!ratingAsked && handCounter == kRatingAtCounter) {
             ratingAsked = true;
             after_.askRating = true;
@@ -241,16 +251,7 @@ const HandResult& HandPlay::drawAndEnd() {
 // ---- achievements ---------------------------------------------------------------------------
 
 eng::RefPtr<target> HandPlay::updateAchievement(int id) {
-    eng::SettingsStore::Batch batch(eng::SettingsStore::shared());
-    bool unlocked = false;
-    eng::RefPtr<target> t = AchievementLayer::advanceTarget(id, unlocked);
-    if (!t) return nullptr;
-    if (unlocked) {
-        data_.score += t->bonus;
-        data_.save();
-    }
-    batch.commit();
-    if (!unlocked) return nullptr;
-    if (onUnlocked) onUnlocked(*t);
+    eng::RefPtr<target> t = AchievementLayer::advanceAndPay(id, data());
+    if (t && onUnlocked) onUnlocked(*t);
     return t;
 }

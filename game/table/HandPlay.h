@@ -2,8 +2,9 @@
 // double bet, "Super Six" fee), the deck and hand slots of the rules, the payouts, the
 // achievement progress of each hand and the after-hand schedule. A view (the table) asks it to
 // act and draws what it answers; a trainer plays through the same calls.
-// It changes the gameData it is given and stores it: the stake when it is taken, the end of a
-// hand as one transaction. The owner keeps the gameData alive. Main thread only.
+// It changes the game state (the one gameData of the run, or the one it is given, which it
+// keeps alive) and stores it: the stake when it is taken, the end of a hand as one
+// transaction. Main thread only.
 #pragma once
 
 #include <array>
@@ -12,9 +13,8 @@
 
 #include "engine/Notification.h"
 #include "game/achievements/target.h"
+#include "game/core/gameData.h"
 #include "game/table/pokerRules.h"
-
-class gameData;
 
 // What one hand came to.
 struct HandResult {
@@ -51,6 +51,8 @@ class HandPlay : public pokerRules {
     // observeAchievements: count the codes posted with "achievement" itself. A view that
     // observes them on its own (and forwards to updateAchievement) passes false.
     explicit HandPlay(gameData& data, bool observeAchievements = true);
+    // Plays on whatever gameData::getData() is at each step.
+    explicit HandPlay(bool observeAchievements = true);
 
     // A fresh table: game type from the stored one, counters reset, the deck built, the slots
     // empty. True when
@@ -87,8 +89,12 @@ class HandPlay : public pokerRules {
     eng::RefPtr<target> updateAchievement(int id);
     // Called for each target unlocked, after its bonus is paid.
     std::function<void(const target&)> onUnlocked;
-    // Called at the end of each hand inside its transaction, so what it stores goes with it.
-    std::function<void(const HandResult&)> onHandEnd;
+    // Called when the dealt cards can be held, and when a hand has ended and been stored.
+    std::function<void()> onHolding;
+    std::function<void(const HandResult&)> onHandEnded;
+    // Called at the end of each hand inside its transaction: what it writes is stored with
+    // the hand, or not at all.
+    std::function<void(const HandResult&)> storeWithHand;
 
     // ---- what a view or a trainer reads ----------------------------------------------------
     State state() const { return state_; }
@@ -103,7 +109,7 @@ class HandPlay : public pokerRules {
     HandInputs inputs() const;
     const HandResult& lastResult() const { return result_; }
     const AfterHand& afterHand() const { return after_; }
-    gameData& data() const { return data_; }
+    gameData& data() const;
 
     int handCounter = 0;
     int countdown = 20;
@@ -111,8 +117,9 @@ class HandPlay : public pokerRules {
 
   private:
     void scheduleAfterHand();
+    void observeTheAchievements();
 
-    gameData& data_;
+    eng::RefPtr<gameData> fixed_;
     State state_ = State::Ready;
     BetMaxMode betMaxMode_ = BetMaxMode::BetMax;
     int gameType_ = kAnyPairGame;

@@ -220,7 +220,6 @@ void gameScene::flipCard(float) {
 
 void gameScene::enterHolding() {
     const bool doubleOffered = play.enterHolding();
-    if (coachView) coachView->dealt();
     dealButton->setEnabled(true);
     if (portrait) setHoldButtonsVisible(true);
     for (int i = 0; i < kHandSize; ++i) setLocked(false, i);
@@ -272,11 +271,12 @@ void gameScene::endOfHand() {
         if (!hand[i]->held) shiftCardUp(i, true);
     }
 
-    const int tag = betMaxButton->getTag();
+    // The play restores a doubled bet inside the hand; the button follows.
+    const HandPlay::BetMaxMode mode = play.betMaxMode();
     displayWin();
 
-    if (tag > kBetMaxTag) {
-        if (tag == kDoubleBetTaken) showBet();
+    if (mode != HandPlay::BetMaxMode::BetMax) {
+        if (mode == HandPlay::BetMaxMode::DoubleBetTaken) showBet();
         betMaxButton->setTag(kBetMaxTag);
         setBetMaxPictures(false);
     }
@@ -286,7 +286,6 @@ void gameScene::displayWin() {
     gameData* data = gameData::getData();
     // The hand's own achievement is counted (and shown) inside, through "achievement".
     const HandResult& r = play.endHand();
-    if (coachView) coachView->handShown(r);
     if (r.row) showRanking();
     statusLabel->setString(r.statusText);
     if (r.win > 0) {

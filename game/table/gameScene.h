@@ -97,8 +97,8 @@ class gameScene : public GraphicsBase {
     static std::string getHandString(Status status) { return pokerRules::getHandString(status); }
 
     // ---- state, read by the views and tests ---------------------------------------------
-    // The play this table shows; it outlives nothing of the view.
-    HandPlay play{*gameData::getData(), false};
+    // The play this table shows: it takes the taps and answers what to draw.
+    HandPlay play{false};
     HandState state() const { return play.state(); }
     int phase() const { return play.phase(); }
     int& handCounter = play.handCounter;

@@ -1,5 +1,6 @@
-// A missing or half-built content pack stops the game with one line naming the folder and the
-// command that builds it, instead of a black screen.
+// What the desktop program tells the player before and beside play: a missing or half-built
+// content pack stops the game with one line naming the folder and the command that builds it,
+// and a store that cannot save says so on screen.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -7,6 +8,9 @@
 #include <filesystem>
 
 #include "desktop/ContentCheck.h"
+#include "desktop/StoreNotice.h"
+#include "engine/Director.h"
+#include "engine/Settings.h"
 #include "support/TestSupport.h"
 
 using testing_support::TempDir;
@@ -54,4 +58,24 @@ TEST(ContentCheck, AHeadlessRunWithoutThePackFailsWithThatLine) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 0);
     EXPECT_NE(out.find("the content pack in " + dir.path()), std::string::npos) << out;
+}
+
+// A store that cannot save says so on screen, over every scene, once.
+TEST(StoreNotice, AStoreProblemShowsOverEveryScreenOnce) {
+    TempDir dir;
+    testing_support::LogCapture logs;
+    writeFile(dir.file("plainfile"), "x");
+    eng::SettingsStore::setShared(
+        std::make_unique<eng::SettingsStore>(dir.file("plainfile/settings.db")));
+    eng::Director::shared().reset();
+    desktop::showStoreProblems();
+    eng::Node* overlay = eng::Director::shared().getOverlay();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_EQ(overlay->getChildren().size(), 1u);
+    EXPECT_EQ(overlay->getChildren()[0]->text(), eng::SettingsStore::shared().problem());
+    EXPECT_NE(overlay->getChildren()[0]->text().find("will not be saved"), std::string::npos);
+    desktop::showStoreProblems();  // nothing new: the same notice stays
+    EXPECT_EQ(eng::Director::shared().getOverlay(), overlay);
+    eng::Director::shared().reset();
+    eng::SettingsStore::setShared(nullptr);
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/Settings.h"
 #include "support/TestSupport.h"
@@ -117,6 +118,59 @@ TEST_F(ProtectedStoreTest, DamagedLinesAreSkippedWithoutShowingThem) {
     EXPECT_EQ(store.get("pwd"), "ok");
     ASSERT_EQ(logs.lines.size(), 1u);
     EXPECT_EQ(logs.lines[0].find("hunter2"), std::string::npos);
+}
+
+TEST_F(ProtectedStoreTest, OnlyARegularFileOfThisUserIsReadAndItGoesBackTo0600) {
+    const std::string lines = "# zendrel credentials 1\nuid=alice\npwd=secret\n";
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> stage;
+        bool read;
+    };
+    const std::string target = dir.file("elsewhere");
+    const Case cases[] = {
+        {"a file left at 0644",
+         [&](const std::string& p) {
+             writeFile(p, lines);
+             ::chmod(p.c_str(), 0644);
+         },
+         true},
+        {"a symlink to key=value lines",
+         [&](const std::string& p) {
+             writeFile(target, lines);
+             fs::create_symlink(target, p);
+         },
+         false},
+        {"a pipe", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }, false},
+        {"another user's file",
+         [&](const std::string& p) {
+             writeFile(p, lines);
+             ::chmod(p.c_str(), 0600);
+             EXPECT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "another user's file" && ::geteuid() != 0) continue;
+        fs::remove(path());
+        fs::remove(target);
+        c.stage(path());
+        LogCapture logs;
+        ProtectedStore store(path());
+        EXPECT_EQ(store.get("uid"), c.read ? "alice" : "");
+        EXPECT_EQ(store.get("pwd"), c.read ? "secret" : "");
+        if (c.read) {
+            EXPECT_EQ(statOf(path()).st_mode & 0777, 0600u);
+        } else {
+            ASSERT_EQ(logs.lines.size(), 1u);
+            EXPECT_EQ(logs.lines[0].find("secret"), std::string::npos);
+        }
+        if (fs::exists(target)) {
+            EXPECT_EQ(readFile(target), lines);               // the link's target is never touched
+            EXPECT_EQ(statOf(target).st_mode & 0777, 0644u);  // nor its mode
+        }
+    }
 }
 
 TEST_F(ProtectedStoreTest, SharedStoreLivesInTheDataDirectory) {

@@ -1,5 +1,7 @@
 // Hand play without a screen, over a real settings file: each hand's result, the stake and its
 // side games, the after-hand schedule, and what a game killed at each point would find stored.
+#include <sqlite3.h>
+
 #include <memory>
 
 #include "core/CoreFixture.h"
@@ -48,19 +50,37 @@ class PlayTest : public CoreTest {
         return play->drawAndEnd();
     }
 
-    // What a game started now would read: only what has been committed.
+    // What a game started now would read: only what has been committed, read through a
+    // connection of its own that never waits for the writer.
+    std::string committedText(const std::string& key) const {
+        sqlite3* db = nullptr;
+        std::string out = "<none>";
+        const std::string uri = "file:" + store().path() + "?mode=ro";
+        if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?", -1, &st,
+                                   nullptr) == SQLITE_OK) {
+                sqlite3_bind_blob(st, 1, key.data(), static_cast<int>(key.size()),
+                                  SQLITE_TRANSIENT);
+                if (sqlite3_step(st) == SQLITE_ROW) {
+                    const auto* text = sqlite3_column_text(st, 0);
+                    out = text ? reinterpret_cast<const char*>(text) : "";
+                }
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return out;
+    }
     double committed(const std::string& key) const {
-        eng::SettingsStore reader(store().path());
-        return reader.getDouble(key, -1);
+        const std::string text = committedText(key);
+        return text == "<none>" ? -1 : std::stod(text);
     }
-    int committedInt(const std::string& key) const {
-        eng::SettingsStore reader(store().path());
-        return reader.getInt(key, -1);
-    }
+    int committedInt(const std::string& key) const { return static_cast<int>(committed(key)); }
     eng::RefPtr<target> committedTarget(int id) const {
-        eng::SettingsStore reader(store().path());
-        const std::string text = reader.getString(eng::format("target%d", id), "");
-        return text.empty() ? nullptr : AchievementLayer::decodeTarget(text);
+        const std::string text = committedText(eng::format("target%d", id));
+        return text == "<none>" ? nullptr : AchievementLayer::decodeTarget(text);
     }
 
     std::unique_ptr<HandPlay> play;
@@ -192,6 +212,9 @@ TEST_F(PlayTest, ActionsOutsideTheirStateDoNothing) {
 }
 
 TEST_F(PlayTest, AllHeldEndsTheDrawAtOnce) {
+    std::vector<std::string> events;
+    play->onHolding = [&] { events.push_back("holding"); };
+    play->onHandEnded = [&](const HandResult& r) { events.push_back(r.handName); };
     deal(kLosingA);
     play->setHolds({true, true, true, true, true});
     EXPECT_TRUE(play->draw());
@@ -199,6 +222,7 @@ TEST_F(PlayTest, AllHeldEndsTheDrawAtOnce) {
     EXPECT_DOUBLE_EQ(data().games, 1);
     play->endHand();
     EXPECT_EQ(play->state(), HandPlay::State::Ready);
+    EXPECT_EQ(events, (std::vector<std::string>{"holding", "High Card"}));
 }
 
 TEST_F(PlayTest, TheAfterHandScheduleFollowsTheCounters) {
