@@ -41,10 +41,16 @@ void BM_RankAllHands(benchmark::State& state) {
 }
 BENCHMARK(BM_RankAllHands)->Unit(benchmark::kMillisecond);
 
+// The tables the hold values count from, built once per run on the game's thread.
+void BM_HandCountsBuild(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(analysis::HandCounts::build().get());
+}
+BENCHMARK(BM_HandCountsBuild)->Unit(benchmark::kMillisecond);
+
 void BM_AllHoldValuesOfOneDeal(benchmark::State& state) {
     const auto hands = spreadHands();
     const analysis::PayScale scale = analysis::PayScale::ofGame(kJacksOrBetterGame);
-    const analysis::HandCounts& counts = analysis::HandCounts::shared(analysis::allCores());
+    const analysis::HandCounts& counts = analysis::HandCounts::shared();
     std::size_t i = 0;
     for (auto _ : state) {
         const auto values = analysis::holdValues(hands[i++ & 4095], scale, true, counts);
@@ -53,7 +59,7 @@ void BM_AllHoldValuesOfOneDeal(benchmark::State& state) {
 }
 BENCHMARK(BM_AllHoldValuesOfOneDeal)->Unit(benchmark::kMicrosecond);
 
-// The whole return on every core; the subset tables are built in the first run only.
+// The whole return on every core.
 void BM_MachineReturnAllCores(benchmark::State& state) {
     const analysis::PayScale scale = analysis::PayScale::ofGame(kJacksOrBetterGame);
     for (auto _ : state)

@@ -1,10 +1,8 @@
-// The subset tables, the 32 hold values by inclusion and exclusion, and paytables as scales.
+// The counting tables, the 32 hold values by inclusion and exclusion, and paytables as scales.
 #include "game/analysis/holdValues.h"
 
 #include <algorithm>
 #include <charconv>
-
-#include "game/analysis/parallel.h"
 
 namespace analysis {
 
@@ -26,115 +24,10 @@ constexpr int64_t choose(int n, int k) {
     return kChoose.c[n][k];
 }
 
-// Position of an ascending set of cards among all sets of its size (colexicographic order).
-inline int64_t subsetIndex(const int* ascending, int n) {
-    int64_t index = 0;
-    for (int i = 0; i < n; ++i) index += choose(ascending[i], i + 1);
-    return index;
-}
-
-// The ascending set of k cards at a colexicographic position.
-void subsetAt(int64_t index, int k, int* out) {
-    for (int i = k; i >= 1; --i) {
-        int x = i - 1;
-        while (x + 1 < kDeckSize && choose(x + 1, i) <= index) ++x;
-        out[i - 1] = x;
-        index -= choose(x, i);
-    }
-}
-
-// Steps an ascending set to the next one in colexicographic order.
-void nextSubset(int* c, int k) {
-    for (int i = 0; i < k; ++i) {
-        const int limit = i + 1 < k ? c[i + 1] : kDeckSize;
-        if (c[i] + 1 < limit) {
-            ++c[i];
-            for (int j = 0; j < i; ++j) c[j] = j;
-            return;
-        }
-    }
-}
-
-// Counts for the sets of four cards: the 48 fifth cards grouped by value, thirteen lookups.
-void countFours(int64_t begin, int64_t end, std::vector<uint8_t>& four) {
-    const ValueWalk& walk = ValueWalk::shared();
-    int c[4];
-    subsetAt(begin, 4, c);
-    for (int64_t index = begin; index < end; ++index, nextSubset(c, 4)) {
-        uint16_t state = ValueWalk::kStart;
-        unsigned suits = 0;
-        int perValue[13] = {};
-        for (int card : c) {
-            state = walk.next(state, kDeckIndex.valueIndex[card]);
-            suits |= 1u << kDeckIndex.suit[card];
-            ++perValue[kDeckIndex.valueIndex[card]];
-        }
-        const bool oneSuit = (suits & (suits - 1)) == 0;
-        uint8_t* out = &four[static_cast<std::size_t>(index) * kPayClassCount];
-        for (int v = 0; v < 13; ++v) {
-            int left = 4 - perValue[v];
-            if (left == 0) continue;
-            const ValueShape shape = walk.shape(walk.next(state, v));
-            // Four of one suit: the fifth card of that suit (never one of the four's values)
-            // makes a flush.
-            if (oneSuit && perValue[v] == 0) {
-                ++out[static_cast<int>(payClassOf(shape, true))];
-                --left;
-            }
-            out[static_cast<int>(payClassOf(shape, false))] += static_cast<uint8_t>(left);
-        }
-    }
-}
-
-// Counts for sets of k cards from those of k + 1: every hand containing a k-set is found
-// once through each of its 5 - k cards outside the set.
-template <class Small, class Big>
-void deriveLevel(int k, const std::vector<Big>& bigger, std::vector<Small>& out, int threads) {
-    out.assign(static_cast<std::size_t>(choose(kDeckSize, k)) * kPayClassCount, 0);
-    parallelFor(choose(kDeckSize, k), threads, [&](int64_t begin, int64_t end) {
-        int c[5] = {};
-        if (k > 0) subsetAt(begin, k, c);
-        for (int64_t index = begin; index < end; ++index, nextSubset(c, k)) {
-            int64_t sum[kPayClassCount] = {};
-            for (int x = 0; x < kDeckSize; ++x) {
-                int with[5], n = 0;
-                bool member = false;
-                for (int i = 0; i < k; ++i) {
-                    if (c[i] == x) member = true;
-                    if (c[i] < x) with[n++] = c[i];
-                }
-                if (member) continue;
-                with[n++] = x;
-                for (int i = 0; i < k; ++i)
-                    if (c[i] > x) with[n++] = c[i];
-                const Big* row =
-                    &bigger[static_cast<std::size_t>(subsetIndex(with, k + 1)) * kPayClassCount];
-                for (int cls = 0; cls < kPayClassCount; ++cls) sum[cls] += row[cls];
-            }
-            Small* row = &out[static_cast<std::size_t>(index) * kPayClassCount];
-            for (int cls = 0; cls < kPayClassCount; ++cls)
-                row[cls] = static_cast<Small>(sum[cls] / (5 - k));
-        }
-    });
-}
-
-template <class T>
-void readRow(const std::vector<T>& table, int64_t index, std::array<int64_t, kPayClassCount>& out) {
-    const T* row = &table[static_cast<std::size_t>(index) * kPayClassCount];
-    for (int cls = 0; cls < kPayClassCount; ++cls) out[cls] = row[cls];
-}
-
-// Slots 0 to 4 in ascending order of their deck index.
-std::array<int, 5> slotsByCard(const std::array<int, 5>& deal) {
-    std::array<int, 5> order = {0, 1, 2, 3, 4};
-    std::sort(order.begin(), order.end(), [&deal](int a, int b) { return deal[a] < deal[b]; });
-    return order;
-}
-
-int subsetCards(const std::array<int, 5>& deal, const std::array<int, 5>& order, int mask,
-                int* out) {
+// The cards of the deal's slots in the mask.
+int subsetCards(const std::array<int, 5>& deal, int mask, int* out) {
     int n = 0;
-    for (int slot : order)
+    for (int slot = 0; slot < 5; ++slot)
         if (mask >> slot & 1) out[n++] = deal[slot];
     return n;
 }
@@ -202,39 +95,64 @@ std::vector<int> PayScale::list() const {
     return out;
 }
 
-const HandCounts& HandCounts::shared(int threads) {
-    static const HandCounts counts(threads);
+const HandCounts& HandCounts::shared() {
+    static const HandCounts counts;
     return counts;
 }
 
-HandCounts::HandCounts(int threads) {
-    four_.assign(static_cast<std::size_t>(choose(kDeckSize, 4)) * kPayClassCount, 0);
-    parallelFor(choose(kDeckSize, 4), threads,
-                [this](int64_t begin, int64_t end) { countFours(begin, end, four_); });
-    deriveLevel(3, four_, three_, threads);
-    deriveLevel(2, three_, two_, threads);
-    deriveLevel(1, two_, one_, 1);
-    deriveLevel(0, one_, none_, 1);
+HandCounts::HandCounts() : walk_(ValueWalk::shared()) {
+    rows_.assign(walk_.stateCount() * 2, Row{});
+    done_.assign(walk_.stateCount() * 2, false);
+    int counts[13] = {};
+    fill(ValueWalk::kStart, counts, 0, true);
 }
 
-void HandCounts::countsOf(const int* ascending, int n,
-                          std::array<int64_t, kPayClassCount>& out) const {
-    const int64_t index = subsetIndex(ascending, n);
-    switch (n) {
-        case 0:
-            return readRow(none_, 0, out);
-        case 1:
-            return readRow(one_, index, out);
-        case 2:
-            return readRow(two_, index, out);
-        case 3:
-            return readRow(three_, index, out);
-        case 4:
-            return readRow(four_, index, out);
-        default:
-            out.fill(0);
-            out[static_cast<int>(rankFive(ValueWalk::shared(), ascending))] = 1;
+// The hands containing a set of k cards are those of each set of k + 1 it grows into, each
+// found once through every one of its 5 - k cards beyond the set. The cards that can join are
+// grouped by value: how many there are, and how many keep the set all of one suit.
+void HandCounts::fill(uint16_t state, int* counts, int k, bool oneSuit) {
+    Row& row = rows_[index(state, oneSuit)];
+    std::array<int64_t, kPayClassCount> sum{};
+    for (int v = 0; v < 13; ++v) {
+        const int joining = 4 - counts[v];
+        if (joining == 0) continue;
+        // The empty set takes any suit; a set of one suit only that suit's card of the value.
+        const int keepSuit = k == 0 ? 4 : (oneSuit && counts[v] == 0 ? 1 : 0);
+        const uint16_t next = walk_.next(state, v);
+        ++counts[v];
+        for (const bool suited : {false, true}) {
+            const int ways = suited ? keepSuit : joining - keepSuit;
+            if (ways == 0) continue;
+            if (k + 1 == 5) {
+                sum[static_cast<int>(payClassOf(walk_.shape(next), suited))] += ways;
+                continue;
+            }
+            if (!done_[index(next, suited)]) fill(next, counts, k + 1, suited);
+            const Row& grown = rows_[index(next, suited)];
+            for (int cls = 0; cls < kPayClassCount; ++cls) sum[cls] += ways * int64_t{grown[cls]};
+        }
+        --counts[v];
     }
+    for (int cls = 0; cls < kPayClassCount; ++cls)
+        row[cls] = static_cast<uint32_t>(sum[cls] / (5 - k));
+    done_[index(state, oneSuit)] = true;
+}
+
+void HandCounts::countsOf(const int* cards, int n, std::array<int64_t, kPayClassCount>& out) const {
+    uint16_t state = ValueWalk::kStart;
+    unsigned suits = 0;
+    for (int i = 0; i < n; ++i) {
+        state = walk_.next(state, kDeckIndex.valueIndex[cards[i]]);
+        suits |= 1u << kDeckIndex.suit[cards[i]];
+    }
+    const bool oneSuit = (suits & (suits - 1)) == 0;
+    if (n == 5) {
+        out.fill(0);
+        out[static_cast<int>(payClassOf(walk_.shape(state), oneSuit))] = 1;
+        return;
+    }
+    const Row& row = rows_[index(state, oneSuit)];
+    for (int cls = 0; cls < kPayClassCount; ++cls) out[cls] = row[cls];
 }
 
 bool worthMore(const HoldValue& a, const HoldValue& b) {
@@ -247,13 +165,12 @@ bool worthMore(const HoldValue& a, const HoldValue& b) {
 
 HoldValues holdValues(const std::array<int, 5>& deal, const PayScale& scale, bool superSix,
                       const HandCounts& counts) {
-    const std::array<int, 5> order = slotsByCard(deal);
     // Pays summed over every five-card hand containing each subset of the deal...
     int64_t pay[32];
     std::array<int64_t, kPayClassCount> row;
     for (int mask = 0; mask < 32; ++mask) {
         int cards[5];
-        counts.countsOf(cards, subsetCards(deal, order, mask, cards), row);
+        counts.countsOf(cards, subsetCards(deal, mask, cards), row);
         int64_t sum = 0;
         for (int cls = 0; cls < kPayClassCount; ++cls) sum += row[cls] * scale.multiplier[cls];
         pay[mask] = sum;
@@ -293,11 +210,10 @@ const HoldValue& bestHold(const HoldValues& values) {
 
 std::array<int64_t, kPayClassCount> finalHandCounts(const std::array<int, 5>& deal, int holdMask,
                                                     const HandCounts& counts) {
-    const std::array<int, 5> order = slotsByCard(deal);
     std::array<int64_t, kPayClassCount> total{}, row;
     for (int mask = holdMask; mask < 32; mask = (mask + 1) | holdMask) {
         int cards[5];
-        counts.countsOf(cards, subsetCards(deal, order, mask, cards), row);
+        counts.countsOf(cards, subsetCards(deal, mask, cards), row);
         const int64_t sign =
             __builtin_popcount(static_cast<unsigned>(mask ^ holdMask)) % 2 ? -1 : 1;
         for (int cls = 0; cls < kPayClassCount; ++cls) total[cls] += sign * row[cls];

@@ -1,7 +1,7 @@
 // Exact expected value of each of the 32 holds of a dealt hand, counted over every possible
 // draw. Each hold's final hands are counted from precomputed tables (how many five-card hands
 // of each class contain a given set of up to four cards) by inclusion and exclusion over the
-// discarded cards, so no draw is ever dealt out.
+// 47 unseen cards, so no draw is ever dealt out.
 #pragma once
 
 #include <array>
@@ -35,22 +35,31 @@ struct PayScale {
 // Largest multiplier a paytable may name; keeps every exact sum inside 64 bits.
 inline constexpr int kMaxMultiplier = 1000000;
 
-// For every set of zero to four cards, how many five-card hands of each class contain it.
-// About 3.5 MB, built once (on the given number of threads) and read-only afterwards, so any
-// thread may read it.
+// For every set of zero to four cards, how many five-card hands of each class contain it. The
+// answer depends only on the set's values and on whether its cards share one suit, so it is
+// kept per state of the value walk (about 200 KB, built once in about a millisecond) and
+// read-only afterwards: any thread may read it.
 class HandCounts {
   public:
-    // Builds on first use; later calls return the same tables whatever threads say.
-    static const HandCounts& shared(int threads = 1);
+    static const HandCounts& shared();
 
-    // Hands of each class containing the n (0 to 5) given deck indexes, ascending.
-    void countsOf(const int* ascending, int n, std::array<int64_t, kPayClassCount>& out) const;
+    // Hands of each class containing the n (0 to 5) given deck indexes, in any order.
+    void countsOf(const int* cards, int n, std::array<int64_t, kPayClassCount>& out) const;
+
+    // A new set of tables of its own (for measuring the build).
+    static std::unique_ptr<HandCounts> build() {
+        return std::unique_ptr<HandCounts>(new HandCounts);
+    }
 
   private:
-    explicit HandCounts(int threads);
-    std::vector<uint8_t> four_;  // at most 48 hands contain four cards
-    std::vector<uint16_t> three_;
-    std::vector<uint32_t> two_, one_, none_;
+    HandCounts();
+    using Row = std::array<uint32_t, kPayClassCount>;
+    static std::size_t index(uint16_t state, bool oneSuit) { return state * 2u + oneSuit; }
+    void fill(uint16_t state, int* counts, int k, bool oneSuit);
+
+    const ValueWalk& walk_;
+    std::vector<Row> rows_;  // per walk state, and whether the set is of one suit
+    std::vector<bool> done_;
 };
 
 // One hold of a dealt hand. Values are per credit of the bet.

@@ -106,7 +106,7 @@ MachineReturn analyzeMachine(const PayScale& scale, int threads, const AnalysisP
     bool done = false;
     std::atomic<int64_t> total{0};
     auto work = [&] {
-        const HandCounts& counts = HandCounts::shared(threads);
+        const HandCounts& counts = HandCounts::shared();
         const std::vector<FoldedDeal>& deals = foldedDeals();
         total = static_cast<int64_t>(deals.size());
         parallelFor(total.load(), threads, [&](int64_t begin, int64_t end) {
