@@ -1,11 +1,11 @@
 // The fast ranking against the table's own determineWin on every five-card hand, for both
-// game types; the work is split into shards so that each test stays short.
+// game types; every hand falls in one of the shards, which keep each test short.
 #include "game/analysis/holdValues.h"
 #include "table/tableTestSupport.h"
 
 namespace {
 
-constexpr int kShards = 4;
+constexpr int kShards = 8;
 
 class fastRankTest : public rulesTest,
                      public ::testing::WithParamInterface<std::tuple<int, int>> {};
@@ -16,13 +16,14 @@ TEST_P(fastRankTest, AgreesWithDetermineWinOnEveryHand) {
     achievementLog posted;
     // Slots dealt out of order, so determineWin's sort has work to do.
     const int order[5] = {3, 0, 4, 1, 2};
-    int64_t compared = 0;
+    int64_t compared = 0, combination = 0;
     std::array<int, 5> idx{};
-    for (idx[0] = shard; idx[0] < 52; idx[0] += kShards)
+    for (idx[0] = 0; idx[0] < 52; ++idx[0])
         for (idx[1] = idx[0] + 1; idx[1] < 52; ++idx[1])
             for (idx[2] = idx[1] + 1; idx[2] < 52; ++idx[2])
                 for (idx[3] = idx[2] + 1; idx[3] < 52; ++idx[3])
                     for (idx[4] = idx[3] + 1; idx[4] < 52; ++idx[4]) {
+                        if (combination++ % kShards != shard) continue;
                         for (int s = 0; s < 5; ++s) rules.hand[s]->deckIndex = idx[order[s]];
                         rules.determineWin({gameType});
                         const PayRow& fast =
@@ -37,9 +38,7 @@ TEST_P(fastRankTest, AgreesWithDetermineWinOnEveryHand) {
                         ++compared;
                         posted.codes.clear();
                     }
-    int64_t expected = 0;
-    for (int a = shard; a < 52; a += kShards)
-        expected += (51 - a) * (50 - a) * (49 - a) * (48 - a) / 24;
+    const int64_t expected = (2598960 + kShards - 1 - shard) / kShards;
     EXPECT_EQ(compared, expected);
 }
 
