@@ -14,7 +14,7 @@ constexpr eng::Color3B kTitleColour{255, 220, 0};
 
 eng::RefPtr<StatisticsDialog> StatisticsDialog::create(const analysis::CoachStats& stats) {
     auto dialog = eng::make<StatisticsDialog>();
-    if (!dialog->init(stats)) return nullptr;
+    if (!dialog->initWith(stats)) return nullptr;
     return dialog;
 }
 
@@ -25,7 +25,7 @@ void StatisticsDialog::openOver(GraphicsBase& screen) {
     if (auto dialog = create(stats)) screen.openDialog(dialog.get());
 }
 
-bool StatisticsDialog::init(const analysis::CoachStats& stats) {
+bool StatisticsDialog::initWith(const analysis::CoachStats& stats) {
     if (!initBase(kWidth, kHeight)) return false;
     addGraphics(0, 0, "dlgbg.png");
     closeButton = addButton(kWidth - 100, 20, "closebutton.png", "", "",

@@ -30,7 +30,7 @@ class StatisticsDialog : public GraphicsBase {
     std::array<eng::RefPtr<eng::BMFontLabel>, 10> rows;
 
   private:
-    bool init(const analysis::CoachStats& stats);
+    bool initWith(const analysis::CoachStats& stats);
 };
 
 }  // namespace coach
