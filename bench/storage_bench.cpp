@@ -8,6 +8,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Log.h"
+#include "engine/Paths.h"
 #include "engine/ProtectedStore.h"
 #include "engine/Settings.h"
 #include "game/core/gameData.h"

@@ -16,16 +16,17 @@
 #include "desktop/Automation.h"
 #include "desktop/Config.h"
 #include "desktop/ContentCheck.h"
+#include "desktop/Host.h"
 #include "desktop/Starts.h"
 #include "desktop/StoreNotice.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/Settings.h"
+#include "engine/Paths.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "game/analysis/machineReturn.h"
 #include "game/analysis/parallel.h"
-#include "game/host/javaInvoke.h"
+#include "game/core/AppDelegate.h"
 #include "game/table/rankAll.h"
 
 namespace desktop {
@@ -216,10 +217,9 @@ int runApp(int argc, char** argv) {
     }
     if (o.headless && o.script.empty()) o.stdinCommands = true;
 
+    // The view: a frame of 800 × 1280 (the window "My Game", or the memory surface).
     auto& d = eng::Director::shared();
     d.setFrameSize({800, 1280});
-    d.setDesignResolutionSize(800, 1280, eng::ResolutionPolicy::ExactFit);
-    d.setAnimationInterval(1.0 / 60);
 
     eng::sdl::PlatformOptions po;
     po.headless = o.headless;
@@ -249,8 +249,14 @@ int runApp(int argc, char** argv) {
     }
 
     HostSession host = startHost(o, automation);
-    // Files the host downloaded come first, then the packaged folders.
-    eng::FileUtils::shared().setSearchPaths({javaInvoke::getFileDir(), "ads1", "gfx", "fonts"});
+    // Every start runs the launch's set-up; the start "launch" then picks the first screen.
+    AppDelegate::hostLayer = host.handle != nullptr;
+    AppDelegate app;
+    eng::Application::set(&app);
+    struct Unset {
+        ~Unset() { eng::Application::set(nullptr); }
+    } unset;
+    app.configure();
     if (!startScene(o.start.empty() ? defaultStart() : o.start, o)) {
         std::fprintf(stderr, "zendrel: unknown start '%s' (%s)\n", o.start.c_str(),
                      startNames().c_str());

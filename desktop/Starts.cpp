@@ -1,11 +1,19 @@
 #include "desktop/Starts.h"
 
+#include <functional>
 #include <map>
 
 #include "desktop/DemoScene.h"
 #include "engine/Director.h"
+#include "game/bonus/FortuneWheelScene.h"
+#include "game/bonus/MatakaScene.h"
 #include "game/coach/StatisticsDialog.h"
+#include "game/core/AppDelegate.h"
 #include "game/core/gameData.h"
+#include "game/menus/MenuScene.h"
+#include "game/menus/SplashScene.h"
+#include "game/promo/CrossAds.h"
+#include "game/promo/GamesLayer.h"
 #include "game/table/gameScene.h"
 
 namespace desktop {
@@ -27,20 +35,41 @@ void startStatistics() {
     eng::Director::shared().runWithScene(scene);
 }
 
-std::map<std::string, std::function<void(const Options&)>>& starts() {
-    static std::map<std::string, std::function<void(const Options&)>> s = {
-        {"demo", [](const Options&) { eng::Director::shared().runWithScene(createDemoScene()); }},
+// A bonus game pushed over the portrait table, as the bonus chooser pushes it; it pops back there.
+void startOverTable(const std::function<eng::RefPtr<eng::Scene>()>& game) {
+    startTable(0);
+    eng::Director::shared().pushScene(game());
+}
+
+void run(const eng::RefPtr<eng::Scene>& scene) {
+    eng::Director::shared().runWithScene(scene);
+}
+
+// The more-games list over the menu, as the menu pushes it.
+void startGamesList(bool exitScreen) {
+    run(MenuScene::scene());
+    GamesLayer::bExitAd = exitScreen;
+    eng::Director::shared().pushScene(GamesLayer::scene());
+}
+
+const std::map<std::string, std::function<void(const Options&)>>& starts() {
+    static const std::map<std::string, std::function<void(const Options&)>> s = {
+        {"launch", [](const Options&) { run(AppDelegate::firstScene()); }},
+        {"loading", [](const Options&) { run(SplashScene::scene()); }},
+        {"menu", [](const Options&) { run(MenuScene::scene()); }},
+        {"crossads", [](const Options&) { run(CrossAds::scene()); }},
+        {"games", [](const Options&) { startGamesList(false); }},
+        {"exit", [](const Options&) { startGamesList(true); }},
         {"table", [](const Options&) { startTable(0); }},
         {"table-landscape", [](const Options&) { startTable(1); }},
         {"statistics", [](const Options&) { startStatistics(); }},
+        {"wheel", [](const Options&) { startOverTable(FortuneWheelScene::scene); }},
+        {"bigbet", [](const Options&) { startOverTable(MatakaScene::scene); }},
+        {"demo", [](const Options&) { run(createDemoScene()); }},
     };
     return s;
 }
 }  // namespace
-
-void registerStart(const std::string& name, std::function<void(const Options&)> run) {
-    starts()[name] = std::move(run);
-}
 
 bool startScene(const std::string& name, const Options& o) {
     auto it = starts().find(name);
@@ -49,9 +78,9 @@ bool startScene(const std::string& name, const Options& o) {
     return true;
 }
 
-// Until the game has its launch screens, a run starts at the poker table.
+// A plain run starts as the game does on the device: with the launch.
 std::string defaultStart() {
-    return "table";
+    return "launch";
 }
 
 std::string startNames() {

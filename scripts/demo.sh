@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The headless demo: plays a few hands at the poker table through the automation interface,
+# The headless demo: starts as a player does (loading screen, then the main menu), then plays a
+# few hands at the poker table through the automation interface,
 # writes a screenshot of each screen it passes and prints a one-line summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,6 +9,25 @@ HANDS="${HANDS:-3}"
 mkdir -p "$OUT"
 DATA="$(mktemp -d)"
 trap 'rm -rf "$DATA"' EXIT
+
+# The launch: the loading screen, the main menu after its 2 s check and the buttons' fly-in.
+{
+  echo "step 0.5"
+  echo "screenshot $OUT/00-loading.png"
+  echo "step 7"
+  echo "find type=MenuScene"
+  echo "screenshot $OUT/00-menu.png"
+  echo "quit"
+} > "$DATA/launch.txt"
+build/zendrel --headless --data "$DATA" --script "$DATA/launch.txt" > "$DATA/launch-answers.txt" 2> "$OUT/launch.log" || {
+  echo "demo: the launch failed; its log ($OUT/launch.log) ends:" >&2
+  tail -20 "$OUT/launch.log" >&2
+  exit 1
+}
+if ! grep -q '"count":1' "$DATA/launch-answers.txt"; then
+  echo "demo: the launch did not reach the main menu (the log: $OUT/launch.log)" >&2
+  exit 1
+fi
 
 {
   echo "step 0.5"
@@ -28,12 +48,13 @@ trap 'rm -rf "$DATA"' EXIT
 
 # The game's log stays beside the screenshots.
 LOG="$OUT/game.log"
-build/zendrel --headless --data "$DATA" --script "$DATA/demo.txt" > "$DATA/answers.txt" 2> "$LOG" || {
+build/zendrel --headless --data "$DATA" --start table --script "$DATA/demo.txt" > "$DATA/answers.txt" 2> "$LOG" || {
   echo "demo: the game failed; its log ($LOG) ends:" >&2
   tail -20 "$LOG" >&2
   exit 1
 }
 
+cat "$DATA/launch-answers.txt" >> "$DATA/answers.txt"
 shots=$(grep -c '"file":' "$DATA/answers.txt" || true)
 failed=$(grep -c '"ok":false' "$DATA/answers.txt" || true)
 if [ "$failed" -ne 0 ]; then

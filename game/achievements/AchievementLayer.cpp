@@ -213,9 +213,7 @@ bool AchievementLayer::getAchievementUnlockedLayer(const target* t, bool small) 
 
 void AchievementLayer::menuCloseCallback(eng::Ref* /*sender*/) {
     eng::RefPtr<AchievementLayer> keep(this);
-    GraphicsBase* screen = getDialogParent();
-    removeDialogZoomed(this);
-    if (screen) screen->setDialogOpen(false);
+    removeDialogZoomed(this);  // releases the screen below
     eng::NotificationCenter::shared().post("enableDisable", eng::makeString("1"));
 }
 

@@ -107,6 +107,7 @@ class gameScene : public GraphicsBase {
     std::vector<eng::RefPtr<card>>& deck = play.deck;
     std::vector<eng::RefPtr<cardDetails>>& hand = play.hand;
     std::vector<std::string>& discardList = play.discardList;
+    std::string& cardBackImage = play.cardBackImage;
     Status& status = play.status;
     int& multiplier = play.multiplier;
     int& sideGameWin = play.sideGameWin;

@@ -2,6 +2,8 @@
 #include "game/table/tableOpeners.h"
 
 #include "engine/Log.h"
+#include "game/bonus/BonusScene.h"
+#include "game/bonus/GiftScene.h"
 #include "game/table/gameScene.h"
 
 namespace tableOpeners {
@@ -24,12 +26,16 @@ void openBuySideGamesDialog(gameScene&, bool) {
     notYet("side-game purchase dialog");
 }
 
-void openBonusChooser(gameScene&, const std::string&) {
-    notYet("bonus chooser");
+void openBonusChooser(gameScene& table, const std::string& credits) {
+    eng::log("bonus chooser: opened after hand %d", table.handCounter);
+    if (auto chooser = BonusScene::create(credits)) table.openDialog(chooser.get());
 }
 
-void openGiftBoxIfDue(gameScene&, bool) {
-    notYet("gift box");
+void openGiftBoxIfDue(gameScene& table, bool landscape) {
+    const bool due = GiftScene::isTimeToShow();
+    eng::log("gift box: %s", due ? "opened" : "not due");
+    if (!due) return;
+    if (auto gift = GiftScene::create(landscape)) table.openDialog(gift.get());
 }
 
 void openLeaderboardScreen() {

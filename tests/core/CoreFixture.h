@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/Audio.h"
+#include "engine/Paths.h"
 #include "engine/ProtectedStore.h"
 #include "engine/Settings.h"
 #include "game/core/gameData.h"

@@ -147,14 +147,15 @@ std::string scriptFrom(int first, int hands) {
         for (const char* cards : {kDeal, kDrawn[h % std::size(kDrawn)]}) {
             for (int i : deckIndexesOf(cards)) s << ' ' << i;
         }
+        // Two unlocks in one hand stand two popups over the table.
         s << "\ntap image=deal.png\nstep 2\ntap image=deal.png\nstep 2\n"
-             "tap image=closebutton.png\nstep 0.5\n";
+             "tap image=closebutton.png\nstep 0.5\ntap image=closebutton.png\nstep 0.5\n";
     }
     return s.str();
 }
 
 // Answers per hand, and which of them (counted from 1) says the deal or the end has happened.
-constexpr int kLinesPerHand = 7;
+constexpr int kLinesPerHand = 9;
 constexpr int kDealAnswer = 2;
 constexpr int kEndAnswer = 5;
 
@@ -216,11 +217,11 @@ class CrashTest : public ::testing::Test {
     // What a restarted game finds: the store must open and be the one we made.
     // answered: how many of this run's commands had answered before it ended.
     void checkStore(Model& model, int& abandoned, double& lastGames, int answered) {
+        eng::SettingsStore store(dbPath());
+        ASSERT_TRUE(store.ok()) << "the store does not open";
         for (const auto& e : std::filesystem::directory_iterator(dir.path()))
             ASSERT_EQ(e.path().filename().string().find("damaged"), std::string::npos)
                 << "the store was moved aside";
-        eng::SettingsStore store(dbPath());
-        ASSERT_TRUE(store.ok()) << "the store does not open";
         const double games = store.getDouble("games", -1);
         const double credits = store.getDouble("score", -1);
         ASSERT_GE(games, lastGames) << "games went back";

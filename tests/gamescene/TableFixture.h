@@ -83,6 +83,17 @@ class TableTest : public CoreTest {
         frames(1);
     }
 
+    // Closes what stands over the table (the bonus chooser, the gift box, achievement popups),
+    // for counts that only need the table playable again.
+    void closeDialogs() {
+        std::vector<GraphicsBase*> open;
+        for (const auto& child : table->getChildren())
+            if (auto* d = dynamic_cast<GraphicsBase*>(child.get());
+                d && d->getDialogParent() == table)
+                open.push_back(d);
+        for (GraphicsBase* d : open) table->removeDialogZoomed(d);
+    }
+
     int logLines(const std::string& start) const {
         return static_cast<int>(
             std::count_if(logs.lines.begin(), logs.lines.end(),

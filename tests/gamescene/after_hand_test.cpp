@@ -49,6 +49,7 @@ TEST_F(TableTest, TheBonusChooserRatingAndGiftFollowTheHandCounter) {
         for (int hand = 1; hand <= 32; ++hand) {
             const int choosers = logLines("bonus chooser"), gifts = logLines("gift box");
             keptHand(hand % 2 ? kLosingA : kLosingB);
+            closeDialogs();
             if (logLines("bonus chooser") > choosers) chooserAfter.push_back(hand);
             if (logLines("gift box") > gifts) giftAfter.push_back(hand);
             if (hand == 12) {

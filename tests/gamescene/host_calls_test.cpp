@@ -35,10 +35,11 @@ TEST_F(TableHostTest, AdvertsAndTheRatingPromptFollowTheHandCounter) {
         std::vector<int> advertAfter, ratingAfter;
         for (int hand = 1; hand <= 25; ++hand) {
             keptHand(hand % 2 ? kLosingA : kLosingB);
+            closeDialogs();
             for (const std::string& call : tablehost::takeCalls()) {
                 if (call == "showFSAds(1)") {
                     advertAfter.push_back(hand);
-                } else if (call == "showAppRating(Zendrel,com.qv.zendrelapp,1)") {
+                } else if (call == R"(showAppRating("Zendrel","com.qv.zendrelapp",1))") {
                     ratingAfter.push_back(hand);
                 } else {
                     ADD_FAILURE() << "unexpected host call " << call << " after hand " << hand;
@@ -55,5 +56,5 @@ TEST_F(TableHostTest, TheLandscapeShareButtonSharesTheStorePage) {
     gameScene& t = open(false);
     tablehost::takeCalls();
     tap(t.shareButton.get());
-    EXPECT_EQ(tablehost::takeCalls(), Calls{"showAppSharing(Zendrel,com.qv.zendrelapp,1)"});
+    EXPECT_EQ(tablehost::takeCalls(), Calls{R"(showAppSharing("Zendrel","com.qv.zendrelapp",1))"});
 }

@@ -1,13 +1,12 @@
 // Screenshots as files: a PNG that decodes to the pixels given, renamed into place so that a
 // failed write leaves the old file, a symlink is replaced rather than written through, and a
 // name with a NUL is refused.
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
 #include "engine/backend/sdl/PngFile.h"
+#include "support/TestSupport.h"
 #include "tests/sdl/SdlTestSupport.h"
 
 using namespace eng;
@@ -81,16 +80,12 @@ TEST(ScreenshotFile, RefusesWhatItCannotHonourAndLeavesTheOldFile) {
     EXPECT_FALSE(pic.write("/dev/null", error));
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 
-    // A disk that fills up mid-write: the file-size limit makes write() fail with EFBIG.
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previous = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit tiny = saved;
-    tiny.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    const bool wrote = pic.write(dir.file("old.png"), error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previous);
+    bool wrote = true;
+    {
+        testing_support::FullDisk full(64);  // the disk fills up mid-write
+        ASSERT_TRUE(full.active());
+        wrote = pic.write(dir.file("old.png"), error);
+    }
     EXPECT_FALSE(wrote);
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(readAll(dir.file("old.png")), "old");

@@ -2,9 +2,7 @@
 // written shows the saved data, a foreign database is moved aside untouched, and a full disk
 // loses no earlier save. Each is told once.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -185,21 +183,16 @@ TEST_F(StorageFaultTest, AFullDiskLosesNoEarlierSaveAndIsToldOnce) {
         LogCapture logs;
         SettingsStore s(dbPath());
         ASSERT_TRUE(s.ok());
-        // The disk fills: no file may grow any more.
-        struct rlimit saved {};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        auto previous = signal(SIGXFSZ, SIG_IGN);
-        struct rlimit full = saved;
-        full.rlim_cur = 0;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
-        for (int hand = 0; hand < 20; ++hand) {
-            SettingsStore::Batch batch(s);
-            s.setInt("score", 2000 + hand);
-            s.setString("padding", std::string(8192, char('a' + hand)));
-            batch.commit();
+        {
+            testing_support::FullDisk full(0);  // no file may grow any more
+            ASSERT_TRUE(full.active());
+            for (int hand = 0; hand < 20; ++hand) {
+                SettingsStore::Batch batch(s);
+                s.setInt("score", 2000 + hand);
+                s.setString("padding", std::string(8192, char('a' + hand)));
+                batch.commit();
+            }
         }
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, previous);
         EXPECT_EQ(s.problemCount(), 1);
         EXPECT_EQ(logs.lines.size(), 1u);
         EXPECT_NE(s.problem().find("earlier saves are kept"), std::string::npos) << s.problem();

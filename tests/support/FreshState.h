@@ -19,11 +19,13 @@ inline void dropGameState() {
     gameData::mydata.reset();
 }
 
-// As a new process finds them: no game state, sound switched on, the first table still to ask
-// for the rank, no rank, no score receiver and nothing queued for the random source.
+// As a new process finds them: no game state, sound switched on, the advert-supported edition,
+// the first table still to ask for the rank, no rank, no score receiver and nothing queued for
+// the random source.
 inline void freshRun() {
     dropGameState();
     gameSound::bSound = gameSound::bMusic = gameSound::bEffect = true;
+    gameData::bAdSupported = true;
     gameScene::isFirst = true;
     gameScene::strRank.clear();
     gameScene::gameType = kAnyPairGame;

@@ -1,6 +1,8 @@
 // Helpers shared by the test programs: a scratch directory and a log capture.
 #pragma once
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -56,6 +58,31 @@ class LogCapture {
         return n;
     }
     std::vector<std::string> lines;
+};
+
+// A full disk while it lives: no file of this process may grow past `bytes`, so writes fail
+// with EFBIG (the signal that would end the process is ignored meanwhile).
+class FullDisk {
+  public:
+    explicit FullDisk(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit full = saved_;
+        full.rlim_cur = bytes;
+        active_ = ::setrlimit(RLIMIT_FSIZE, &full) == 0;
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, previous_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    bool active() const { return active_; }
+
+  private:
+    struct rlimit saved_ {};
+    void (*previous_)(int) = nullptr;
+    bool active_ = false;
 };
 
 inline std::string readFile(const std::string& path) {

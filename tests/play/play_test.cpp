@@ -7,7 +7,7 @@
 #include "core/CoreFixture.h"
 #include "game/achievements/AchievementLayer.h"
 #include "game/table/HandPlay.h"
-#include "tableTestSupport.h"
+#include "table/tableTestSupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "EngineFixture.h"
+#include "engine/EngineFixture.h"
 #include "desktop/Automation.h"
 #include "desktop/DemoScene.h"
 #include "engine/Random.h"

@@ -1,0 +1,96 @@
+// The start names of the launch's screens, in-process, and one whole run of the program on the
+// real desktop host (and without it): loading screen, menu, exit screen, the end.
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "MenuFixture.h"
+#include "desktop/Starts.h"
+
+TEST_F(MenuTest, EveryStartNameOpensItsScreen) {
+    EXPECT_EQ(desktop::defaultStart(), "launch");
+    const struct {
+        const char* name;
+        const char* screen;
+        std::size_t stack;
+    } cases[] = {
+        {"launch", "SplashScene", 1}, {"loading", "SplashScene", 1}, {"menu", "MenuScene", 1},
+        {"crossads", "CrossAds", 1},  {"games", "GamesLayer", 2},    {"exit", "GamesLayer", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        director().reset();
+        ASSERT_TRUE(desktop::startScene(c.name, desktop::Options{}));
+        frames(1);
+        EXPECT_EQ(runningType(), c.screen);
+        EXPECT_EQ(director().sceneStackSize(), c.stack);
+        EXPECT_NE(desktop::startNames().find(c.name), std::string::npos);
+    }
+    EXPECT_TRUE(running<GamesLayer>()->exitMode);
+    EXPECT_FALSE(desktop::startScene("no-such-screen", desktop::Options{}));
+}
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;  // answers and log lines together
+};
+
+ProgramRun runProgram(const std::string& args, const std::string& script) {
+    testing_support::TempDir dir;
+    testing_support::writeFile(dir.file("script.txt"), script);
+    const std::string cmd = std::string(ZENDREL_BIN_DIR) + "/zendrel --headless --data " +
+                            dir.path() + " " + args + " --script " + dir.file("script.txt") +
+                            " 2>&1";
+    ProgramRun r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, p)) r.output += buf;
+    r.status = ::pclose(p);
+    return r;
+}
+
+const char* const kWholeRun =
+    "step 0.5\n"
+    "find type=SplashScene\n"
+    "step 2\n"
+    "find type=MenuScene\n"
+    // Each entry of the shuffle trades with the second: the first game shows in the first row.
+    "random 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20\n"
+    "back\n"
+    "step 0.2\n"
+    "find type=GamesLayer\n"
+    "tap image=games/game1.png\n"
+    "tap image=leaderboard/btexit.png\n"
+    "step 0.1\n"
+    "dump\n";
+
+}  // namespace
+
+TEST(WholeRun, LoadingScreenMenuExitScreenAndTheEndOnTheDesktopHostAndWithoutIt) {
+    for (const char* args : {"", "--no-host"}) {
+        SCOPED_TRACE(*args ? args : "desktop host");
+        const ProgramRun r = runProgram(args, kWholeRun);
+        ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+        EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+        EXPECT_NE(r.output.find("{\"ok\":true,\"count\":1,\"nodes\":[{\"type\":\"SplashScene\""),
+                  std::string::npos)
+            << r.output;
+        EXPECT_NE(r.output.find("{\"ok\":true,\"count\":1,\"nodes\":[{\"type\":\"MenuScene\""),
+                  std::string::npos)
+            << r.output;
+        EXPECT_NE(r.output.find("{\"ok\":true,\"count\":1,\"nodes\":[{\"type\":\"GamesLayer\""),
+                  std::string::npos)
+            << r.output;
+        EXPECT_EQ(r.output.find("\"ok\":false"), std::string::npos) << r.output;
+        // The exit button ended the program before the last command.
+        EXPECT_EQ(r.output.find("\"nodes\":[{\"type\":\"Scene\""), std::string::npos) << r.output;
+    }
+    // The desktop host only logs the store page it would open.
+    const ProgramRun r = runProgram("", kWholeRun);
+    EXPECT_NE(r.output.find("would open the store page of com.qv.zendrelapp (market 1)"),
+              std::string::npos)
+        << r.output;
+}
