@@ -5,6 +5,7 @@
 #include "engine/Label.h"
 #include "game/coach/StatisticsDialog.h"
 #include "game/coach/TableCoach.h"
+#include "game/menus/MenuScene.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::vector<std::string> textsStartingWith(const gameScene& t, const std::string
     return out;
 }
 
-coach::StatisticsDialog* openStatistics(const gameScene& t) {
+coach::StatisticsDialog* openStatistics(const eng::Node& t) {
     for (const auto& child : t.getChildren())
         if (auto* d = dynamic_cast<coach::StatisticsDialog*>(child.get())) return d;
     return nullptr;
@@ -152,6 +153,30 @@ TEST_F(TableTest, StatisticsDialogOpensFromTheKeyAndShowsStoredCounts) {
     press('s');
     ASSERT_NE(openStatistics(again), nullptr);
     EXPECT_EQ(openStatistics(again)->handsLabel->getString(), "Hands 1");
+}
+
+TEST_F(TableTest, TheMenuOpensTheStatisticsByItsTextAndTheSKey) {
+    auto scene = MenuScene::scene();
+    eng::Director::shared().runWithScene(scene);
+    frames(2);
+    auto* menu = dynamic_cast<MenuScene*>(scene->getChildren().at(0).get());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->statisticsButton);
+    tap(menu->statisticsButton.get());
+    coach::StatisticsDialog* dialog = openStatistics(*menu);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(menu->isDialogOpen());
+    tap(menu->statisticsButton.get());  // inert under the dialog
+    press('s');
+    int dialogs = 0;
+    for (const auto& child : menu->getChildren())
+        dialogs += dynamic_cast<coach::StatisticsDialog*>(child.get()) != nullptr;
+    EXPECT_EQ(dialogs, 1);
+
+    tap(dialog->closeButton.get());
+    seconds(0.5);
+    press('s');
+    EXPECT_NE(openStatistics(*menu), nullptr);
 }
 
 }  // namespace
