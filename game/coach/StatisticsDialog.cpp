@@ -3,12 +3,13 @@
 
 #include "engine/Log.h"
 #include "engine/Settings.h"
+#include "game/coach/TextButton.h"
 #include "game/table/paytable.h"
 
 namespace coach {
 
 namespace {
-constexpr float kTextSize = 28, kLineHeight = 44, kLeft = 70, kRight = 630;
+constexpr float kTextSize = 28, kLineHeight = 44, kLeft = 70, kRight = 630, kSwitchY = 850;
 constexpr eng::Color3B kTitleColour{255, 220, 0};
 }  // namespace
 
@@ -18,11 +19,14 @@ eng::RefPtr<StatisticsDialog> StatisticsDialog::create(const analysis::CoachStat
     return dialog;
 }
 
-void StatisticsDialog::openOver(GraphicsBase& screen) {
+void StatisticsDialog::openOver(GraphicsBase& screen, std::function<void()> switched) {
     if (screen.isDialogOpen()) return;
     analysis::CoachStats stats;
     stats.load(eng::SettingsStore::shared());
-    if (auto dialog = create(stats)) screen.openDialog(dialog.get());
+    auto dialog = create(stats);
+    if (!dialog) return;
+    dialog->switched = std::move(switched);
+    screen.openDialog(dialog.get());
 }
 
 bool StatisticsDialog::initWith(const analysis::CoachStats& stats) {
@@ -59,7 +63,29 @@ bool StatisticsDialog::initWith(const analysis::CoachStats& stats) {
         rows[i]->setAnchorPoint({1, 0.5f});
         y += kLineHeight * 0.9f;
     }
+
+    // Each switch flips its setting; the screen below follows through switched.
+    auto flip = [this](bool (*read)(const eng::SettingsStore&),
+                       void (*write)(eng::SettingsStore&, bool)) {
+        eng::SettingsStore& store = eng::SettingsStore::shared();
+        write(store, !read(store));
+        showSwitches();
+        if (switched) switched();
+    };
+    adviceSwitch = addTextButton(*this, kWidth * 0.3f, kSwitchY, "", kTextSize,
+                                 [flip] { flip(analysis::adviceOn, analysis::setAdviceOn); });
+    paytableSwitch = addTextButton(*this, kWidth * 0.7f, kSwitchY, "", kTextSize, [flip] {
+        flip(analysis::paytableShown, analysis::setPaytableShown);
+    });
+    for (auto* s : {adviceSwitch.get(), paytableSwitch.get()}) s->setColor(kTitleColour);
+    showSwitches();
     return true;
+}
+
+void StatisticsDialog::showSwitches() {
+    const eng::SettingsStore& store = eng::SettingsStore::shared();
+    adviceSwitch->setString(analysis::adviceOn(store) ? "Advice ON" : "Advice OFF");
+    paytableSwitch->setString(analysis::paytableShown(store) ? "Paytable ON" : "Paytable OFF");
 }
 
 void StatisticsDialog::closeCallback(eng::Ref*) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "game/analysis/coachStats.h"
 #include "game/ui/GraphicsBase.h"
@@ -16,8 +17,8 @@ class StatisticsDialog : public GraphicsBase {
 
     static eng::RefPtr<StatisticsDialog> create(const analysis::CoachStats& stats);
     // Opens the stored statistics over a screen (the table, the menu); nothing while another
-    // dialog is open there.
-    static void openOver(GraphicsBase& screen);
+    // dialog is open there. switched runs after the player turns a coach setting on or off.
+    static void openOver(GraphicsBase& screen, std::function<void()> switched = {});
 
     void closeCallback(eng::Ref* sender);
     void onKeyBackClicked() override { closeCallback(nullptr); }
@@ -28,9 +29,13 @@ class StatisticsDialog : public GraphicsBase {
     eng::RefPtr<eng::BMFontLabel> handsLabel, stakedLabel, wonLabel, returnLabel, accuracyLabel;
     // Status 10 (royal flush) down to 1 (high card): "count / expected".
     std::array<eng::RefPtr<eng::BMFontLabel>, 10> rows;
+    // The coach's two settings, each a text that switches it: "Advice ON", "Paytable OFF".
+    eng::RefPtr<eng::BMFontLabel> adviceSwitch, paytableSwitch;
+    std::function<void()> switched;
 
   private:
     bool initWith(const analysis::CoachStats& stats);
+    void showSwitches();
 };
 
 }  // namespace coach

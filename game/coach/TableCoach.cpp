@@ -17,12 +17,13 @@ constexpr float kMarkTextSize = 26;
 TableCoach::TableCoach(gameScene& table) : coach(table.play), table_(table) {
     eng::SettingsStore& store = eng::SettingsStore::shared();
     adviceOn_ = analysis::adviceOn(store);
-    if (gameScene::portrait && analysis::paytableShown(store)) {
+    if (gameScene::portrait) {
         // Under the side-game label, which may show over the middle rows at the end of a hand.
         band = std::make_unique<PaytableBand>(table, kBandX, kBandY, kBandWidth,
                                               table.play.gameType(), table.play.currentBet(),
                                               table.sideGameLabel->getLocalZOrder() - 1);
         band->onTap([this] { openStatistics(); });
+        band->setVisible(analysis::paytableShown(store));
     }
     table.play.onHolding = [this] { dealt(); };
     table.play.onHandEnded = [this](const HandResult& r) { handShown(r); };
@@ -83,7 +84,11 @@ void TableCoach::setAdviceOn(bool on) {
 }
 
 void TableCoach::openStatistics() {
-    StatisticsDialog::openOver(table_);
+    StatisticsDialog::openOver(table_, [this] {
+        const eng::SettingsStore& store = eng::SettingsStore::shared();
+        if (analysis::adviceOn(store) != adviceOn_) setAdviceOn(!adviceOn_);
+        if (band) band->setVisible(analysis::paytableShown(store));
+    });
 }
 
 void TableCoach::keyPressed(int key) {

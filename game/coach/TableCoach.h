@@ -40,7 +40,7 @@ class TableCoach {
     void openStatistics();
 
     analysis::Coach coach;
-    std::unique_ptr<PaytableBand> band;  // portrait, unless the player hid it
+    std::unique_ptr<PaytableBand> band;  // portrait only; hidden while the setting says so
     // "HOLD" over the cards of the best hold, while the advice is on and the hand is held.
     std::array<eng::RefPtr<eng::BMFontLabel>, 5> marks;
     std::string lastAdvice;  // the last word on a worse hold; empty when the hold was best

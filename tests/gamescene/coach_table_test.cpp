@@ -58,7 +58,31 @@ TEST_F(TableTest, PaytableBandShowsThePaysForTheBetAndLightsTheWinningRow) {
 TEST_F(TableTest, PaytableBandIsPortraitOnlyAndCanBeHidden) {
     EXPECT_EQ(open(false).coachView->band, nullptr);
     analysis::setPaytableShown(store(), false);
-    EXPECT_EQ(open(true).coachView->band, nullptr);
+    gameScene& t = open(true);
+    ASSERT_TRUE(t.coachView->band);
+    EXPECT_FALSE(t.coachView->band->node->isVisible());
+    tap(t.coachView->band->returnLabel.get());  // hidden: no tap either
+    EXPECT_EQ(openStatistics(t), nullptr);
+}
+
+TEST_F(TableTest, TheStatisticsDialogSwitchesTheAdviceAndTheBand) {
+    gameScene& t = open(true);
+    deal("Ts Js Qs Ks 2d");
+    press('s');
+    coach::StatisticsDialog* dialog = openStatistics(t);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->adviceSwitch->getString(), "Advice OFF");
+    EXPECT_EQ(dialog->paytableSwitch->getString(), "Paytable ON");
+
+    tap(dialog->adviceSwitch.get());
+    EXPECT_EQ(dialog->adviceSwitch->getString(), "Advice ON");
+    EXPECT_TRUE(analysis::adviceOn(store()));
+    EXPECT_TRUE(t.coachView->marks[0]->isVisible());  // the deal in hand is marked at once
+
+    tap(dialog->paytableSwitch.get());
+    EXPECT_EQ(dialog->paytableSwitch->getString(), "Paytable OFF");
+    EXPECT_FALSE(t.coachView->band->node->isVisible());
+    EXPECT_FALSE(analysis::paytableShown(store()));
 }
 
 TEST_F(TableTest, AdviceMarksTheBestHoldAndNamesItOnAWorseDraw) {
