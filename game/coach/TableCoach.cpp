@@ -18,7 +18,6 @@ TableCoach::TableCoach(gameScene& table) : coach(table.play), table_(table) {
     eng::SettingsStore& store = eng::SettingsStore::shared();
     adviceOn_ = analysis::adviceOn(store);
     if (gameScene::portrait) {
-        // Under the side-game label, which may show over the middle rows at the end of a hand.
         band = std::make_unique<PaytableBand>(table, kBandX, kBandY, kBandWidth,
                                               table.play.gameType(), table.play.currentBet(),
                                               table.sideGameLabel->getLocalZOrder() - 1);
