@@ -1,8 +1,11 @@
 // The menu's openers. Each later screen replaces its body here, in one place.
 #include "game/menus/menuOpeners.h"
 
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "game/coach/StatisticsDialog.h"
+#include "game/online/LeaderboardScene.h"
+#include "game/online/SupportScene.h"
 
 namespace menuOpeners {
 
@@ -29,11 +32,11 @@ void openOptionsScreen() {
 }
 
 void openLeaderboardScreen() {
-    notYet("leaderboard screen");
+    eng::Director::shared().pushScene(LeaderboardScene::scene());
 }
 
 void openSupportScreen() {
-    notYet("support screen");
+    eng::Director::shared().pushScene(SupportScene::scene());
 }
 
 }  // namespace menuOpeners

@@ -181,7 +181,10 @@ void AnswersWithoutAdvertsOrConsentDialogs() {
     EXPECT_EQ(javaInvoke::isAppOpenAd(), 0);
     EXPECT_EQ(javaInvoke::QueryConsent(), "0");
     EXPECT_TRUE(javaInvoke::isVideoAdAvailable());
-    EXPECT_EQ(javaInvoke::Encrypt("text", "m", "e"), "");
+    // The field cipher: a round trip under one key pair, nothing without one or for a forgery.
+    EXPECT_EQ(javaInvoke::Decrypt(javaInvoke::Encrypt("text", "m", "e"), "m", "e"), "text");
+    EXPECT_EQ(javaInvoke::Decrypt(javaInvoke::Encrypt("text", "m", "e"), "e", "m"), "");
+    EXPECT_EQ(javaInvoke::Encrypt("text", "", ""), "");
     EXPECT_EQ(javaInvoke::Decrypt("text", "m", "e"), "");
     std::string files = javaInvoke::getFileDir();
     EXPECT_EQ(files, session->dir.path() + "/files");
