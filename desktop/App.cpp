@@ -24,6 +24,8 @@
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "game/analysis/machineReturn.h"
+#include "game/analysis/parallel.h"
 #include "game/core/AppDelegate.h"
 #include "game/table/rankAll.h"
 
@@ -49,7 +51,8 @@ void installSignalHandlers() {
 const char* kUsage =
     "usage: zendrel [--headless] [--data DIR] [--no-host] [--script FILE | --stdin]\n"
     "               [--start NAME] [--zoom Z] [--res DIR]\n"
-    "       zendrel --rank-all [--gametype 0|1]\n";
+    "       zendrel --rank-all [--gametype 0|1]\n"
+    "       zendrel --analyze [--gametype 0|1] [--paytable 800,50,25,9,6,4,3,2,1]\n";
 
 bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -71,7 +74,11 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             o.stdinCommands = true;
         else if (a == "--rank-all")
             o.rankAll = true;
-        else if (a == "--data") {
+        else if (a == "--analyze")
+            o.analyze = true;
+        else if (a == "--paytable") {
+            if (!value(o.paytable)) return false;
+        } else if (a == "--data") {
             if (!value(o.dataDir)) return false;
         } else if (a == "--script") {
             if (!value(o.script)) return false;
@@ -101,6 +108,10 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
+    if (!o.paytable.empty() && !o.analyze) {
+        error = "--paytable goes with --analyze";
+        return false;
+    }
     if (!o.script.empty() && o.stdinCommands) {
         error = "--script and --stdin exclude each other";
         return false;
@@ -121,6 +132,35 @@ int runCommands(std::istream& in, Automation& automation, eng::sdl::Platform* pl
         if (platform && !platform->pollEvents()) break;
         if (eng::Director::shared().isEnded()) break;
     }
+    return 0;
+}
+
+// The machine's return with perfect play as one JSON line; a progress line on a terminal
+// once the work has taken more than a second.
+int runAnalyze(const Options& o) {
+    const int gameType = o.gametype + 1;
+    analysis::PayScale scale = analysis::PayScale::ofGame(gameType);
+    if (!o.paytable.empty()) {
+        std::vector<int> pays;
+        std::string error;
+        if (!analysis::PayScale::parseList(o.paytable, pays, error) ||
+            !analysis::PayScale::fromMultipliers(gameType, pays, scale, error)) {
+            std::fprintf(stderr, "zendrel: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    const bool terminal = isatty(STDERR_FILENO);
+    bool shown = false;
+    auto progress = [&](double fraction, double seconds) {
+        if (!terminal || seconds < 1) return;
+        std::fprintf(stderr, "\ranalyzing: %3.0f%% (%.1f s)", fraction * 100, seconds);
+        std::fflush(stderr);
+        shown = true;
+    };
+    const analysis::MachineReturn result =
+        analysis::analyzeMachine(scale, analysis::allCores(), progress);
+    if (shown) std::fputs("\r\033[K", stderr);
+    std::printf("%s\n", analysis::machineReturnJson(result).c_str());
     return 0;
 }
 
@@ -160,6 +200,7 @@ int runApp(int argc, char** argv) {
         std::printf("%s\n", json.c_str());
         return 0;
     }
+    if (o.analyze) return runAnalyze(o);
 
     installSignalHandlers();
     if (!o.dataDir.empty()) eng::setDataDirectory(o.dataDir);

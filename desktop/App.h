@@ -10,6 +10,8 @@ struct Options {
     bool noHost = false;
     bool stdinCommands = false;
     bool rankAll = false;
+    bool analyze = false;
+    std::string paytable;  // --analyze: multipliers from royal flush down
     int gametype = 0;
     float zoom = 0;
     std::string dataDir, script, start, resDir;

@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "game/bonus/FortuneWheelScene.h"
 #include "game/bonus/MatakaScene.h"
+#include "game/coach/StatisticsDialog.h"
 #include "game/core/AppDelegate.h"
 #include "game/core/gameData.h"
 #include "game/menus/MenuScene.h"
@@ -29,6 +30,17 @@ void startTable(int theme) {
     leaderboardWorker::startAndRequestDeviceKey();
     gameData::getData()->theme = theme;
     eng::Director::shared().runWithScene(gameScene::scene());
+}
+
+// The coach's statistics dialog over the portrait table.
+void startStatistics() {
+    leaderboardWorker::startAndRequestDeviceKey();
+    gameData::getData()->theme = 0;
+    auto scene = gameScene::scene();
+    for (const auto& child : scene->getChildren())
+        if (auto* table = dynamic_cast<gameScene*>(child.get()))
+            coach::StatisticsDialog::openOver(*table);
+    eng::Director::shared().runWithScene(scene);
 }
 
 // A bonus game pushed over the portrait table, as the bonus chooser pushes it; it pops back there.
@@ -72,6 +84,7 @@ const std::map<std::string, std::function<void(const Options&)>>& starts() {
         {"exit", [](const Options&) { startGamesList(true); }},
         {"table", [](const Options&) { startTable(0); }},
         {"table-landscape", [](const Options&) { startTable(1); }},
+        {"statistics", [](const Options&) { startStatistics(); }},
         {"login", [](const Options&) { startLogin(); }},
         {"leaderboard", [](const Options&) { run(LeaderboardScene::scene()); }},
         {"support",

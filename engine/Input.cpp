@@ -98,7 +98,11 @@ void TouchDispatcher::finish(int id, Vec2 location, Phase phase) {
     }
 }
 
-int TouchDispatcher::keyBack() {
+namespace {
+
+// Every running layer listening to keys, topmost first; each kept alive while it is called.
+template <class Call>
+int toKeyListeners(Call&& call) {
     Director& d = Director::shared();
     Scene* scene = d.getRunningScene();
     if (!scene || d.isInTransition()) return 0;
@@ -109,10 +113,20 @@ int TouchDispatcher::keyBack() {
     int n = 0;
     for (auto& t : targets) {
         if (!t->isRunning() || !t->isKeypadEnabled()) continue;
-        t->onKeyBackClicked();
+        call(*t);
         ++n;
     }
     return n;
+}
+
+}  // namespace
+
+int TouchDispatcher::keyBack() {
+    return toKeyListeners([](Node& n) { n.onKeyBackClicked(); });
+}
+
+int TouchDispatcher::keyPressed(int key) {
+    return toKeyListeners([key](Node& n) { n.onKeyPressed(key); });
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 // Touch and back-key dispatch. A touch goes to the topmost visible, enabled target first;
 // a one-by-one target that claims it gets the rest of that touch and, when it swallows,
-// hides it from the targets below. The back key goes to every layer listening to keys.
+// hides it from the targets below. The back key and other keys go to every layer listening
+// to keys.
 #pragma once
 
 #include <map>
@@ -29,6 +30,8 @@ class TouchDispatcher {
     void touchCancelled(int id, Vec2 location);
     // Returns the number of listeners that received it.
     int keyBack();
+    // Any other key, to the same listeners: 'a' to 'z', '0' to '9', ' ' and '\r' (Enter).
+    int keyPressed(int key);
     void reset() { claims_.clear(); }
 
     // Touch targets of the running scene, topmost first.

@@ -169,6 +169,8 @@ class Node : public Ref {
     void setKeypadEnabled(bool v) { keypadEnabled_ = v; }
     bool isKeypadEnabled() const { return keypadEnabled_; }
     virtual void onKeyBackClicked() {}
+    // A key other than back (see TouchDispatcher::keyPressed for the codes).
+    virtual void onKeyPressed(int /*key*/) {}
 
   protected:
     void sortChildren() const;

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Notification.h"
 #include "game/achievements/AchievementLayer.h"
+#include "game/coach/TextButton.h"
 #include "game/core/gameData.h"
 #include "game/core/gameSound.h"
 #include "game/host/javaInvoke.h"
@@ -52,6 +53,8 @@ bool MenuScene::init() {
 
     addButtons();
     addAchievementsCounter();
+    statisticsButton = coach::addTextButton(*this, areaWidthExact / 2, 1235, "STATISTICS", 30,
+                                            [this] { menuOpeners::openStatisticsDialog(*this); });
 
     gameSound::newDict();
     eng::audio().setEffectsVolume(kVolume);
@@ -105,6 +108,10 @@ void MenuScene::addAchievementsCounter() {
         addBMLabel(kBottomLeftX + 140, kIconRowY + 60,
                    eng::format("[ %d / %d ]", unlocked, static_cast<int>(targets->count())), size);
     achievementsLabel->setAnchorPoint({0, 0.5f});
+}
+
+void MenuScene::onKeyPressed(int key) {
+    if (key == 's') menuOpeners::openStatisticsDialog(*this);
 }
 
 void MenuScene::EnableDisableCallback(eng::Ref* object) {

@@ -32,12 +32,16 @@ class MenuScene : public GraphicsBase {
     void moreGamesCallback(eng::Ref* sender);
     // Acts even while a dialog is open.
     void onKeyBackClicked() override;
+    // S opens the coach's statistics.
+    void onKeyPressed(int key) override;
 
     // Play, leaderboard, settings, support, help and, with adverts, more games, in that order.
     eng::RefPtr<eng::Array> buttons;
     eng::RefPtr<eng::MenuItemImage> playButton, leaderButton, settingsButton, supportButton,
         helpButton, moreGamesButton, achievementsButton, likeButton;
     eng::RefPtr<eng::BMFontLabel> achievementsLabel;
+    // The coach's statistics.
+    eng::RefPtr<eng::BMFontLabel> statisticsButton;
 
   protected:
     bool init() override;

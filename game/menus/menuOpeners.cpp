@@ -3,6 +3,7 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "game/coach/StatisticsDialog.h"
 #include "game/online/LeaderboardScene.h"
 #include "game/online/SupportScene.h"
 
@@ -20,6 +21,10 @@ void openSettingsDialog(GraphicsBase&) {
 
 void openHelpDialog(GraphicsBase&) {
     notYet("help dialog");
+}
+
+void openStatisticsDialog(GraphicsBase& menu) {
+    coach::StatisticsDialog::openOver(menu);
 }
 
 void openOptionsScreen() {

@@ -9,6 +9,8 @@ namespace menuOpeners {
 // Dialogs opened over the menu (the opener sets the menu's dialog-open flag).
 void openSettingsDialog(GraphicsBase& menu);
 void openHelpDialog(GraphicsBase& menu);
+// The coach's statistics, as stored.
+void openStatisticsDialog(GraphicsBase& menu);
 
 // Replaces the menu with the options screen through a forward page turn of 0.7 s.
 void openOptionsScreen();

@@ -209,6 +209,7 @@ const HandResult& HandPlay::endHand() {
     if (betMaxMode_ == BetMaxMode::DoubleBetTaken) data().bet /= 2;
     betMaxMode_ = BetMaxMode::BetMax;
     data().save();
+    if (storeWithHand) storeWithHand(result_);
     batch.commit();
 
     scheduleAfterHand();

@@ -92,6 +92,9 @@ class HandPlay : public pokerRules {
     // Called when the dealt cards can be held, and when a hand has ended and been stored.
     std::function<void()> onHolding;
     std::function<void(const HandResult&)> onHandEnded;
+    // Called at the end of each hand inside its transaction: what it writes is stored with
+    // the hand, or not at all.
+    std::function<void(const HandResult&)> storeWithHand;
 
     // ---- what a view or a trainer reads ----------------------------------------------------
     State state() const { return state_; }

@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "game/achievements/AchievementLayer.h"
+#include "game/coach/TableCoach.h"
 #include "game/core/gameData.h"
 #include "game/core/gameSound.h"
 #include "game/host/javaInvoke.h"
@@ -54,6 +55,7 @@ bool gameScene::init() {
     setBackCard();
     setMainButtonsEnabled(true);
     setHoldButtonsEnabled(false);
+    coachView = std::make_shared<coach::TableCoach>(*this);
 
     if (betReset) showBet();
     javaInvoke::showAds(1);
@@ -80,6 +82,7 @@ int gameScene::slotOf(eng::Ref* sender) {
 
 void gameScene::showBet() {
     betLabel->setString(eng::format("%d", gameData::getData()->bet));
+    if (coachView) coachView->betChanged();
 }
 
 void gameScene::showCredits() {
@@ -185,6 +188,7 @@ void gameScene::cashOutCallback(eng::Ref*) {
 
 void gameScene::dealCards() {
     bool offerSideGames = false;
+    if (coachView) coachView->dealing();
     if (!play.deal(&offerSideGames)) return;
     sideGameLabel->setVisible(false);
     statusLabel->setVisible(false);
@@ -246,6 +250,7 @@ void gameScene::toggleHold(int slot) {
 }
 
 void gameScene::drawCards() {
+    if (coachView) coachView->drawing();
     const bool allHeld = play.draw();
     showGames();
     setBackCard();
@@ -365,6 +370,10 @@ void gameScene::supportCallback(eng::Ref*) {
 
 void gameScene::FaceBook(eng::Ref*) {
     javaInvoke::showAppSharing(kShareTitle, gameData::packageID, gameData::DownloadMarket);
+}
+
+void gameScene::onKeyPressed(int key) {
+    if (coachView) coachView->keyPressed(key);
 }
 
 void gameScene::keyBackClicked1() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "engine/Label.h"
@@ -14,6 +15,10 @@
 #include "game/core/gameData.h"
 #include "game/table/HandPlay.h"
 #include "game/ui/GraphicsBase.h"
+
+namespace coach {
+class TableCoach;
+}
 
 class gameScene : public GraphicsBase {
   public:
@@ -62,6 +67,8 @@ class gameScene : public GraphicsBase {
     void FaceBook(eng::Ref* sender);
     void keyBackClicked1();
     void onKeyBackClicked() override { keyBackClicked1(); }
+    // The keys of keyboard play, handed to the coach's view.
+    void onKeyPressed(int key) override;
     // Reveals the next card; after the last one it ends the deal or the draw.
     void flipCard(float dt);
 
@@ -114,6 +121,9 @@ class gameScene : public GraphicsBase {
     eng::RefPtr<eng::BMFontLabel> winPaidLabel, betLabel, creditsLabel, gamesLabel;
     eng::RefPtr<eng::MenuItemImage> leaderButton, settingsButton, helpButton, supportButton;
     eng::RefPtr<eng::MenuItemImage> shareButton;  // landscape only
+
+    // The coach's view of this table (band, advice, statistics, keys); the table's alone.
+    std::shared_ptr<coach::TableCoach> coachView;
 
   protected:
     bool init() override;

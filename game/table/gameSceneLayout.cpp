@@ -82,7 +82,9 @@ void gameScene::initGame1() {
     }
 
     statusLabel = addBMLabel(400, 190, "", 35);
-    sideGameLabel = addBMLabel(400, 635, "", 37);
+    // Where the hold buttons stand while holding: it shows only after the hand, when they are
+    // hidden, and leaves the paytable band below it clear.
+    sideGameLabel = addBMLabel(400, 552, "", 37);
     handNameLabel = addBMLabel(400, 470, "", 35);
     handNameLabel->setColor(kHandNameColour);
     for (auto* l : {statusLabel.get(), sideGameLabel.get(), handNameLabel.get()})

@@ -1,11 +1,11 @@
-// Every five-card hand, ranked by the shared ranking core.
+// Every five-card hand, ranked by the fast ranking (which agrees with determineWin).
 #include "game/table/rankAll.h"
 
 #include "common/RapidJson.h"
 
 #include <chrono>
 
-#include "game/table/cardRanking.h"
+#include "game/analysis/fastRank.h"
 
 RankAllTally rankAllHands(int gametype) {
     RankAllTally tally;
@@ -14,34 +14,45 @@ RankAllTally rankAllHands(int gametype) {
     // Elapsed run time only, so a monotonic clock rather than the game's wall clock.
     const auto start = std::chrono::steady_clock::now();
 
-    // The deck walked value by value (the four suits of each in turn): hands come out already
-    // in value order, so the sort only compares. Each loop level fills its own slot.
-    ranking::PlainHand h{};
-    auto place = [&h](int slot, int position) {
-        const int index = (position % 4) * 13 + position / 4;
-        h.values[slot] = ranking::kDeckTables.value[index];
-        h.suits[slot] = ranking::kDeckTables.suit[index];
-    };
+    // Each loop level adds its card to the value walk and the suit mask once; the innermost
+    // level only looks up its shape. Hands are counted by shape and flush, priced at the end.
+    const analysis::ValueWalk& walk = analysis::ValueWalk::shared();
+    const auto& deck = analysis::kDeckIndex;
+    std::array<std::array<int64_t, 2>, analysis::kValueShapeCount> byShape{};
     for (int a = 0; a < kDeckSize; ++a) {
-        place(0, a);
+        const uint16_t sa = walk.next(analysis::ValueWalk::kStart, deck.valueIndex[a]);
+        const unsigned ma = 1u << deck.suit[a];
         for (int b = a + 1; b < kDeckSize; ++b) {
-            place(1, b);
+            const uint16_t sb = walk.next(sa, deck.valueIndex[b]);
+            const unsigned mb = ma | 1u << deck.suit[b];
             for (int c = b + 1; c < kDeckSize; ++c) {
-                place(2, c);
+                const uint16_t sc = walk.next(sb, deck.valueIndex[c]);
+                const unsigned mc = mb | 1u << deck.suit[c];
                 for (int d = c + 1; d < kDeckSize; ++d) {
-                    place(3, d);
+                    const uint16_t sd = walk.next(sc, deck.valueIndex[d]);
+                    const unsigned md = mc | 1u << deck.suit[d];
                     for (int e = d + 1; e < kDeckSize; ++e) {
-                        place(4, e);
-                        const PayRow& row = ranking::rankPlainHand(h, gameType);
-                        ++tally.byStatus[row.status];
-                        if (row.multiplier > 0) {
-                            ++tally.paying;
-                            tally.totalMultiplier += row.multiplier;
-                        }
-                        ++tally.hands;
+                        const unsigned me = md | 1u << deck.suit[e];
+                        const auto shape = walk.shape(walk.next(sd, deck.valueIndex[e]));
+                        ++byShape[static_cast<int>(shape)][(me & (me - 1)) == 0];
                     }
                 }
             }
+        }
+    }
+
+    for (int shape = 0; shape < analysis::kValueShapeCount; ++shape) {
+        for (int flush = 0; flush < 2; ++flush) {
+            const int64_t n = byShape[shape][flush];
+            if (n == 0) continue;
+            const PayRow& row = analysis::payRowOf(
+                analysis::payClassOf(static_cast<analysis::ValueShape>(shape), flush), gameType);
+            tally.byStatus[row.status] += n;
+            if (row.multiplier > 0) {
+                tally.paying += n;
+                tally.totalMultiplier += n * row.multiplier;
+            }
+            tally.hands += n;
         }
     }
 

@@ -1,5 +1,5 @@
-// Ranks every five-card hand of the deck once with the table's own ranking and reports how
-// many hands each rank holds and what they pay.
+// Ranks every five-card hand of the deck once with the fast ranking (which agrees with the
+// table's determineWin) and reports how many hands each rank holds and what they pay.
 #pragma once
 
 #include <array>

@@ -11,10 +11,11 @@
 namespace {
 
 // The table's own items in drawing order: pictures by name, buttons by their normal picture,
-// texts as "'text'".
+// texts as "'text'". The coach's additions (named "coach...") are not the table's.
 std::vector<std::string> drawingOrder(const gameScene& t) {
     std::vector<std::string> out;
     for (const auto& child : t.getChildren()) {
+        if (child->getName().rfind("coach", 0) == 0) continue;
         if (auto* menu = dynamic_cast<eng::Menu*>(child.get())) {
             for (const auto& item : menu->getChildren()) out.push_back(item->picture());
         } else if (dynamic_cast<eng::BMFontLabel*>(child.get())) {

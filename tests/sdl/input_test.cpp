@@ -37,6 +37,7 @@ class Pad : public Layer {
     }
     void onTouchCancelled(const Touch& t) override { log.push_back(format("cancelled %d", t.id)); }
     void onKeyBackClicked() override { log.push_back("back"); }
+    void onKeyPressed(int key) override { log.push_back(format("key %d", key)); }
     std::vector<std::string> log;
 };
 
@@ -166,10 +167,22 @@ TEST_F(InputTest, EscapeBackAndBackspaceArePressesOfTheBackKey) {
     key(SDLK_AC_BACK, SDL_SCANCODE_AC_BACK);
     key(SDLK_UNKNOWN, SDL_SCANCODE_AC_BACK);
     key(SDLK_BACKSPACE);
-    key(SDLK_RETURN);  // no edit box: nothing
-    key(SDLK_a);
     platform->pollEvents();
     EXPECT_EQ(pad->log, (std::vector<std::string>{"back", "back", "back", "back"}));
+}
+
+TEST_F(InputTest, LettersDigitsSpaceAndEnterArriveAsEngineKeys) {
+    key(SDLK_1);
+    key(SDLK_5);
+    key(SDLK_SPACE);
+    key(SDLK_RETURN);
+    key(SDLK_KP_ENTER);
+    key(SDLK_b);
+    key(SDLK_m, SDL_SCANCODE_M, true);  // held down: one press only
+    key(SDLK_F1);                       // not a key the game knows
+    platform->pollEvents();
+    EXPECT_EQ(pad->log, (std::vector<std::string>{"key 49", "key 53", "key 32", "key 13", "key 13",
+                                                  "key 98"}));
 }
 
 class Typing : public EditBoxDelegate {

@@ -387,6 +387,13 @@ void SdlPlatform::handleKey(const SDL_KeyboardEvent& e) {
             touches.keyBack();
     } else if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && box) {
         box->submit();
+    } else if (!box && !e.repeat) {
+        // Letters, digits, Space and Enter reach the game as engine key codes.
+        if ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9) ||
+            key == SDLK_SPACE)
+            touches.keyPressed(static_cast<int>(key));
+        else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+            touches.keyPressed('\r');
     }
 }
 

@@ -1,0 +1,53 @@
+// The coach at a hand: plays through the same HandPlay as the table, values all 32 holds of
+// each deal, tells a worse hold from the best, and keeps the statistics, stored in the same
+// transaction as the hand. Screen-free; the table's view calls the steps below.
+// It holds a reference to the play (the owner keeps both alive, the play longer) and sets the
+// play's storeWithHand hook while it lives. Main thread only.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "game/analysis/coachStats.h"
+#include "game/analysis/holdValues.h"
+#include "game/table/HandPlay.h"
+
+namespace analysis {
+
+class Coach {
+  public:
+    explicit Coach(HandPlay& play);
+    ~Coach();
+    Coach(const Coach&) = delete;
+    Coach& operator=(const Coach&) = delete;
+
+    // Before the play deals: the credits the stake will be taken from.
+    void dealing();
+    // Once the dealt cards are showing (Holding): values every hold.
+    void dealt();
+    // Before the play draws: the stake so far and the hold chosen. A text naming the better
+    // hold and both values when the chosen one is worth less than the best; empty otherwise.
+    std::string drawing();
+
+    // The deal's values, once dealt() has run for this hand.
+    bool hasValues() const { return values_.has_value(); }
+    const HoldValues& values() const { return *values_; }
+    const HoldValue& best() const { return bestHold(*values_); }
+    const PayScale& scale() const { return scale_; }
+
+    const CoachStats& stats() const { return stats_; }
+
+  private:
+    void handEnded(const HandResult& result);
+
+    HandPlay& play_;
+    PayScale scale_;
+    CoachStats stats_;
+    std::optional<HoldValues> values_;
+    std::array<int, 5> deal_{};
+    double creditsBeforeDeal_ = 0;
+    double staked_ = 0;
+    int chosenMask_ = -1;
+};
+
+}  // namespace analysis

@@ -1,0 +1,239 @@
+// The counting tables, the 32 hold values by inclusion and exclusion, and paytables as scales.
+#include "game/analysis/holdValues.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace analysis {
+
+namespace {
+
+struct ChooseTable {
+    int64_t c[kDeckSize + 1][6];
+};
+constexpr ChooseTable kChoose = [] {
+    ChooseTable t{};
+    for (int n = 0; n <= kDeckSize; ++n) {
+        t.c[n][0] = 1;
+        for (int k = 1; k < 6; ++k) t.c[n][k] = n == 0 ? 0 : t.c[n - 1][k - 1] + t.c[n - 1][k];
+    }
+    return t;
+}();
+
+constexpr int64_t choose(int n, int k) {
+    return kChoose.c[n][k];
+}
+
+// The cards of the deal's slots in the mask.
+int subsetCards(const std::array<int, 5>& deal, int mask, int* out) {
+    int n = 0;
+    for (int slot = 0; slot < 5; ++slot)
+        if (mask >> slot & 1) out[n++] = deal[slot];
+    return n;
+}
+
+}  // namespace
+
+PayScale PayScale::ofGame(int gameType) {
+    PayScale scale;
+    scale.gameType = gameType;
+    for (int cls = 0; cls < kPayClassCount; ++cls)
+        scale.multiplier[cls] = payRowOf(static_cast<PayClass>(cls), gameType).multiplier;
+    return scale;
+}
+
+bool PayScale::fromMultipliers(int gameType, const std::vector<int>& pays, PayScale& out,
+                               std::string& error) {
+    constexpr std::size_t kRows = handStatus::RoyalFlush - handStatus::Pair + 1;
+    if (pays.empty() || pays.size() > kRows) {
+        error = "a paytable gives 1 to 9 multipliers, from royal flush down to pair";
+        return false;
+    }
+    for (int pay : pays) {
+        if (pay < 0 || pay > kMaxMultiplier) {
+            error = "multipliers must be whole numbers from 0 to 1000000";
+            return false;
+        }
+    }
+    out = PayScale{};
+    out.gameType = gameType;
+    for (int cls = 0; cls < kPayClassCount; ++cls) {
+        const Status status = statusOf(static_cast<PayClass>(cls), gameType);
+        const std::size_t row = static_cast<std::size_t>(handStatus::RoyalFlush - status);
+        out.multiplier[cls] = status >= handStatus::Pair && row < pays.size() ? pays[row] : 0;
+    }
+    return true;
+}
+
+bool PayScale::parseList(const std::string& text, std::vector<int>& pays, std::string& error) {
+    pays.clear();
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p <= end) {
+        const char* comma = std::find(p, end, ',');
+        int value = 0;
+        const auto [stop, ec] = std::from_chars(p, comma, value);
+        if (p == comma || ec != std::errc() || stop != comma) {
+            error = "paytable \"" + text + "\": expected whole numbers separated by commas";
+            return false;
+        }
+        pays.push_back(value);
+        p = comma + 1;
+    }
+    return true;
+}
+
+std::vector<int> PayScale::list() const {
+    std::vector<int> out;
+    for (Status s = handStatus::RoyalFlush; s >= handStatus::Pair; --s) {
+        int pay = 0;
+        for (int cls = 0; cls < kPayClassCount; ++cls)
+            if (statusOf(static_cast<PayClass>(cls), gameType) == s)
+                pay = std::max(pay, multiplier[cls]);
+        out.push_back(pay);
+    }
+    return out;
+}
+
+const HandCounts& HandCounts::shared() {
+    static const HandCounts counts;
+    return counts;
+}
+
+HandCounts::HandCounts() : walk_(ValueWalk::shared()) {
+    rows_.assign(walk_.stateCount() * 2, Row{});
+    done_.assign(walk_.stateCount() * 2, false);
+    int counts[13] = {};
+    fill(ValueWalk::kStart, counts, 0, true);
+}
+
+// The hands containing a set of k cards are those of each set of k + 1 it grows into, each
+// found once through every one of its 5 - k cards beyond the set. The cards that can join are
+// grouped by value: how many there are, and how many keep the set all of one suit.
+void HandCounts::fill(uint16_t state, int* counts, int k, bool oneSuit) {
+    Row& row = rows_[index(state, oneSuit)];
+    std::array<int64_t, kPayClassCount> sum{};
+    for (int v = 0; v < 13; ++v) {
+        const int joining = 4 - counts[v];
+        if (joining == 0) continue;
+        // The empty set takes any suit; a set of one suit only that suit's card of the value.
+        const int keepSuit = k == 0 ? 4 : (oneSuit && counts[v] == 0 ? 1 : 0);
+        const uint16_t next = walk_.next(state, v);
+        ++counts[v];
+        for (const bool suited : {false, true}) {
+            const int ways = suited ? keepSuit : joining - keepSuit;
+            if (ways == 0) continue;
+            if (k + 1 == 5) {
+                sum[static_cast<int>(payClassOf(walk_.shape(next), suited))] += ways;
+                continue;
+            }
+            if (!done_[index(next, suited)]) fill(next, counts, k + 1, suited);
+            const Row& grown = rows_[index(next, suited)];
+            for (int cls = 0; cls < kPayClassCount; ++cls) sum[cls] += ways * int64_t{grown[cls]};
+        }
+        --counts[v];
+    }
+    for (int cls = 0; cls < kPayClassCount; ++cls)
+        row[cls] = static_cast<uint32_t>(sum[cls] / (5 - k));
+    done_[index(state, oneSuit)] = true;
+}
+
+void HandCounts::countsOf(const int* cards, int n, std::array<int64_t, kPayClassCount>& out) const {
+    uint16_t state = ValueWalk::kStart;
+    unsigned suits = 0;
+    for (int i = 0; i < n; ++i) {
+        state = walk_.next(state, kDeckIndex.valueIndex[cards[i]]);
+        suits |= 1u << kDeckIndex.suit[cards[i]];
+    }
+    const bool oneSuit = (suits & (suits - 1)) == 0;
+    if (n == 5) {
+        out.fill(0);
+        out[static_cast<int>(payClassOf(walk_.shape(state), oneSuit))] = 1;
+        return;
+    }
+    const Row& row = rows_[index(state, oneSuit)];
+    for (int cls = 0; cls < kPayClassCount; ++cls) out[cls] = row[cls];
+}
+
+bool worthMore(const HoldValue& a, const HoldValue& b) {
+    // a.pay / a.draws + a.six / 47 against the same of b, over the common denominator.
+    __extension__ using Wide = __int128;
+    const Wide left = (Wide{47} * a.payTotal + Wide{a.sixTotal} * a.draws) * b.draws;
+    const Wide right = (Wide{47} * b.payTotal + Wide{b.sixTotal} * b.draws) * a.draws;
+    return left > right;
+}
+
+HoldValues holdValues(const std::array<int, 5>& deal, const PayScale& scale, bool superSix,
+                      const HandCounts& counts) {
+    // Pays summed over every five-card hand containing each subset of the deal...
+    int64_t pay[32];
+    std::array<int64_t, kPayClassCount> row;
+    for (int mask = 0; mask < 32; ++mask) {
+        int cards[5];
+        counts.countsOf(cards, subsetCards(deal, mask, cards), row);
+        int64_t sum = 0;
+        for (int cls = 0; cls < kPayClassCount; ++cls) sum += row[cls] * scale.multiplier[cls];
+        pay[mask] = sum;
+    }
+    // ...and then, per hold, only the hands that contain none of its discards.
+    for (int bit = 1; bit < 32; bit <<= 1)
+        for (int mask = 0; mask < 32; ++mask)
+            if (!(mask & bit)) pay[mask] -= pay[mask | bit];
+
+    int sixesDealt = 0;
+    for (int card : deal) sixesDealt += kDeckIndex.valueIndex[card] == cardValue::Six - 1;
+    HoldValues values;
+    for (int mask = 0; mask < 32; ++mask) {
+        HoldValue& v = values[mask];
+        v.holdMask = mask;
+        const int drawn = 5 - v.heldCount();
+        v.draws = choose(kDeckSize - 5, drawn);
+        v.payTotal = pay[mask];
+        if (superSix) {
+            int sixesHeld = 0;
+            for (int slot = 0; slot < 5; ++slot)
+                sixesHeld +=
+                    (mask >> slot & 1) && kDeckIndex.valueIndex[deal[slot]] == cardValue::Six - 1;
+            // Each drawn card is a Six with chance (4 - Sixes dealt) / 47.
+            v.sixTotal = 47 * sixesHeld + drawn * (4 - sixesDealt);
+        }
+    }
+    return values;
+}
+
+const HoldValue& bestHold(const HoldValues& values) {
+    const HoldValue* best = &values[0];
+    for (const HoldValue& v : values)
+        if (worthMore(v, *best)) best = &v;
+    return *best;
+}
+
+std::array<int64_t, kPayClassCount> finalHandCounts(const std::array<int, 5>& deal, int holdMask,
+                                                    const HandCounts& counts) {
+    std::array<int64_t, kPayClassCount> total{}, row;
+    for (int mask = holdMask; mask < 32; mask = (mask + 1) | holdMask) {
+        int cards[5];
+        counts.countsOf(cards, subsetCards(deal, mask, cards), row);
+        const int64_t sign =
+            __builtin_popcount(static_cast<unsigned>(mask ^ holdMask)) % 2 ? -1 : 1;
+        for (int cls = 0; cls < kPayClassCount; ++cls) total[cls] += sign * row[cls];
+    }
+    return total;
+}
+
+std::string cardText(int deckIndex) {
+    if (deckIndex < 0 || deckIndex >= kDeckSize) return "??";
+    return {"23456789TJQKA"[kDeckIndex.valueIndex[deckIndex]], "chsd"[kDeckIndex.suit[deckIndex]]};
+}
+
+std::string describeHold(const std::array<int, 5>& deal, int holdMask) {
+    std::string text;
+    for (int slot = 0; slot < 5; ++slot) {
+        if (!(holdMask >> slot & 1)) continue;
+        if (!text.empty()) text += ' ';
+        text += cardText(deal[slot]);
+    }
+    return text.empty() ? "nothing" : text;
+}
+
+}  // namespace analysis

@@ -1,0 +1,44 @@
+// The paytable of one machine drawn on a screen: the paying hands of the game type with their
+// pays for the bet, the winning row lit, and the return with perfect play. The layer's scene
+// graph owns the labels; the band keeps handles to change them. Main thread only.
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include "engine/Label.h"
+#include "game/table/paytable.h"
+#include "game/ui/GraphicsBase.h"
+
+namespace coach {
+
+class PaytableBand {
+  public:
+    // Nine rows in three columns from the top-left (x, y) across width, and the return below,
+    // all on one node added to the layer at drawing order z.
+    PaytableBand(GraphicsBase& layer, float x, float y, float width, int gameType, int bet, int z);
+
+    void setBet(int bet);
+    // Lights the row of the status (2 to 10); any other status lights nothing.
+    void light(Status status);
+    void setVisible(bool visible) { node->setVisible(visible); }
+    // A tap on the band (the table opens the statistics with it).
+    void onTap(std::function<void()> tap);
+
+    static constexpr float kRowHeight = 26, kTextSize = 20;
+    static constexpr eng::Color3B kLit{255, 220, 0};
+    static constexpr eng::Color3B kPlain{255, 255, 255};
+
+    eng::RefPtr<eng::Node> node;
+    // Rows from the royal flush down to the pair.
+    std::array<eng::RefPtr<eng::BMFontLabel>, 9> names, pays;
+    eng::RefPtr<eng::BMFontLabel> returnLabel;
+
+  private:
+    int gameType_;
+};
+
+// "Return with perfect play 252.42%" for the game's own paytable.
+std::string returnText(int gameType);
+
+}  // namespace coach

@@ -1,0 +1,122 @@
+// The coach's view at the table.
+#include "game/coach/TableCoach.h"
+
+#include "engine/Settings.h"
+#include "game/coach/StatisticsDialog.h"
+#include "game/table/gameScene.h"
+
+namespace coach {
+
+namespace {
+// Between the hold buttons and the lower panel of the portrait table.
+constexpr float kBandX = 40, kBandY = 588, kBandWidth = 720;
+constexpr eng::Color3B kMarkColour{120, 255, 120};
+constexpr float kMarkTextSize = 26;
+}  // namespace
+
+TableCoach::TableCoach(gameScene& table) : coach(table.play), table_(table) {
+    eng::SettingsStore& store = eng::SettingsStore::shared();
+    adviceOn_ = analysis::adviceOn(store);
+    if (gameScene::portrait) {
+        band = std::make_unique<PaytableBand>(table, kBandX, kBandY, kBandWidth,
+                                              table.play.gameType(), table.play.currentBet(),
+                                              table.sideGameLabel->getLocalZOrder() - 1);
+        band->onTap([this] { openStatistics(); });
+        band->setVisible(analysis::paytableShown(store));
+    }
+    table.play.onHolding = [this] { dealt(); };
+    table.play.onHandEnded = [this](const HandResult& r) { handShown(r); };
+    for (int slot = 0; slot < kHandSize; ++slot) {
+        eng::MenuItemImage* card = table.cardButtons[slot].get();
+        auto mark = eng::BMFontLabel::create("HOLD", GraphicsBase::fontName);
+        mark->setScale(kMarkTextSize / 35);
+        mark->setColor(kMarkColour);
+        const eng::Size size = card->getContentSize();
+        mark->setPosition(size.width / 2, size.height + 16);
+        mark->setVisible(false);
+        card->addChild(mark);
+        marks[slot] = mark;
+    }
+}
+
+TableCoach::~TableCoach() {
+    table_.play.onHolding = nullptr;
+    table_.play.onHandEnded = nullptr;
+}
+
+void TableCoach::dealing() {
+    hideMarks();
+    lastAdvice.clear();
+    if (band) band->light(0);
+    coach.dealing();
+}
+
+void TableCoach::dealt() {
+    coach.dealt();
+    if (adviceOn_) showMarks();
+}
+
+void TableCoach::drawing() {
+    hideMarks();
+    lastAdvice = coach.drawing();
+    if (adviceOn_ && !lastAdvice.empty())
+        table_.showMessageBubbleBMLong(table_.areaWidth / 2.0f, 240, lastAdvice, kAdviceTextSize,
+                                       40);
+}
+
+void TableCoach::handShown(const HandResult& result) {
+    if (band && result.row && result.pays) band->light(result.row->status);
+}
+
+void TableCoach::betChanged() {
+    if (band) band->setBet(table_.play.currentBet());
+}
+
+void TableCoach::setAdviceOn(bool on) {
+    adviceOn_ = on;
+    analysis::setAdviceOn(eng::SettingsStore::shared(), on);
+    if (on && table_.state() == HandPlay::State::Holding) {
+        showMarks();
+    } else if (!on) {
+        hideMarks();
+    }
+}
+
+void TableCoach::openStatistics() {
+    StatisticsDialog::openOver(table_, [this] {
+        const eng::SettingsStore& store = eng::SettingsStore::shared();
+        if (analysis::adviceOn(store) != adviceOn_) setAdviceOn(!adviceOn_);
+        if (band) band->setVisible(analysis::paytableShown(store));
+    });
+}
+
+void TableCoach::keyPressed(int key) {
+    auto press = [](const eng::RefPtr<eng::MenuItemImage>& button) {
+        if (button && button->isVisible() && button->isRunning()) button->activate();
+    };
+    if (key >= '1' && key <= '5') {
+        press(table_.cardButtons[key - '1']);
+    } else if (key == ' ' || key == '\r') {
+        press(table_.dealButton);
+    } else if (key == 'b') {
+        press(table_.betButton);
+    } else if (key == 'm') {
+        press(table_.betMaxButton);
+    } else if (key == 'h') {
+        if (!table_.isDialogOpen()) setAdviceOn(!adviceOn_);
+    } else if (key == 's') {
+        openStatistics();
+    }
+}
+
+void TableCoach::showMarks() {
+    if (!coach.hasValues()) return;
+    const int best = coach.best().holdMask;
+    for (int slot = 0; slot < kHandSize; ++slot) marks[slot]->setVisible(best >> slot & 1);
+}
+
+void TableCoach::hideMarks() {
+    for (auto& mark : marks) mark->setVisible(false);
+}
+
+}  // namespace coach

@@ -1,0 +1,58 @@
+// The coach at the poker table: the paytable band of the portrait table, the best hold marked
+// on the cards, the word on a worse hold, the statistics dialog and the table's keys. The
+// table owns it and calls its steps; it plays through the table's HandPlay (analysis::Coach)
+// and draws on the table's layer, whose scene graph owns what it adds. Main thread only.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "game/analysis/Coach.h"
+#include "game/coach/PaytableBand.h"
+
+class gameScene;
+
+namespace coach {
+
+class TableCoach {
+  public:
+    // Sets the play's onHolding and onHandEnded while it lives.
+    explicit TableCoach(gameScene& table);
+    ~TableCoach();
+    TableCoach(const TableCoach&) = delete;
+    TableCoach& operator=(const TableCoach&) = delete;
+
+    // Hand steps: dealing and drawing called by the table before the play's own, dealt and
+    // handShown by the play's hooks.
+    void dealing();
+    void dealt();
+    void drawing();
+    void handShown(const HandResult& result);
+    void betChanged();
+
+    // The table's keys: 1 to 5 hold, Space or Enter deal and draw, B bet, M bet max,
+    // H advice on or off, S statistics. Each goes through the button a tap would press.
+    void keyPressed(int key);
+
+    void setAdviceOn(bool on);
+    bool adviceOn() const { return adviceOn_; }
+    void openStatistics();
+
+    analysis::Coach coach;
+    std::unique_ptr<PaytableBand> band;  // portrait only; hidden while the setting says so
+    // "HOLD" over the cards of the best hold, while the advice is on and the hand is held.
+    std::array<eng::RefPtr<eng::BMFontLabel>, 5> marks;
+    std::string lastAdvice;  // the last word on a worse hold; empty when the hold was best
+
+    static constexpr float kAdviceTextSize = 24;
+
+  private:
+    void showMarks();
+    void hideMarks();
+
+    gameScene& table_;
+    bool adviceOn_ = false;
+};
+
+}  // namespace coach

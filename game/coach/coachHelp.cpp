@@ -1,0 +1,23 @@
+// The coach's part of the help dialog.
+#include "game/coach/coachHelp.h"
+
+namespace coach {
+
+namespace {
+constexpr float kLineHeight = 30, kTextSize = 22;
+}
+
+std::unique_ptr<PaytableBand> addCoachHelp(GraphicsBase& dialog, float x, float y, float width,
+                                           int gameType, int bet, bool withPaytable) {
+    for (const KeyHelp& k : kKeyboardHelp) {
+        dialog.addBMLabel(x, y + kLineHeight / 2, k.keys, kTextSize)->setAnchorPoint({0, 0.5f});
+        dialog.addBMLabel(x + width * 0.35f, y + kLineHeight / 2, k.action, kTextSize)
+            ->setAnchorPoint({0, 0.5f});
+        y += kLineHeight;
+    }
+    if (!withPaytable) return nullptr;
+    return std::make_unique<PaytableBand>(dialog, x, y + kLineHeight / 2, width, gameType, bet,
+                                          static_cast<int>(dialog.getChildrenCount()) + 1);
+}
+
+}  // namespace coach

@@ -1,0 +1,168 @@
+// The 32 hold values against brute force: every draw of every hold dealt out and ranked by
+// the table's ranking core; and the paytable scales.
+#include "game/analysis/holdValues.h"
+#include "game/table/cardRanking.h"
+#include "table/tableTestSupport.h"
+
+namespace {
+
+using analysis::PayScale;
+
+struct BruteHold {
+    int64_t draws = 0, payTotal = 0, sixes = 0;
+    std::array<int64_t, 11> byStatus{};
+};
+
+// Deals out every draw of the hold from the 47 unseen cards.
+BruteHold bruteForce(const std::array<int, 5>& deal, int mask, const PayScale& scale) {
+    std::vector<int> unseen;
+    for (int c = 0; c < 52; ++c)
+        if (std::find(deal.begin(), deal.end(), c) == deal.end()) unseen.push_back(c);
+    std::array<int, 5> final{};
+    int held = 0;
+    for (int s = 0; s < 5; ++s)
+        if (mask >> s & 1) final[held++] = deal[s];
+    const int drawn = 5 - held;
+    // The pay of each status on this scale, from the classes that reach it.
+    std::array<int, 11> payOfStatus{};
+    for (int cls = 0; cls < analysis::kPayClassCount; ++cls)
+        payOfStatus[analysis::statusOf(static_cast<analysis::PayClass>(cls), scale.gameType)] =
+            std::max(payOfStatus[analysis::statusOf(static_cast<analysis::PayClass>(cls),
+                                                    scale.gameType)],
+                     scale.multiplier[cls]);
+    BruteHold out;
+    std::array<int, 5> pick{};
+    auto visit = [&](auto&& self, int from, int depth) -> void {
+        if (depth == drawn) {
+            for (int i = 0; i < drawn; ++i) final[held + i] = unseen[pick[i]];
+            const PayRow& row =
+                ranking::rankPlainHand(ranking::PlainHand::fromDeckIndexes(final), scale.gameType);
+            ++out.draws;
+            ++out.byStatus[row.status];
+            out.payTotal += payOfStatus[row.status];
+            for (int c : final) out.sixes += deckValue(c) == cardValue::Six;
+            return;
+        }
+        for (int i = from; i < 47; ++i) {
+            pick[depth] = i;
+            self(self, i + 1, depth + 1);
+        }
+    };
+    visit(visit, 0, 0);
+    return out;
+}
+
+struct DealCase {
+    const char* cards;
+    int gameType;
+};
+
+class holdValuesTest : public ::testing::TestWithParam<DealCase> {};
+
+TEST_P(holdValuesTest, EveryHoldMatchesBruteForce) {
+    const DealCase& c = GetParam();
+    const auto deal = deckIndexesOf(c.cards);
+    const PayScale scale = PayScale::ofGame(c.gameType);
+    const analysis::HoldValues values = analysis::holdValues(deal, scale, true);
+    for (int mask = 0; mask < 32; ++mask) {
+        SCOPED_TRACE("hold " + analysis::describeHold(deal, mask));
+        const BruteHold brute = bruteForce(deal, mask, scale);
+        const analysis::HoldValue& v = values[mask];
+        EXPECT_EQ(v.holdMask, mask);
+        EXPECT_EQ(v.draws, brute.draws);
+        EXPECT_EQ(v.payTotal, brute.payTotal);
+        // Expected Sixes, times 47, over every draw: sixTotal / 47 = sixes / draws.
+        EXPECT_EQ(int64_t{v.sixTotal} * brute.draws, brute.sixes * 47);
+
+        std::array<int64_t, 11> byStatus{};
+        const auto finals = analysis::finalHandCounts(deal, mask);
+        for (int cls = 0; cls < analysis::kPayClassCount; ++cls)
+            byStatus[analysis::statusOf(static_cast<analysis::PayClass>(cls), c.gameType)] +=
+                finals[cls];
+        EXPECT_EQ(byStatus, brute.byStatus);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Deals, holdValuesTest,
+                         ::testing::Values(DealCase{"Ts Js Qs Ks 2d", 1},  // four to a royal
+                                           DealCase{"6c 6h 6s 2d 9c", 1},  // Sixes for the side
+                                           DealCase{"Tc Th 4s 5d Jc", 2},  // low pair on jacks
+                                           DealCase{"Ah 2h 3h 4h 5h", 2},  // pat straight flush
+                                           DealCase{"2c 7d 9h Js Kc", 2}),
+                         [](const auto& info) { return "deal" + std::to_string(info.index); });
+
+TEST(holdValues, BestHoldAndItsValue) {
+    const auto deal = deckIndexesOf("Ts Js Qs Ks 2d");
+    const auto values = analysis::holdValues(deal, PayScale::ofGame(kJacksOrBetterGame));
+    const analysis::HoldValue& best = analysis::bestHold(values);
+    EXPECT_EQ(best.holdMask, 0b01111);
+    EXPECT_EQ(analysis::describeHold(deal, best.holdMask), "Ts Js Qs Ks");
+    EXPECT_EQ(analysis::describeHold(deal, 0), "nothing");
+    // Of the 47 draws: the As, the 9s (straight flush), 7 more spades (flush), 6 straights
+    // (three Nines and three Aces), 9 pairs of Jacks to Kings; the rest nothing.
+    EXPECT_EQ(best.draws, 47);
+    EXPECT_EQ(best.payTotal, 250 + 50 + 7 * 8 + 6 * 7 + 9 * 2);
+    EXPECT_NEAR(best.credits(10), best.value() * 10, 1e-12);
+    for (const auto& v : values) EXPECT_FALSE(analysis::worthMore(v, best));
+}
+
+TEST(holdValues, ExactComparisonSeesTinyDifferences) {
+    analysis::HoldValue a, b;
+    a.draws = 1533939;
+    a.payTotal = 1533940;  // 1 + 1 / 1533939
+    b.draws = 178365;
+    b.payTotal = 178365;  // exactly 1
+    EXPECT_TRUE(analysis::worthMore(a, b));
+    EXPECT_FALSE(analysis::worthMore(b, a));
+    b.sixTotal = 1;  // 1 + 1 / 47
+    EXPECT_TRUE(analysis::worthMore(b, a));
+}
+
+TEST(payScale, MultiplierLists) {
+    struct Case {
+        const char* text;
+        int gameType;
+        bool ok;
+        std::vector<int> list;  // the nine multipliers read back
+    };
+    const Case cases[] = {
+        {"800,50,25,9,6,4,3,2,1", 2, true, {800, 50, 25, 9, 6, 4, 3, 2, 1}},
+        {"250,50,20,15,8,7,6,5,2", 1, true, {250, 50, 20, 15, 8, 7, 6, 5, 2}},
+        {"800,50,25,9,6,4,3,2", 2, true, {800, 50, 25, 9, 6, 4, 3, 2, 0}},  // pairs pay nothing
+        {"", 1, false, {}},
+        {"800,,25", 1, false, {}},
+        {"800,50,x", 1, false, {}},
+        {"800,50,", 1, false, {}},
+        {"1,2,3,4,5,6,7,8,9,10", 1, false, {}},
+        {"-1,2", 1, false, {}},
+        {"2000000", 1, false, {}},
+        {" 800", 1, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<int> pays;
+        std::string error;
+        PayScale scale;
+        const bool ok = PayScale::parseList(c.text, pays, error) &&
+                        PayScale::fromMultipliers(c.gameType, pays, scale, error);
+        EXPECT_EQ(ok, c.ok) << error;
+        if (ok) {
+            EXPECT_EQ(scale.list(), c.list);
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
+TEST(payScale, TheGamesOwnTablesAndTheLowPair) {
+    const PayScale anyPair = PayScale::ofGame(kAnyPairGame);
+    const PayScale jacks = PayScale::ofGame(kJacksOrBetterGame);
+    const auto low = static_cast<int>(analysis::PayClass::LowPair);
+    const auto high = static_cast<int>(analysis::PayClass::HighPair);
+    EXPECT_EQ(anyPair.multiplier[low], 2);
+    EXPECT_EQ(jacks.multiplier[low], 0);
+    EXPECT_EQ(jacks.multiplier[high], 2);
+    EXPECT_EQ(jacks.list(), (std::vector<int>{250, 50, 20, 15, 8, 7, 6, 5, 2}));
+}
+
+}  // namespace
