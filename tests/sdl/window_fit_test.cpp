@@ -60,3 +60,13 @@ TEST(WindowFit, TheShapedWindowStaysOnTheScreen) {
         EXPECT_EQ(r.h, c.wantH) << c.newW << "x" << c.newH;
     }
 }
+
+// A window manager that gives every window the whole screen, whatever it asks for, sends no state
+// the game could see; asking again for a shaped size would leave the game drawing for a size the
+// window does not have.
+TEST(WindowFit, AWindowFillingTheScreenKeepsItsSize) {
+    PixelRect r = keepShape(800, 1280, 1600, 1400, 800, 1280, 1600, 1400);
+    EXPECT_EQ(r, (PixelRect{0, 0, 1600, 1400}));
+    r = keepShape(800, 1280, 1600, 1000, 800, 1280, 1600, 1400);  // only as wide: in shape
+    EXPECT_EQ(r, (PixelRect{0, 0, 875, 1400}));
+}

@@ -23,6 +23,9 @@ PixelRect letterbox(int outW, int outH, float designW, float designH) {
 PixelRect keepShape(int oldW, int oldH, int newW, int newH, float designW, float designH, int maxW,
                     int maxH) {
     if (newW <= 0 || newH <= 0 || designW <= 0 || designH <= 0) return {0, 0, newW, newH};
+    // A window that fills the whole usable area was maximised by its window manager (some
+    // maximise every window and refuse any other size): it stays as it is, letterboxed.
+    if (maxW > 0 && maxH > 0 && newW >= maxW && newH >= maxH) return {0, 0, newW, newH};
     const double shape = designW / designH;
     const double dw = oldW > 0 ? std::abs(newW - oldW) / double(oldW) : 1;
     const double dh = oldH > 0 ? std::abs(newH - oldH) / double(oldH) : 0;
