@@ -11,15 +11,22 @@
 #include "game/core/gameData.h"
 #include "game/menus/MenuScene.h"
 #include "game/menus/SplashScene.h"
+#include "game/online/LeaderboardScene.h"
+#include "game/online/LoginDialog.h"
+#include "game/online/SupportScene.h"
+#include "game/online/leaderboardWorker.h"
 #include "game/promo/CrossAds.h"
 #include "game/promo/GamesLayer.h"
 #include "game/table/gameScene.h"
+#include "game/ui/GraphicsBase.h"
 
 namespace desktop {
 
 namespace {
 // The poker table directly: portrait is theme 0, any other theme plays it in landscape.
+// A run that starts here skips the launch screens, so it registers the device as they would.
 void startTable(int theme) {
+    leaderboardWorker::startAndRequestDeviceKey();
     gameData::getData()->theme = theme;
     eng::Director::shared().runWithScene(gameScene::scene());
 }
@@ -41,6 +48,20 @@ void startGamesList(bool exitScreen) {
     eng::Director::shared().pushScene(GamesLayer::scene());
 }
 
+// The login form over the menu, opened as the leaderboard screen's login button opens it.
+void startLogin() {
+    auto scene = MenuScene::scene();
+    run(scene);
+    auto* menu = scene->getChildrenCount() > 0
+                     ? dynamic_cast<GraphicsBase*>(scene->getChildren().at(0).get())
+                     : nullptr;
+    if (!menu) return;
+    if (auto dialog = LoginDialog::create()) {
+        dialog->getLoginLayer(true);
+        menu->openDialog(dialog.get());
+    }
+}
+
 const std::map<std::string, std::function<void(const Options&)>>& starts() {
     static const std::map<std::string, std::function<void(const Options&)>> s = {
         {"launch", [](const Options&) { run(AppDelegate::firstScene()); }},
@@ -51,6 +72,13 @@ const std::map<std::string, std::function<void(const Options&)>>& starts() {
         {"exit", [](const Options&) { startGamesList(true); }},
         {"table", [](const Options&) { startTable(0); }},
         {"table-landscape", [](const Options&) { startTable(1); }},
+        {"login", [](const Options&) { startLogin(); }},
+        {"leaderboard", [](const Options&) { run(LeaderboardScene::scene()); }},
+        {"support",
+         [](const Options&) {
+             SupportScene::ScreenView = 0;
+             run(SupportScene::scene());
+         }},
         {"wheel", [](const Options&) { startOverTable(FortuneWheelScene::scene); }},
         {"bigbet", [](const Options&) { startOverTable(MatakaScene::scene); }},
         {"demo", [](const Options&) { run(createDemoScene()); }},

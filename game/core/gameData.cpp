@@ -241,8 +241,9 @@ void gameData::setTargetString(const std::string& text, int code) {
 }
 
 void gameData::dataRecieved(eng::Ref* object) {
+    // Posted texts may carry reply or account fields: only the length is logged.
     if (auto* text = dynamic_cast<eng::String*>(object))
-        eng::log("NETWORK data: %s", text->c_str());
+        eng::log("NETWORK data: %zu bytes", text->str().size());
 }
 
 void gameData::inAppRecieved(eng::Ref* object) {

@@ -1,7 +1,10 @@
 // The menu's openers. Each later screen replaces its body here, in one place.
 #include "game/menus/menuOpeners.h"
 
+#include "engine/Director.h"
 #include "engine/Log.h"
+#include "game/online/LeaderboardScene.h"
+#include "game/online/SupportScene.h"
 
 namespace menuOpeners {
 
@@ -24,11 +27,11 @@ void openOptionsScreen() {
 }
 
 void openLeaderboardScreen() {
-    notYet("leaderboard screen");
+    eng::Director::shared().pushScene(LeaderboardScene::scene());
 }
 
 void openSupportScreen() {
-    notYet("support screen");
+    eng::Director::shared().pushScene(SupportScene::scene());
 }
 
 }  // namespace menuOpeners

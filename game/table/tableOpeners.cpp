@@ -1,9 +1,13 @@
 // The table's openers. Each later screen replaces its body here, in one place.
 #include "game/table/tableOpeners.h"
 
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "game/bonus/BonusScene.h"
 #include "game/bonus/GiftScene.h"
+#include "game/online/LeaderboardScene.h"
+#include "game/online/SupportScene.h"
+#include "game/online/leaderboardWorker.h"
 #include "game/table/gameScene.h"
 
 namespace tableOpeners {
@@ -39,15 +43,15 @@ void openGiftBoxIfDue(gameScene& table, bool landscape) {
 }
 
 void openLeaderboardScreen() {
-    notYet("leaderboard screen");
+    eng::Director::shared().pushScene(LeaderboardScene::scene());
 }
 
 void openSupportScreen() {
-    notYet("support screen");
+    eng::Director::shared().pushScene(SupportScene::scene());
 }
 
 void requestFirstRank() {
-    notYet("first rank request");
+    leaderboardWorker::requestRank();
 }
 
 void openOptionsScreen() {
@@ -59,11 +63,11 @@ bool hasOptionsScreen() {
 }
 
 bool hasLeaderboardScreen() {
-    return false;
+    return true;
 }
 
 bool hasSupportScreen() {
-    return false;
+    return true;
 }
 
 }  // namespace tableOpeners

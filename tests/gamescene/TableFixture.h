@@ -14,6 +14,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
+#include "game/online/leaderboardWorker.h"
 #include "game/table/gameScene.h"
 #include "support/Stepping.h"
 #include "table/tableTestSupport.h"
@@ -26,11 +27,13 @@ class TableTest : public CoreTest {
         d.reset();
         d.setDesignResolutionSize(800, 1280, eng::ResolutionPolicy::ExactFit);
         eng::FileUtils::shared().setSearchPaths({"ads1", "gfx", "fonts"});
+        leaderboardWorker::resetForTests();
     }
     void TearDown() override {
         eng::Director::shared().reset();
         table = nullptr;
         scene.reset();
+        leaderboardWorker::resetForTests();
         eng::FileUtils::shared().setSearchPaths({});
         eng::queuedRandom()->clear();
         CoreTest::TearDown();

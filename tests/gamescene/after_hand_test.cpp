@@ -4,6 +4,8 @@
 #include "TableFixture.h"
 #include "engine/Notification.h"
 #include "game/achievements/AchievementLayer.h"
+#include "game/online/LeaderboardScene.h"
+#include "game/online/leaderboardWorker.h"
 #include "game/table/tableOpeners.h"
 
 namespace {
@@ -190,12 +192,22 @@ TEST_F(TableTest, AchievementNotificationsCountTheirTarget) {
 }
 
 TEST_F(TableTest, RankAndScoreNotificationsReachTheirLabels) {
+    auto& centre = eng::NotificationCenter::shared();
+    auto workerListens = [&centre] {
+        return centre.isObserving(static_cast<GraphicsBase*>(&leaderboardWorker::worker()),
+                                  "httpresponse");
+    };
     gameScene& t = open(true);
-    EXPECT_EQ(logLines("first rank request"), 1);
+    // The first table of the run asks the background worker for the rank.
+    EXPECT_TRUE(workerListens());
     EXPECT_FALSE(gameScene::isFirst);
     EXPECT_EQ(GraphicsBase::scoreCallBack, &t);
+    // A successful rank reply without a rank ends the worker's listening.
+    centre.post("httpresponse",
+                eng::makeString(R"({"data":"{\"status\":\"success\",\"rank\":\"\"}",)"
+                                R"("command":"myrank"})"));
+    EXPECT_FALSE(workerListens());
 
-    auto& centre = eng::NotificationCenter::shared();
     centre.post("rankupdate", eng::makeString("#42"));
     EXPECT_EQ(t.rankLabel->getString(), "#42");
     EXPECT_EQ(gameScene::strRank, "#42");
@@ -219,7 +231,7 @@ TEST_F(TableTest, RankAndScoreNotificationsReachTheirLabels) {
     eng::Director::shared().reset();
     gameScene& next = open(true);
     EXPECT_EQ(next.rankLabel->getString(), "#7");
-    EXPECT_EQ(logLines("first rank request"), 1);
+    EXPECT_FALSE(workerListens());
 }
 
 TEST_F(TableTest, TheBackKeyLeavesTheTableAndStopsListening) {
@@ -258,29 +270,45 @@ TEST_F(TableTest, ATableThatCannotLeaveKeepsCountingAchievements) {
 TEST_F(TableTest, TheOtherButtonsOpenWhatTheyName) {
     struct Case {
         eng::RefPtr<eng::MenuItemImage> gameScene::*button;
-        const char* opens;
-        bool exists;  // a button whose screen is not built yet changes nothing
+        const char* opens;   // the log line of a dialog not built yet, or
+        const char* pushes;  // the screen pushed over the table
     };
     const Case cases[] = {
-        {&gameScene::leaderButton, "leaderboard screen", tableOpeners::hasLeaderboardScreen()},
-        {&gameScene::settingsButton, "settings dialog", true},
-        {&gameScene::helpButton, "help dialog", true},
-        {&gameScene::supportButton, "support screen", tableOpeners::hasSupportScreen()},
+        {&gameScene::leaderButton, nullptr, "LeaderboardScene"},
+        {&gameScene::settingsButton, "settings dialog", nullptr},
+        {&gameScene::helpButton, "help dialog", nullptr},
+        {&gameScene::supportButton, nullptr, "SupportScene"},
+    };
+    auto pushedScreen = [] {
+        eng::Scene* running = eng::Director::shared().getRunningScene();
+        return running && running->getChildrenCount() > 0
+                   ? std::string(running->getChildren().at(0)->typeName())
+                   : std::string();
     };
     gameScene& t = open(true);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.opens);
-        const int before = logLines(c.opens);
+        SCOPED_TRACE(c.opens ? c.opens : c.pushes);
+        const int before = c.opens ? logLines(c.opens) : 0;
         const std::size_t sounds = recorder().effects.size();
         tap((t.*c.button).get());
-        EXPECT_EQ(logLines(c.opens), before + (c.exists ? 1 : 0));
-        ASSERT_EQ(recorder().effects.size(), sounds + (c.exists ? 1 : 0));
-        if (c.exists) {
-            EXPECT_EQ(recorder().effects.back().file, "sfx/menu_option.wav");
+        frames(1);
+        if (c.opens) {
+            EXPECT_EQ(logLines(c.opens), before + 1);
+        } else {
+            EXPECT_EQ(pushedScreen(), c.pushes);
+            eng::Director::shared().popScene();
+            frames(1);
+            EXPECT_EQ(pushedScreen(), "gameScene");
         }
+        ASSERT_EQ(recorder().effects.size(), sounds + 1);
+        EXPECT_EQ(recorder().effects.back().file, "sfx/menu_option.wav");
         t.setDialogOpen(true);
         tap((t.*c.button).get());
-        EXPECT_EQ(logLines(c.opens), before + (c.exists ? 1 : 0));
+        frames(1);
+        if (c.opens) {
+            EXPECT_EQ(logLines(c.opens), before + 1);
+        }
+        EXPECT_EQ(pushedScreen(), "gameScene");
         t.setDialogOpen(false);
     }
     eng::Director::shared().reset();
@@ -291,7 +319,10 @@ TEST_F(TableTest, TheOtherButtonsOpenWhatTheyName) {
     for (const Case& c : cases) {
         if (!(l.*c.button)) continue;
         tap((l.*c.button).get());
-        EXPECT_EQ(logLines(c.opens), c.exists ? 1 : 0) << c.opens;
+        frames(1);
+        if (c.opens) {
+            EXPECT_EQ(logLines(c.opens), 1) << c.opens;
+        }
     }
     const std::size_t sounds = recorder().effects.size();
     tap(l.shareButton.get());

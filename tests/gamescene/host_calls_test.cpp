@@ -5,18 +5,23 @@
 
 using Calls = std::vector<std::string>;
 
+// The requests the table's screens send through the host's web transport.
+const std::string kFirstRank =
+    R"(ExecuteRequest("/Score.svc/Rest/myrank",)"
+    R"("{\"game\":\"zndrl\",\"devID\":\"\",\"asc\":0,\"ahead\":2,\"report\":\"all\"}","myrank"))";
+const std::string kDeviceKey =
+    R"(ExecuteRequest("/Score.svc/Rest/devid","{\"game\":\"zndrl\"}","devkey"))";
+
 TEST_F(TableHostTest, TheBannerShowsAtTheTableAndHidesOnTheWayOut) {
     gameScene& t = open(true);
-    EXPECT_EQ(tablehost::takeCalls(), Calls{"showAds(1)"});
+    // The first table of the run also asks for the player's rank.
+    EXPECT_EQ(tablehost::takeCalls(), (Calls{"showAds(1)", kFirstRank}));
     tap(t.leaderButton.get());
     tap(t.supportButton.get());
     tap(t.settingsButton.get());
     tap(t.helpButton.get());
-    // Buttons and keys whose screens are not built yet ask the host for nothing.
-    Calls hidden;
-    if (tableOpeners::hasLeaderboardScreen()) hidden.push_back("showAds(0)");
-    if (tableOpeners::hasSupportScreen()) hidden.push_back("showAds(0)");
-    EXPECT_EQ(tablehost::takeCalls(), hidden);
+    // The leaderboard screen asks for a device key while the game has none.
+    EXPECT_EQ(tablehost::takeCalls(), (Calls{"showAds(0)", kDeviceKey, "showAds(0)"}));
     eng::Director::shared().getTouchDispatcher().keyBack();
     EXPECT_EQ(tablehost::takeCalls(),
               tableOpeners::hasOptionsScreen() ? Calls{"showAds(0)"} : Calls{});
