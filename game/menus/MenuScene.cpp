@@ -183,6 +183,9 @@ void MenuScene::onKeyBackClicked() {
         return;
     }
     observers.stop(kEnableDisable);
+    // Nothing will enable the buttons again now, not even the close of a dialog open under the
+    // exit screen; the dialog-open flag alone keeps them inert while it stands.
+    for (const auto& b : *buttons) static_cast<eng::MenuItemImage*>(b.get())->setEnabled(true);
     GamesLayer::bExitAd = true;
     eng::Director::shared().pushScene(GamesLayer::scene());
 }

@@ -209,6 +209,28 @@ TEST_F(MenuSceneTest, BackKeyOpensTheExitScreenAndTheMenuStopsFollowingEnableDis
     EXPECT_EQ(enabledStates(m), kAllEnabled);
 }
 
+// The achievements list disables the buttons; the back key, Cancel on the exit screen, then the
+// list's close: the menu no longer hears the list's "1", and must not be left dead.
+TEST_F(MenuSceneTest, ADialogClosedAfterAVisitToTheExitScreenLeavesTheMenuPlayable) {
+    MenuScene& m = open();
+    tap(m.achievementsButton.get());
+    seconds(0.3);
+    ASSERT_NE(openDialog(), nullptr);
+    back();
+    tap(running<GamesLayer>()->cancelButton.get());
+    frames(1);
+    ASSERT_EQ(running<MenuScene>(), &m);
+    tap(openDialog()->closeButton.get());
+    seconds(0.4);
+    EXPECT_FALSE(m.isDialogOpen());
+    EXPECT_EQ(enabledStates(m), kAllEnabled);
+
+    menuhost::takeCalls();
+    tap(m.moreGamesButton.get());
+    frames(1);
+    EXPECT_EQ(runningType(), "GamesLayer");
+}
+
 TEST_F(MenuSceneTest, BackKeyWithoutAdvertsShowsTheHostsExitAdvert) {
     gameData::bAdSupported = false;
     MenuScene& m = open();

@@ -40,3 +40,33 @@ TEST(WindowFit, TheSideThePlayerDraggedLeads) {
         EXPECT_EQ(r.h, c.wantH) << c.newW << "x" << c.newH;
     }
 }
+
+// A drag that would push the window past the screen's edge (a wider window on a short screen)
+// keeps the shape at the largest size that still fits.
+TEST(WindowFit, TheShapedWindowStaysOnTheScreen) {
+    struct Case {
+        int oldW, oldH, newW, newH, maxW, maxH;
+        int wantW, wantH;
+    };
+    const Case cases[] = {
+        {375, 600, 1500, 1300, 1600, 1400, 875, 1400},  // the width leads past the bottom
+        {800, 1280, 800, 1500, 1600, 1400, 875, 1400},  // the height dragged past it
+        {400, 640, 500, 640, 1600, 1400, 500, 800},     // fits: unchanged
+        {400, 640, 500, 640, 0, 0, 500, 800},           // no screen known: no limit
+    };
+    for (const Case& c : cases) {
+        PixelRect r = keepShape(c.oldW, c.oldH, c.newW, c.newH, 800, 1280, c.maxW, c.maxH);
+        EXPECT_EQ(r.w, c.wantW) << c.newW << "x" << c.newH;
+        EXPECT_EQ(r.h, c.wantH) << c.newW << "x" << c.newH;
+    }
+}
+
+// A window manager that gives every window the whole screen, whatever it asks for, sends no state
+// the game could see; asking again for a shaped size would leave the game drawing for a size the
+// window does not have.
+TEST(WindowFit, AWindowFillingTheScreenKeepsItsSize) {
+    PixelRect r = keepShape(800, 1280, 1600, 1400, 800, 1280, 1600, 1400);
+    EXPECT_EQ(r, (PixelRect{0, 0, 1600, 1400}));
+    r = keepShape(800, 1280, 1600, 1000, 800, 1280, 1600, 1400);  // only as wide: in shape
+    EXPECT_EQ(r, (PixelRect{0, 0, 875, 1400}));
+}

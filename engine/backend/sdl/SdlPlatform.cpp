@@ -367,7 +367,18 @@ void SdlPlatform::keepWindowShape(int w, int h) {
     windowH_ = h;
     if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) return;
     const Size design = Director::shared().getDesignResolutionSize();
-    const PixelRect want = keepShape(oldW, oldH, w, h, design.width, design.height);
+    // The window, with its frame, stays within the usable area of the screen it is on.
+    int maxW = 0, maxH = 0;
+    SDL_Rect usable;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+            top = left = bottom = right = 0;
+        maxW = std::max(1, usable.w - left - right);
+        maxH = std::max(1, usable.h - top - bottom);
+    }
+    const PixelRect want = keepShape(oldW, oldH, w, h, design.width, design.height, maxW, maxH);
     if (std::abs(want.w - w) <= 1 && std::abs(want.h - h) <= 1) return;
     windowW_ = want.w;
     windowH_ = want.h;

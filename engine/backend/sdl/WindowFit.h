@@ -13,7 +13,10 @@ struct PixelRect {
 PixelRect letterbox(int outW, int outH, float designW, float designH);
 
 // The size a window resized from (oldW, oldH) to (newW, newH) should take to keep the design's
-// shape: the side the player changed more leads, the other follows.
-PixelRect keepShape(int oldW, int oldH, int newW, int newH, float designW, float designH);
+// shape: the side the player changed more leads, the other follows. A size that would not fit
+// in maxW × maxH (the screen's usable area; 0 for no limit) shrinks, still in shape, to fit; a
+// window that fills that whole area keeps its size (it is shown letterboxed).
+PixelRect keepShape(int oldW, int oldH, int newW, int newH, float designW, float designH,
+                    int maxW = 0, int maxH = 0);
 
 }  // namespace eng::sdl
