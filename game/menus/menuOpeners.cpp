@@ -1,7 +1,11 @@
 // The menu's openers. Each later screen replaces its body here, in one place.
 #include "game/menus/menuOpeners.h"
 
+#include "engine/Director.h"
 #include "engine/Log.h"
+#include "game/menus/HelpScene.h"
+#include "game/menus/OptionsScene.h"
+#include "game/menus/SettingsScene.h"
 
 namespace menuOpeners {
 
@@ -11,16 +15,20 @@ void notYet(const char* what) {
 }
 }  // namespace
 
-void openSettingsDialog(GraphicsBase&) {
-    notYet("settings dialog");
+void openSettingsDialog(GraphicsBase& menu) {
+    auto dialog = eng::make<SettingsScene>();
+    if (dialog->getBackGroundLayer()) menu.openDialog(dialog.get());
 }
 
-void openHelpDialog(GraphicsBase&) {
-    notYet("help dialog");
+void openHelpDialog(GraphicsBase& menu) {
+    auto dialog = eng::make<HelpScene>();
+    if (dialog->getBackGroundLayer()) menu.openDialog(dialog.get());
 }
 
 void openOptionsScreen() {
-    notYet("options screen");
+    OptionsScene::bFirst = true;
+    eng::Director::shared().replaceScene(OptionsScene::scene(), eng::TransitionKind::PageTurn,
+                                         0.7f);
 }
 
 void openLeaderboardScreen() {

@@ -1,7 +1,12 @@
 // The table's openers. Each later screen replaces its body here, in one place.
 #include "game/table/tableOpeners.h"
 
+#include "engine/Director.h"
 #include "engine/Log.h"
+#include "game/menus/HelpScene.h"
+#include "game/menus/OptionsScene.h"
+#include "game/menus/SettingsScene.h"
+#include "game/menus/SideGameLayer.h"
 #include "game/table/gameScene.h"
 
 namespace tableOpeners {
@@ -12,16 +17,19 @@ void notYet(const char* what) {
 }
 }  // namespace
 
-void openSettingsDialog(gameScene&) {
-    notYet("settings dialog");
+void openSettingsDialog(gameScene& table) {
+    auto dialog = eng::make<SettingsScene>();
+    if (dialog->getBackGroundLayer()) table.openDialog(dialog.get());
 }
 
-void openHelpDialog(gameScene&) {
-    notYet("help dialog");
+void openHelpDialog(gameScene& table) {
+    auto dialog = eng::make<HelpScene>();
+    if (dialog->getBackGroundLayer()) table.openDialog(dialog.get());
 }
 
-void openBuySideGamesDialog(gameScene&, bool) {
-    notYet("side-game purchase dialog");
+void openBuySideGamesDialog(gameScene& table, bool small) {
+    auto dialog = sideGameLayer::create();
+    if (dialog->buySideGamesLayer(small)) table.openDialog(dialog.get());
 }
 
 void openBonusChooser(gameScene&, const std::string&) {
@@ -45,11 +53,12 @@ void requestFirstRank() {
 }
 
 void openOptionsScreen() {
-    notYet("options screen");
+    eng::Director::shared().replaceScene(OptionsScene::scene(), eng::TransitionKind::SlideInLeft,
+                                         0.5f);
 }
 
 bool hasOptionsScreen() {
-    return false;
+    return true;
 }
 
 bool hasLeaderboardScreen() {
