@@ -44,6 +44,8 @@ TEST_F(TableTest, TheBonusChooserRatingAndGiftFollowTheHandCounter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         data().bonus = c.bonus;
+        // An empty inventory would stop play with the purchase offer.
+        data().sidegame = false;
         gameScene& t = open(c.portrait);
         std::vector<int> chooserAfter, giftAfter;
         for (int hand = 1; hand <= 32; ++hand) {
@@ -227,12 +229,19 @@ TEST_F(TableTest, TheBackKeyLeavesTheTableAndStopsListening) {
         gameScene& t = open(portrait);
         // The portrait table leaves only to a screen that exists; the landscape one ends the run.
         const bool leaves = !portrait || tableOpeners::hasOptionsScreen();
-        const int before = logLines("options screen");
         EXPECT_EQ(eng::Director::shared().getTouchDispatcher().keyBack(), 1);
         EXPECT_EQ(GraphicsBase::scoreCallBack == nullptr, leaves);
         EXPECT_EQ(t.isKeypadEnabled(), !leaves);
-        EXPECT_EQ(logLines("options screen"), before + (leaves ? 1 : 0));
         EXPECT_EQ(eng::Director::shared().isEnded(), !portrait);
+        if (portrait) {
+            // The options screen slides in from the left.
+            frames(1);
+            const auto& slide = eng::Director::shared().transition();
+            ASSERT_TRUE(slide.active);
+            EXPECT_EQ(slide.kind, eng::TransitionKind::SlideInLeft);
+            EXPECT_FLOAT_EQ(slide.duration, 0.5f);
+            EXPECT_STREQ(slide.in->getChildren().at(0)->typeName(), "OptionsScene");
+        }
         auto& centre = eng::NotificationCenter::shared();
         for (const char* name : {"rankupdate", "scoreupdate", "achievement"})
             EXPECT_EQ(centre.isObserving(&t, name), !leaves) << name;
@@ -257,40 +266,45 @@ TEST_F(TableTest, ATableThatCannotLeaveKeepsCountingAchievements) {
 TEST_F(TableTest, TheOtherButtonsOpenWhatTheyName) {
     struct Case {
         eng::RefPtr<eng::MenuItemImage> gameScene::*button;
-        const char* opens;
-        bool exists;  // a button whose screen is not built yet changes nothing
+        const char* opens;  // a line of the log, or the type of a dialog over the table
+        bool exists;        // a button whose screen is not built yet changes nothing
     };
     const Case cases[] = {
         {&gameScene::leaderButton, "leaderboard screen", tableOpeners::hasLeaderboardScreen()},
-        {&gameScene::settingsButton, "settings dialog", true},
-        {&gameScene::helpButton, "help dialog", true},
+        {&gameScene::settingsButton, "SettingsScene", true},
+        {&gameScene::helpButton, "HelpScene", true},
         {&gameScene::supportButton, "support screen", tableOpeners::hasSupportScreen()},
     };
+    gameScene* shown = nullptr;
+    auto opened = [&](const Case& c) { return logLines(c.opens) + dialogsOver(*shown, c.opens); };
     gameScene& t = open(true);
+    shown = &t;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opens);
-        const int before = logLines(c.opens);
+        const int before = opened(c);
         const std::size_t sounds = recorder().effects.size();
         tap((t.*c.button).get());
-        EXPECT_EQ(logLines(c.opens), before + (c.exists ? 1 : 0));
+        EXPECT_EQ(opened(c), before + (c.exists ? 1 : 0));
         ASSERT_EQ(recorder().effects.size(), sounds + (c.exists ? 1 : 0));
         if (c.exists) {
             EXPECT_EQ(recorder().effects.back().file, "sfx/menu_option.wav");
         }
         t.setDialogOpen(true);
         tap((t.*c.button).get());
-        EXPECT_EQ(logLines(c.opens), before + (c.exists ? 1 : 0));
+        EXPECT_EQ(opened(c), before + (c.exists ? 1 : 0));
         t.setDialogOpen(false);
     }
     eng::Director::shared().reset();
 
     // Landscape hides them; its share button asks the host, silently.
     gameScene& l = open(false);
+    shown = &l;
     EXPECT_FALSE(l.helpButton);
     for (const Case& c : cases) {
         if (!(l.*c.button)) continue;
+        const int before = opened(c);
         tap((l.*c.button).get());
-        EXPECT_EQ(logLines(c.opens), c.exists ? 1 : 0) << c.opens;
+        EXPECT_EQ(opened(c), before) << c.opens;
     }
     const std::size_t sounds = recorder().effects.size();
     tap(l.shareButton.get());

@@ -30,6 +30,8 @@ TEST_F(TableHostTest, AdvertsAndTheRatingPromptFollowTheHandCounter) {
     for (const Case& c : {Case{true, true, {10, 22}}, Case{false, false, {10, 21}}}) {
         SCOPED_TRACE(c.portrait ? "portrait, bonus on" : "landscape, bonus off");
         data().bonus = c.bonus;
+        // An empty inventory would stop play with the purchase offer.
+        data().sidegame = false;
         open(c.portrait);
         tablehost::takeCalls();
         std::vector<int> advertAfter, ratingAfter;

@@ -1,6 +1,7 @@
 // The main menu: its buttons, the achievements counter, the handlers, the dialog-open flag,
 // "enableDisable" and the back key of both editions.
 #include "MenuFixture.h"
+#include "game/menus/SettingsScene.h"
 #include "game/achievements/AchievementLayer.h"
 
 namespace {
@@ -96,7 +97,7 @@ struct HandlerCase {
 
 TEST_F(MenuSceneTest, EveryButtonDoesItsStepsAndCallsItsOpener) {
     const HandlerCase cases[] = {
-        {"play", &MenuScene::playButton, {"showAds(0)"}, true, "MenuScene"},
+        {"play", &MenuScene::playButton, {"showAds(0)"}, true, "OptionsScene"},
         {"leaderboard", &MenuScene::leaderButton, {"showAds(0)"}, true, "MenuScene"},
         {"support", &MenuScene::supportButton, {"showAds(0)"}, true, "MenuScene"},
         {"help", &MenuScene::helpButton, {}, true, "MenuScene"},
@@ -132,7 +133,12 @@ TEST_F(MenuSceneTest, SettingsDisablesTheButtonsAndEnableDisableOneEnablesThem) 
     tap(m.settingsButton.get());
     EXPECT_EQ(enabledStates(m), kAllDisabled);
     EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"sfx/menu_option.wav"});
-    eng::NotificationCenter::shared().post("enableDisable", eng::makeString("1"));
+    // The settings dialog posts "1" as it closes.
+    SettingsScene* settings = nullptr;
+    for (const auto& child : m.getChildren())
+        if (auto* d = dynamic_cast<SettingsScene*>(child.get())) settings = d;
+    ASSERT_NE(settings, nullptr);
+    tap(settings->closeButton.get());
     EXPECT_EQ(enabledStates(m), kAllEnabled);
 }
 
