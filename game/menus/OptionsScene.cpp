@@ -124,10 +124,13 @@ void OptionsScene::addChoiceRows() {
         const char* heading;
         eng::RefPtr<ChoiceList> list;
     };
-    std::vector<Row> rows = {{"txtgametype.png", eng::make<gameTypeLayer>()},
-                             {"txtcardtype.png", eng::make<CardSelectionLayer>()}};
-    if (gameData::bAdSupported) rows.push_back({"theme.png", eng::make<themeLayer>()});
-    rows.push_back({"txtsidegame.png", sideGameLayer::create()});
+    gameTypeList = eng::make<gameTypeLayer>();
+    cardList = eng::make<CardSelectionLayer>();
+    if (gameData::bAdSupported) themeList = eng::make<themeLayer>();
+    sideGameList = sideGameLayer::create();
+    std::vector<Row> rows = {{"txtgametype.png", gameTypeList}, {"txtcardtype.png", cardList}};
+    if (themeList) rows.push_back({"theme.png", themeList});
+    rows.push_back({"txtsidegame.png", sideGameList});
 
     float y = kRowTop;
     for (Row& row : rows) {

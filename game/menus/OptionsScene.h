@@ -10,6 +10,8 @@
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "game/menus/ChoiceLists.h"
+#include "game/menus/SideGameLayer.h"
 #include "game/ui/GraphicsBase.h"
 
 class OptionsScene : public GraphicsBase {
@@ -56,6 +58,11 @@ class OptionsScene : public GraphicsBase {
     eng::RefPtr<eng::Sprite> referralBadge;  // none when the referral button was not built
     eng::RefPtr<eng::BMFontLabel> referralCount;
     eng::RefPtr<eng::MenuItemImage> sideGamesBox, playButton, buyButton;
+    // The choice lists; no theme list in the edition without adverts.
+    eng::RefPtr<gameTypeLayer> gameTypeList;
+    eng::RefPtr<CardSelectionLayer> cardList;
+    eng::RefPtr<themeLayer> themeList;
+    eng::RefPtr<sideGameLayer> sideGameList;
 
   protected:
     bool init() override;

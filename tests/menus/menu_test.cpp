@@ -1,8 +1,8 @@
 // The main menu: its buttons, the achievements counter, the handlers, the dialog-open flag,
 // "enableDisable" and the back key of both editions.
 #include "MenuFixture.h"
-#include "game/menus/SettingsScene.h"
 #include "game/achievements/AchievementLayer.h"
+#include "game/menus/SettingsScene.h"
 
 namespace {
 
