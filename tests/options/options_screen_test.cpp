@@ -416,7 +416,7 @@ TEST_F(OptionsTest, JacksOrBetterAndDoubleChosenHereArePlayedAtTheTable) {
     keptHand("Th Tc 7c 9s 2h");
     EXPECT_DOUBLE_EQ(data().score, 499);
     EXPECT_EQ(data().nosidegames, 25);
-    keptHand("Jh Jc 7c 9s 2h");
+    keptHand("Jh Jc 3d 5s 8h");  // no card in common with the hand before
     EXPECT_DOUBLE_EQ(data().score, 499 - 1 + 2);
 
     // The table's back key returns here, and the full-screen advert follows the entry.
