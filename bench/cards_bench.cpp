@@ -32,12 +32,11 @@ BENCHMARK(BM_RankPlainHand);
 void BM_DetermineWin(benchmark::State& state) {
     pokerRules rules;
     rules.initDeck();
-    pokerRules::gameType = kJacksOrBetterGame;
     std::size_t i = 0;
     for (auto _ : state) {
         const auto& h = kHands[i++ % kHands.size()];
         for (int s = 0; s < 5; ++s) rules.hand[s]->deckIndex = h[s];
-        benchmark::DoNotOptimize(rules.determineWin());
+        benchmark::DoNotOptimize(rules.determineWin({kJacksOrBetterGame}));
     }
 }
 BENCHMARK(BM_DetermineWin);

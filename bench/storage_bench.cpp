@@ -8,11 +8,21 @@
 
 #include "engine/Audio.h"
 #include "engine/Log.h"
+#include "engine/Paths.h"
 #include "engine/ProtectedStore.h"
 #include "engine/Settings.h"
 #include "game/core/gameData.h"
 
+#include "engine/Notification.h"
+
 namespace {
+
+// The next getData() loads afresh from the scratch folder.
+void dropGameState() {
+    if (!gameData::mydata) return;
+    eng::NotificationCenter::shared().removeAllObservers(gameData::mydata.get());
+    gameData::mydata.reset();
+}
 
 // Plays and records nothing, so a long run does not grow a call record.
 class SilentAudio : public eng::AudioEngine {
@@ -43,14 +53,14 @@ class ScratchData {
         eng::setDataDirectory(dir_);
         eng::SettingsStore::setShared(nullptr);
         eng::ProtectedStore::setShared(nullptr);
-        gameData::resetForTests();
+        dropGameState();
         eng::endAudio();
         eng::setAudioFactory([] { return std::make_unique<SilentAudio>(); });
     }
     ~ScratchData() {
         eng::endAudio();
         eng::setAudioFactory(nullptr);
-        gameData::resetForTests();
+        dropGameState();
         eng::SettingsStore::setShared(nullptr);
         eng::ProtectedStore::setShared(nullptr);
         eng::setDataDirectory("");

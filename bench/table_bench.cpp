@@ -11,7 +11,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/Settings.h"
+#include "engine/Paths.h"
 #include "engine/Texture.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "game/core/gameData.h"

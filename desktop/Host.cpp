@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "desktop/Host.h"
+
 #include "desktop/Automation.h"
-#include "desktop/Starts.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/Settings.h"
+#include "engine/Paths.h"
 #include "engine/jni/JniSupport.h"
 #include "game/host/hostEntryPoints.h"
 #include "game/host/javaInvoke.h"
@@ -20,35 +21,11 @@ namespace desktop {
 
 namespace {
 
-constexpr const char* kHostClassFile = "com/qv/nw/FSAds.class";
 constexpr const char* kNoHost = "no host is running (--no-host, or no Java runtime)";
 
 void JNICALL hostLogNative(JNIEnv* env, jclass, jstring line) {
     eng::platformLog(eng::LogPriority::Debug, "FSAds", "%s",
                      eng::hostStringToUtf8(env, line).c_str());
-}
-
-// One argument of an entry point, as its JNI signature gives it.
-enum class Param { Text, Flag, Int };
-
-bool parseParams(const char* signature, std::vector<Param>& out) {
-    const std::string s = signature;
-    const std::string text = "Ljava/lang/String;";
-    for (std::size_t i = 1; i < s.size() && s[i] != ')';) {
-        if (s[i] == 'Z') {
-            out.push_back(Param::Flag);
-            ++i;
-        } else if (s[i] == 'I') {
-            out.push_back(Param::Int);
-            ++i;
-        } else if (s.compare(i, text.size(), text) == 0) {
-            out.push_back(Param::Text);
-            i += text.size();
-        } else {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The next space-separated word of text from pos; empty at the end.
@@ -92,8 +69,7 @@ std::shared_ptr<DesktopHost> DesktopHost::start() {
     const std::string classes = classesEnv && *classesEnv ? classesEnv : ZENDREL_HOST_CLASSPATH;
     std::error_code ec;
     if (!std::filesystem::exists(lib, ec)) return noHost("no Java runtime at " + lib);
-    if (!std::filesystem::exists(classes + "/" + kHostClassFile, ec))
-        return noHost("no desktop host classes in " + classes);
+    if (!std::filesystem::exists(classes, ec)) return noHost("no desktop host at " + classes);
 
     eng::JavaVmOptions options;
     // -Xrs leaves SIGINT and SIGTERM to the program, which ends its loop cleanly on them.
@@ -163,10 +139,7 @@ Automation::Result DesktopHost::callEntry(const std::string& rest) {
     if (name.empty())
         return Automation::Result::failure("usage: host ENTRY ARG... (" + known + ")");
     if (!entry) return Automation::Result::failure("unknown entry point " + name);
-    std::vector<Param> params;
-    if (!parseParams(entry->signature, params))
-        return Automation::Result::failure("entry point " + name + " cannot be called from here");
-
+    const std::span<const JniKind> params = entry->params;
     JNIEnv* env = eng::envForThread();
     if (!env) return Automation::Result::failure(kNoHost);
     std::vector<jvalue> values(params.size());
@@ -177,13 +150,13 @@ Automation::Result DesktopHost::callEntry(const std::string& rest) {
     for (std::size_t i = 0; i < params.size(); ++i) {
         bool last = i + 1 == params.size();
         std::string word;
-        if (last && params[i] == Param::Text) {
+        if (last && params[i] == JniKind::Text) {
             while (pos < rest.size() && rest[pos] == ' ') ++pos;
             word = rest.substr(pos);
         } else {
             word = nextWord(rest, pos);
         }
-        if (params[i] == Param::Text) {
+        if (params[i] == JniKind::Text) {
             jstring s = eng::newHostString(env, word);
             if (!s) {
                 release();
@@ -191,7 +164,7 @@ Automation::Result DesktopHost::callEntry(const std::string& rest) {
             }
             strings.push_back(s);
             values[i].l = s;
-        } else if (params[i] == Param::Flag) {
+        } else if (params[i] == JniKind::Flag) {
             if (word != "0" && word != "1" && word != "true" && word != "false") {
                 release();
                 return Automation::Result::failure(name + ": argument " + std::to_string(i + 1) +
@@ -216,8 +189,7 @@ Automation::Result DesktopHost::callEntry(const std::string& rest) {
         release();
         return Automation::Result::failure("the host does not declare " + name);
     }
-    bool returnsText = std::string(entry->signature).back() == ';';
-    if (returnsText) {
+    if (entry->result == JniKind::Text) {
         jobject r = env->CallStaticObjectMethodA(host_, method, values.data());
         if (!eng::clearPendingException(env)) {
             fields +=

@@ -1,25 +1,41 @@
 #include "desktop/Starts.h"
 
+#include <functional>
 #include <map>
 
 #include "desktop/DemoScene.h"
 #include "engine/Director.h"
+#include "game/bonus/FortuneWheelScene.h"
+#include "game/bonus/MatakaScene.h"
 #include "game/core/AppDelegate.h"
 #include "game/core/gameData.h"
 #include "game/menus/MenuScene.h"
 #include "game/menus/OptionsScene.h"
 #include "game/menus/SplashScene.h"
+#include "game/online/LeaderboardScene.h"
+#include "game/online/LoginDialog.h"
+#include "game/online/SupportScene.h"
+#include "game/online/leaderboardWorker.h"
 #include "game/promo/CrossAds.h"
 #include "game/promo/GamesLayer.h"
 #include "game/table/gameScene.h"
+#include "game/ui/GraphicsBase.h"
 
 namespace desktop {
 
 namespace {
 // The poker table directly: portrait is theme 0, any other theme plays it in landscape.
+// A run that starts here skips the launch screens, so it registers the device as they would.
 void startTable(int theme) {
+    leaderboardWorker::startAndRequestDeviceKey();
     gameData::getData()->theme = theme;
     eng::Director::shared().runWithScene(gameScene::scene());
+}
+
+// A bonus game pushed over the portrait table, as the bonus chooser pushes it; it pops back there.
+void startOverTable(const std::function<eng::RefPtr<eng::Scene>()>& game) {
+    startTable(0);
+    eng::Director::shared().pushScene(game());
 }
 
 void run(const eng::RefPtr<eng::Scene>& scene) {
@@ -33,8 +49,22 @@ void startGamesList(bool exitScreen) {
     eng::Director::shared().pushScene(GamesLayer::scene());
 }
 
-std::map<std::string, std::function<void(const Options&)>>& starts() {
-    static std::map<std::string, std::function<void(const Options&)>> s = {
+// The login form over the menu, opened as the leaderboard screen's login button opens it.
+void startLogin() {
+    auto scene = MenuScene::scene();
+    run(scene);
+    auto* menu = scene->getChildrenCount() > 0
+                     ? dynamic_cast<GraphicsBase*>(scene->getChildren().at(0).get())
+                     : nullptr;
+    if (!menu) return;
+    if (auto dialog = LoginDialog::create()) {
+        dialog->getLoginLayer(true);
+        menu->openDialog(dialog.get());
+    }
+}
+
+const std::map<std::string, std::function<void(const Options&)>>& starts() {
+    static const std::map<std::string, std::function<void(const Options&)>> s = {
         {"launch", [](const Options&) { run(AppDelegate::firstScene()); }},
         {"loading", [](const Options&) { run(SplashScene::scene()); }},
         {"menu", [](const Options&) { run(MenuScene::scene()); }},
@@ -49,15 +79,20 @@ std::map<std::string, std::function<void(const Options&)>>& starts() {
         {"exit", [](const Options&) { startGamesList(true); }},
         {"table", [](const Options&) { startTable(0); }},
         {"table-landscape", [](const Options&) { startTable(1); }},
+        {"login", [](const Options&) { startLogin(); }},
+        {"leaderboard", [](const Options&) { run(LeaderboardScene::scene()); }},
+        {"support",
+         [](const Options&) {
+             SupportScene::ScreenView = 0;
+             run(SupportScene::scene());
+         }},
+        {"wheel", [](const Options&) { startOverTable(FortuneWheelScene::scene); }},
+        {"bigbet", [](const Options&) { startOverTable(MatakaScene::scene); }},
         {"demo", [](const Options&) { run(createDemoScene()); }},
     };
     return s;
 }
 }  // namespace
-
-void registerStart(const std::string& name, std::function<void(const Options&)> run) {
-    starts()[name] = std::move(run);
-}
 
 bool startScene(const std::string& name, const Options& o) {
     auto it = starts().find(name);

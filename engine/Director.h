@@ -15,7 +15,8 @@ namespace eng {
 
 class Renderer;
 
-enum class ResolutionPolicy { ExactFit, ShowAll, NoBorder };
+// The design area fills the frame, stretched if need be: the one policy the game uses.
+enum class ResolutionPolicy { ExactFit };
 
 enum class TransitionKind { None, PageTurn, SlideInRight, SlideInLeft };
 

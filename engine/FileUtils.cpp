@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Settings.h"
+#include "engine/Paths.h"
 
 namespace eng {
 
@@ -38,8 +38,7 @@ FileUtils& FileUtils::shared() {
 }
 
 FileUtils::FileUtils() {
-    const char* env = std::getenv("ZENDREL_RES_DIR");
-    root_ = env && *env ? env : ZENDREL_RES_DIR;
+    root_ = contentDirectory();
 }
 
 void FileUtils::setResourceRoot(std::string root) {

@@ -18,6 +18,16 @@ void collect(Node* n, std::vector<Node*>& out, bool keys) {
     if (keys ? n->isKeypadEnabled() : n->isTouchEnabled()) out.push_back(n);
     for (; i < kids.size(); ++i) collect(kids[i].get(), out, keys);
 }
+// Whether a clipping ancestor hides the point from n (an item scrolled out of its list).
+bool clippedAway(const Node* n, Vec2 world) {
+    for (const Node* a = n->getParent(); a; a = a->getParent()) {
+        if (!a->clipsChildren()) continue;
+        Vec2 p = a->convertToNodeSpace(world);
+        Size s = a->getContentSize();
+        if (p.x < 0 || p.y < 0 || p.x > s.width || p.y > s.height) return true;
+    }
+    return false;
+}
 }  // namespace
 
 std::vector<Node*> TouchDispatcher::targetsTopmostFirst(Node* root) {
@@ -39,6 +49,7 @@ void TouchDispatcher::touchBegan(int id, Vec2 location) {
     for (Node* n : targetsTopmostFirst(scene)) targets.emplace_back(n);
     for (auto& n : targets) {
         if (!n->isRunning() || !n->isTouchEnabled() || !n->isVisibleInTree()) continue;
+        if (clippedAway(n.get(), location)) continue;
         if (n->getTouchMode() == TouchMode::AllAtOnce) {
             claim.all.push_back(n);
             n->onTouchesBegan({claim.touch});

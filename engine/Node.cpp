@@ -86,12 +86,6 @@ Node* Node::getChildByTag(int tag) const {
     return nullptr;
 }
 
-Node* Node::getChildByName(const std::string& name) const {
-    for (auto& c : children_)
-        if (c->name_ == name) return c.get();
-    return nullptr;
-}
-
 void Node::sortChildren() const {
     if (!dirtyOrder_) return;
     std::stable_sort(children_.begin(), children_.end(),

@@ -77,7 +77,6 @@ class Node : public Ref {
     void removeFromParent(bool cleanup = true);
     void reorderChild(Node* child, int zOrder);
     Node* getChildByTag(int tag) const;
-    Node* getChildByName(const std::string& name) const;
     // Children in drawing order (z-order, then order of adding).
     const std::vector<RefPtr<Node>>& getChildren() const;
     std::size_t getChildrenCount() const { return children_.size(); }
@@ -143,6 +142,9 @@ class Node : public Ref {
     void setTouchMode(TouchMode m) { touchMode_ = m; }
     TouchMode getTouchMode() const { return touchMode_; }
     // One-by-one: return true to claim the touch (later phases come here).
+    // A node that clips its children's drawing (a scrolled list) clips their touches too: a
+    // point outside its content box reaches none of them.
+    virtual bool clipsChildren() const { return false; }
     virtual bool onTouchBegan(const Touch&) { return false; }
     virtual void onTouchMoved(const Touch&) {}
     virtual void onTouchEnded(const Touch&) {}

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "engine/Log.h"
-#include "engine/Settings.h"
+#include "engine/Paths.h"
 
 namespace eng {
 

@@ -41,9 +41,6 @@ class QueuedRandom : public RandomSource {
 RandomSource& random();
 QueuedRandom* queuedRandom();  // the default source, or nullptr once replaced
 void setRandomSource(std::unique_ptr<RandomSource> source);
-inline uint32_t arc4random32() {
-    return random().next();
-}
 
 // Seconds since the epoch.
 class WallClock {

@@ -1,4 +1,4 @@
-// The data directory and the settings store: typed key-value pairs on SQLite, every set
+// The settings store: typed key-value pairs on SQLite in the data directory, every set
 // persisted by itself, batches committed as one transaction. Main thread only.
 #pragma once
 
@@ -10,12 +10,6 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace eng {
-
-// --data DIR if set, else $XDG_DATA_HOME/zendrel, else ~/.local/share/zendrel.
-// Created (mkdir -p, mode 0700) on every call that finds it missing.
-std::string dataDirectory();
-// Empty text goes back to the default. Stores already open keep their files.
-void setDataDirectory(const std::string& dir);
 
 class SettingsStore {
   public:

@@ -50,6 +50,7 @@ class TableView : public Node {
         return make<TableView>(source, viewSize);
     }
     const char* typeName() const override { return "TableView"; }
+    bool clipsChildren() const override { return true; }
     void setDelegate(TableViewDelegate* d) { delegate_ = d; }
     void setDataSource(TableViewDataSource* s) { source_ = s; }
     void setDirection(ScrollDirection d) { direction_ = d; }
@@ -57,10 +58,9 @@ class TableView : public Node {
     void setVerticalFillOrder(VerticalFillOrder o) { fill_ = o; }
     void setViewSize(Size s) { setContentSize(s); }
     Size getViewSize() const { return contentSize_; }
-    // Asks the data source for every cell again; scrolls back to the start.
+    // Asks the data source for every cell again (cells are built anew, never reused); scrolls
+    // back to the start.
     void reloadData();
-    // Reused cells are not kept: every reload builds its cells anew.
-    TableViewCell* dequeueCell() { return nullptr; }
     TableViewCell* cellAtIndex(std::size_t idx) const;
     std::size_t cellCount() const { return cells_.size(); }
     // Scroll position: how far the content has moved from its start, in units.

@@ -1,12 +1,53 @@
 #!/usr/bin/env bash
-# Builds the game and starts it in a window; with no display, runs the headless demo.
+# Builds the game and its local web service, starts the service on a free loopback port with
+# SQLite in the player's data folder, and starts the game pointed at it, in a window; with no
+# display, runs the headless demo. The service stops when the game ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" --target zendrel
+cmake --build build -j"$(nproc)" --target zendrel zendrel-service
+
+# The game's data folder: --data DIR when given, else the one the game picks itself.
+DATA="${XDG_DATA_HOME:-$HOME/.local/share}/zendrel"
+args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+  if [ "${args[$i]}" = "--data" ] && [ $((i + 1)) -lt ${#args[@]} ]; then DATA="${args[$((i + 1))]}"; fi
+done
+SERVICE_DIR="$DATA/service"
+mkdir -p "$SERVICE_DIR"
+
+ready="$(mktemp)"
+build/zendrel-service --data "$SERVICE_DIR" --listen 127.0.0.1:0 >"$ready" 2>>"$SERVICE_DIR/service.log" &
+service_pid=$!
+stop_service() {
+  kill -TERM "$service_pid" 2>/dev/null || true
+  wait "$service_pid" 2>/dev/null || true
+  rm -f "$ready"
+}
+trap stop_service EXIT
+
+port=""
+for _ in $(seq 1 100); do
+  port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$ready")"
+  [ -n "$port" ] && break
+  kill -0 "$service_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$port" ]; then
+  echo "run: the web service did not start; its log:" >&2
+  tail -5 "$SERVICE_DIR/service.log" >&2
+  exit 1
+fi
+export ZENDREL_SERVICE_URL="http://127.0.0.1:$port"
+ZENDREL_CIPHER_MODULUS="$(sed -n 's/^cipher_modulus=//p' "$SERVICE_DIR/fieldkeys.conf")"
+ZENDREL_CIPHER_EXPONENT="$(sed -n 's/^cipher_exponent=//p' "$SERVICE_DIR/fieldkeys.conf")"
+export ZENDREL_CIPHER_MODULUS ZENDREL_CIPHER_EXPONENT
+echo "run: web service at $ZENDREL_SERVICE_URL (data in $SERVICE_DIR)"
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display found; running the headless demo instead"
-  exec bash scripts/demo.sh
+  bash scripts/demo.sh
+else
+  build/zendrel "$@"
 fi
-exec build/zendrel "$@"

@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Notification.h"
+#include "engine/Settings.h"
 #include "game/core/gameData.h"
 #include "game/online/JSONX.h"
 #include "game/online/JsonReader.h"
@@ -130,6 +131,19 @@ eng::RefPtr<target> AchievementLayer::advanceTarget(int id, bool& unlocked) {
     return t;
 }
 
+eng::RefPtr<target> AchievementLayer::advanceAndPay(int id, gameData& data) {
+    eng::SettingsStore::Batch batch(eng::SettingsStore::shared());
+    bool unlocked = false;
+    eng::RefPtr<target> t = advanceTarget(id, unlocked);
+    if (!t) return nullptr;
+    if (unlocked) {
+        data.score += t->bonus;
+        data.save();
+    }
+    batch.commit();
+    return unlocked ? t : nullptr;
+}
+
 // ---- dialogs ----------------------------------------------------------------------------
 
 eng::RefPtr<AchievementLayer> AchievementLayer::createList() {
@@ -199,9 +213,7 @@ bool AchievementLayer::getAchievementUnlockedLayer(const target* t, bool small) 
 
 void AchievementLayer::menuCloseCallback(eng::Ref* /*sender*/) {
     eng::RefPtr<AchievementLayer> keep(this);
-    GraphicsBase* screen = getDialogParent();
-    removeDialogZoomed(this);
-    if (screen) screen->setDialogOpen(false);
+    removeDialogZoomed(this);  // releases the screen below
     eng::NotificationCenter::shared().post("enableDisable", eng::makeString("1"));
 }
 

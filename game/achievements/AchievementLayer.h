@@ -10,6 +10,8 @@
 #include "game/achievements/target.h"
 #include "game/ui/GraphicsBase.h"
 
+class gameData;
+
 class AchievementLayer : public GraphicsBase,
                          public eng::TableViewDataSource,
                          public eng::TableViewDelegate {
@@ -29,9 +31,13 @@ class AchievementLayer : public GraphicsBase,
     // tick, and goal, text and bonus always show the default's. Nothing is written back.
     static eng::RefPtr<eng::Array> getTargets();
     // Counts one event for the target: nullptr when there is no such target or it is already
-    // unlocked; otherwise the counted target, stored at once, with unlocked set when this
-    // count reached its stored goal. Paying the bonus and the popup are the caller's.
+    // unlocked; otherwise the counted target, stored (within the caller's settings batch, if
+    // one is open) with unlocked set when this count reached its stored goal. Paying the
+    // bonus and the popup are the caller's.
     static eng::RefPtr<target> advanceTarget(int id, bool& unlocked);
+    // advanceTarget and, when the target unlocks, its bonus paid into the credits and the game
+    // state saved, all in one transaction. The unlocked target, or nullptr.
+    static eng::RefPtr<target> advanceAndPay(int id, gameData& data);
 
     // ---- dialogs (opened by the caller with GraphicsBase::openDialog) ------------------------
     static eng::RefPtr<AchievementLayer> createList();

@@ -160,12 +160,6 @@ gameData* gameData::getData() {
     return mydata.get();
 }
 
-void gameData::resetForTests() {
-    if (!mydata) return;
-    eng::NotificationCenter::shared().removeAllObservers(mydata.get());
-    mydata.reset();
-}
-
 // The instance lives for the run, so its observations are never removed (the centre may be
 // gone by the time statics are destroyed at exit).
 void gameData::observe() {

@@ -13,9 +13,6 @@ class gameData : public eng::Ref {
     static gameData* getData();
     static inline eng::RefPtr<gameData> mydata;
 
-    // Test-only: drops the instance and its observers, so the next getData() starts afresh.
-    static void resetForTests();
-
     // Reads every persisted field; the store's defaults apply to absent keys.
     void load();
     // Writes the saved fields as one settings batch; `pwd` goes to the protected store.

@@ -2,6 +2,7 @@
 // posts its notification at once on the calling (main) thread.
 #include "game/host/hostEntryPoints.h"
 
+#include <com_qv_nw_FSAds.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -40,31 +41,32 @@ std::string replyEnvelope(const std::string& command, const std::string& data) {
     return std::string(out.GetString(), out.GetSize());
 }
 
-constexpr const char* kOneText = "(Ljava/lang/String;)V";
+// The JNI signature of a static native method, from its C++ type.
+template <class F>
+struct EntryType;
+template <class R, class... A>
+struct EntryType<R (*)(JNIEnv*, jclass, A...)> : JniSignature<R, A...> {};
+
+template <auto F>
+HostEntryPoint entry(const char* name) {
+    using Type = EntryType<decltype(F)>;
+    return {name, Type::text.data(), reinterpret_cast<void*>(F), Type::params, Type::result};
+}
+
+// The name is the function's own, so the two cannot differ.
+#define ZENDREL_ENTRY(name) entry<&Java_com_qv_nw_FSAds_##name>(#name)
 
 const HostEntryPoint kEntryPoints[] = {
-    {"ApiLaunchMenuScreen", kOneText,
-     reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiLaunchMenuScreen)},
-    {"ApiInAppAdResponse", kOneText,
-     reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiInAppAdResponse)},
-    {"ApiInAppResponse", kOneText, reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiInAppResponse)},
-    {"ApiRankUpdate", kOneText, reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiRankUpdate)},
-    {"ApiProductInfo", kOneText, reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiProductInfo)},
-    {"ApiNetworkConnect", "(Z)V", reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiNetworkConnect)},
-    {"ApiLoginResult", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Z)V",
-     reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiLoginResult)},
-    {"ApiStartChallenge", kOneText,
-     reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiStartChallenge)},
-    {"ApiOnBackup", "()Ljava/lang/String;",
-     reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiOnBackup)},
-    {"ApiScoreRestore", kOneText, reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiScoreRestore)},
-    {"ApiScoreUpdate", kOneText, reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiScoreUpdate)},
-    {"ApiCoinUpdate", kOneText, reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiCoinUpdate)},
-    {"ApiMiniGameDisabled", kOneText,
-     reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiMiniGameDisabled)},
-    {"ApiHTTPResponse", "(Ljava/lang/String;Ljava/lang/String;)V",
-     reinterpret_cast<void*>(&Java_com_qv_nw_FSAds_ApiHTTPResponse)},
+    ZENDREL_ENTRY(ApiLaunchMenuScreen), ZENDREL_ENTRY(ApiInAppAdResponse),
+    ZENDREL_ENTRY(ApiInAppResponse),    ZENDREL_ENTRY(ApiRankUpdate),
+    ZENDREL_ENTRY(ApiProductInfo),      ZENDREL_ENTRY(ApiNetworkConnect),
+    ZENDREL_ENTRY(ApiLoginResult),      ZENDREL_ENTRY(ApiStartChallenge),
+    ZENDREL_ENTRY(ApiOnBackup),         ZENDREL_ENTRY(ApiScoreRestore),
+    ZENDREL_ENTRY(ApiScoreUpdate),      ZENDREL_ENTRY(ApiCoinUpdate),
+    ZENDREL_ENTRY(ApiMiniGameDisabled), ZENDREL_ENTRY(ApiHTTPResponse),
 };
+
+#undef ZENDREL_ENTRY
 
 }  // namespace
 
@@ -94,35 +96,32 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     return JNI_VERSION_1_4;
 }
 
-JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiLaunchMenuScreen(JNIEnv* env, jobject,
-                                                                jstring text) {
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiLaunchMenuScreen(JNIEnv* env, jclass, jstring text) {
     postHostText("gotoMenuScreen", env, text);
 }
 
-JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiInAppAdResponse(JNIEnv* env, jobject,
-                                                               jstring count) {
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiInAppAdResponse(JNIEnv* env, jclass, jstring count) {
     postHostText("assigninappads", env, count);
 }
 
-JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiInAppResponse(JNIEnv* env, jobject, jstring count) {
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiInAppResponse(JNIEnv* env, jclass, jstring count) {
     postHostText("assigninapp", env, count);
 }
 
-JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiRankUpdate(JNIEnv* env, jobject, jstring rank) {
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiRankUpdate(JNIEnv* env, jclass, jstring rank) {
     postHostText("rankupdate", env, rank);
 }
 
-JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiProductInfo(JNIEnv* env, jobject, jstring info) {
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiProductInfo(JNIEnv* env, jclass, jstring info) {
     postHostText("showbuyscreen", env, info);
 }
 
-JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiNetworkConnect(JNIEnv*, jobject,
-                                                              jboolean connected) {
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiNetworkConnect(JNIEnv*, jclass, jboolean connected) {
     postText("networkconnection", connected ? "1" : "0");
 }
 
 // The texts are account fields: they are stored, never logged.
-JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiLoginResult(JNIEnv* env, jobject, jstring first,
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiLoginResult(JNIEnv* env, jclass, jstring first,
                                                            jstring second, jstring third,
                                                            jboolean success) {
     const char* answer = "0";
@@ -137,26 +136,26 @@ JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiLoginResult(JNIEnv* env, jobject,
     postText("userloggedin", answer);
 }
 
-JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiStartChallenge(JNIEnv* env, jobject, jstring text) {
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiStartChallenge(JNIEnv* env, jclass, jstring text) {
     eng::hostStringToUtf8(env, text);
     gameData::getData()->save();
     eng::NotificationCenter::shared().post("challengestart");
 }
 
-JNIEXPORT jstring JNICALL Java_com_qv_nw_FSAds_ApiOnBackup(JNIEnv* env, jobject) {
+JNIEXPORT jstring JNICALL Java_com_qv_nw_FSAds_ApiOnBackup(JNIEnv* env, jclass) {
     return eng::newHostString(env, "");
 }
 
-JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiScoreRestore(JNIEnv*, jobject, jstring) {}
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiScoreRestore(JNIEnv*, jclass, jstring) {}
 
-JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiScoreUpdate(JNIEnv*, jobject, jstring) {}
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiScoreUpdate(JNIEnv*, jclass, jstring) {}
 
-JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiCoinUpdate(JNIEnv*, jobject, jstring) {}
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiCoinUpdate(JNIEnv*, jclass, jstring) {}
 
-JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiMiniGameDisabled(JNIEnv*, jobject, jstring) {}
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiMiniGameDisabled(JNIEnv*, jclass, jstring) {}
 
 // Replies may carry account fields (login, profile): only the command and the length are logged.
-JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiHTTPResponse(JNIEnv* env, jobject, jstring command,
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiHTTPResponse(JNIEnv* env, jclass, jstring command,
                                                             jstring data) {
     std::string commandText = eng::hostStringToUtf8(env, command);
     std::string dataText = eng::hostStringToUtf8(env, data);

@@ -2,21 +2,20 @@
 // converts the arguments, calls, checks for a host exception and releases every reference.
 #include "game/host/javaInvoke.h"
 
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <vector>
 
 #include "engine/Log.h"
 #include "engine/jni/JniSupport.h"
+#include "game/host/jniSignature.h"
 
 namespace {
 
 constexpr auto kDebug = eng::LogPriority::Debug;
 
-struct HostMethod {
-    const char* name;
-    const char* signature;
-};
+using HostMethod = javaInvoke::HostMethod;
 
 constexpr HostMethod kIsAppOpenAdEnabled{"isAppOpenAdEnabled", "()I"};
 constexpr HostMethod kIsAppOpenAd{"isAppOpenAd", "()I"};
@@ -36,12 +35,37 @@ constexpr HostMethod kSetScreenOrientation{"setScreenOrientation", "(I)V"};
 constexpr HostMethod kShowAppSharing{"showAppSharing", "(Ljava/lang/String;Ljava/lang/String;I)V"};
 constexpr HostMethod kShowAppRating{"showAppRating", "(Ljava/lang/String;Ljava/lang/String;I)V"};
 constexpr HostMethod kShowAppDownload{"showAppDownload", "(Ljava/lang/String;I)V"};
+constexpr HostMethod kShowCrossAd{"showCrossAd", "(II)V"};
 constexpr const char* kCipherSignature =
     "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;";
 constexpr HostMethod kEncrypt{"Encrypt", kCipherSignature};
 constexpr HostMethod kDecrypt{"Decrypt", kCipherSignature};
 constexpr HostMethod kExecuteRequest{"ExecuteRequest",
                                      "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"};
+
+// Every host method above, for the checks that a host class declares them all.
+constexpr const HostMethod* kHostMethods[] = {&kIsAppOpenAdEnabled,
+                                              &kIsAppOpenAd,
+                                              &kShowFSAds,
+                                              &kShowAds,
+                                              &kShowPauseAds,
+                                              &kIsVideoAd,
+                                              &kShowVideoAd,
+                                              &kShowInAppPurchase,
+                                              &kGetProductDetails,
+                                              &kScheduledNotification1,
+                                              &kQueryConsent,
+                                              &kShowPrivacy,
+                                              &kGetFileDir,
+                                              &kShowFB,
+                                              &kSetScreenOrientation,
+                                              &kShowAppSharing,
+                                              &kShowAppRating,
+                                              &kShowAppDownload,
+                                              &kShowCrossAd,
+                                              &kEncrypt,
+                                              &kDecrypt,
+                                              &kExecuteRequest};
 
 // The host strings made for one call; deleted when the call is over, so a thread that never
 // returns to Java (the game's main thread) gathers no local references.
@@ -118,21 +142,34 @@ R callWith(const javaInvoke::MethodInfo& info, const char* methodName, const Arg
         converted);
 }
 
-template <class R, class... Args>
-R callHost(const HostMethod& m, const Args&... args) {
+// The table's signature must be the one the operation's C++ types give: the values go through
+// JNI's variadic calls, where a mismatch is not an error but undefined behaviour.
+template <const HostMethod& M, class R, class... Args>
+constexpr void checkSignature() {
+    static_assert(std::string_view(M.signature) == JniSignature<R, Args...>::view(),
+                  "a host method's signature does not match the operation's C++ types");
+}
+
+template <const HostMethod& M, class R, class... Args>
+R callHost(const Args&... args) {
+    checkSignature<M, R, Args...>();
     javaInvoke::MethodInfo info;
-    if (!javaInvoke::getStaticMethodInfo(info, m.name, m.signature)) return defaultResult<R>();
+    if (!javaInvoke::getStaticMethodInfo(info, M.name, M.signature)) return defaultResult<R>();
     if constexpr (std::is_void_v<R>) {
-        callWith<R>(info, m.name, args...);
+        callWith<R>(info, M.name, args...);
         info.env->DeleteLocalRef(info.hostClass);
     } else {
-        R r = callWith<R>(info, m.name, args...);
+        R r = callWith<R>(info, M.name, args...);
         info.env->DeleteLocalRef(info.hostClass);
         return r;
     }
 }
 
 }  // namespace
+
+std::span<const javaInvoke::HostMethod* const> javaInvoke::hostMethods() {
+    return kHostMethods;
+}
 
 JNIEnv* javaInvoke::getJNIEnv() {
     eng::EnvStatus status;
@@ -187,85 +224,89 @@ bool javaInvoke::getStaticMethodInfo(MethodInfo& info, const char* methodName,
 }
 
 int javaInvoke::isAppOpenAdEnabled() {
-    return callHost<int>(kIsAppOpenAdEnabled);
+    return callHost<kIsAppOpenAdEnabled, int>();
 }
 
 int javaInvoke::isAppOpenAd() {
-    return callHost<int>(kIsAppOpenAd);
+    return callHost<kIsAppOpenAd, int>();
 }
 
 void javaInvoke::showAd(int kind) {
-    callHost<void>(kShowFSAds, kind);
+    callHost<kShowFSAds, void>(kind);
 }
 
 void javaInvoke::showAds(int visible) {
-    callHost<void>(kShowAds, visible);
+    callHost<kShowAds, void>(visible);
 }
 
 void javaInvoke::showExitAd() {
-    callHost<void>(kShowPauseAds);
+    callHost<kShowPauseAds, void>();
 }
 
 bool javaInvoke::isVideoAdAvailable() {
-    return callHost<bool>(kIsVideoAd);
+    return callHost<kIsVideoAd, bool>();
 }
 
 void javaInvoke::showVideoAd(int reward) {
-    callHost<void>(kShowVideoAd, reward);
+    callHost<kShowVideoAd, void>(reward);
 }
 
 void javaInvoke::showInAppPurchase(int market, int count) {
-    callHost<void>(kShowInAppPurchase, market, count);
+    callHost<kShowInAppPurchase, void>(market, count);
 }
 
 void javaInvoke::getProductInfo() {
-    callHost<void>(kGetProductDetails);
+    callHost<kGetProductDetails, void>();
 }
 
 void javaInvoke::scheduledNotification1(int hours, int minutes) {
-    callHost<void>(kScheduledNotification1, hours, minutes);
+    callHost<kScheduledNotification1, void>(hours, minutes);
 }
 
 std::string javaInvoke::QueryConsent() {
-    return callHost<std::string>(kQueryConsent);
+    return callHost<kQueryConsent, std::string>();
 }
 
 void javaInvoke::showPrivacy() {
-    callHost<void>(kShowPrivacy);
+    callHost<kShowPrivacy, void>();
 }
 
 std::string javaInvoke::getFileDir() {
-    return callHost<std::string>(kGetFileDir);
+    return callHost<kGetFileDir, std::string>();
 }
 
 void javaInvoke::showFB() {
-    callHost<void>(kShowFB);
+    callHost<kShowFB, void>();
 }
 
 void javaInvoke::setScreenOrientation(int orientation) {
-    callHost<void>(kSetScreenOrientation, orientation);
+    callHost<kSetScreenOrientation, void>(orientation);
 }
 
 void javaInvoke::showAppSharing(const std::string& title, const std::string& text, int code) {
-    callHost<void>(kShowAppSharing, title, text, code);
+    callHost<kShowAppSharing, void>(title, text, code);
 }
 
 void javaInvoke::showAppRating(const std::string& title, const std::string& package, int market) {
-    callHost<void>(kShowAppRating, title, package, market);
+    callHost<kShowAppRating, void>(title, package, market);
 }
 
 void javaInvoke::showAppDownload(const std::string& storeId, int market) {
-    callHost<void>(kShowAppDownload, storeId, market);
+    callHost<kShowAppDownload, void>(storeId, market);
+}
+
+void javaInvoke::showCrossAd(int slot, int market) {
+    callHost<kShowCrossAd, void>(slot, market);
 }
 
 std::string javaInvoke::Encrypt(const std::string& text, const std::string& modulus,
                                 const std::string& exponent) {
-    return callHost<std::string>(kEncrypt, text, modulus, exponent);
+    return callHost<kEncrypt, std::string>(text, modulus, exponent);
 }
 
 std::string javaInvoke::Decrypt(const std::string& text, const std::string& modulus,
                                 const std::string& exponent) {
-    return callHost<std::string>(kDecrypt, text, modulus, exponent);
+    return callHost<kDecrypt, std::string>(text, modulus, exponent);
 }
 
 void javaInvoke::executeHTTPRequest(const std::string& command, const std::string& path,
@@ -277,6 +318,7 @@ void javaInvoke::executeHTTPRequest(const std::string& command, const std::strin
     // The body may hold enciphered account fields: it is never logged.
     eng::platformLog(kDebug, kLogTag, "executeHTTPRequest");
     // The host takes the path first and the command last.
+    checkSignature<kExecuteRequest, void, std::string, std::string, std::string>();
     callWith<void>(info, kExecuteRequest.name, path, cleaned, command);
     info.env->DeleteLocalRef(info.hostClass);
 }

@@ -7,12 +7,21 @@
 
 #include <jni.h>
 
+#include <span>
 #include <string>
 
 class javaInvoke {
   public:
     static constexpr const char* kHostClass = "com/qv/nw/FSAds";
     static constexpr const char* kLogTag = "JavaInvoke";
+
+    // A static method of the host class, by name and JNI signature.
+    struct HostMethod {
+        const char* name;
+        const char* signature;
+    };
+    // Every host method the operations below call (the host class must declare them all).
+    static std::span<const HostMethod* const> hostMethods();
 
     // Filled by getStaticMethodInfo. The caller makes the call itself and then deletes the
     // local reference hostClass.
@@ -50,6 +59,8 @@ class javaInvoke {
     static void showAppSharing(const std::string& title, const std::string& text, int code);
     static void showAppRating(const std::string& title, const std::string& package, int market);
     static void showAppDownload(const std::string& storeId, int market);
+    // The store page of the cross-promotion advert in slot 1..4.
+    static void showCrossAd(int slot, int market);
 
     // The account cipher; the texts are never logged.
     static std::string Encrypt(const std::string& text, const std::string& modulus,

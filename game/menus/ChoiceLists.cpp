@@ -49,7 +49,7 @@ GraphicsBase* ChoiceList::cardScreenLayer() {
 
 void ChoiceList::closeScreenCallback(eng::Ref*) {
     gameSound::playEffect("menu");
-    if (parent) parent->setDialogOpen(false);
+    releaseParent();
     removeFromParent();
 }
 

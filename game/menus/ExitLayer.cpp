@@ -69,9 +69,8 @@ GraphicsBase* ExitLayer::getReferralScreenLayer(GraphicsBase* parentScreen, int 
 }
 
 void ExitLayer::close() {
-    GraphicsBase* screen = parent;
+    releaseParent();
     removeFromParent();
-    if (screen) screen->setDialogOpen(false);
 }
 
 void ExitLayer::shareCallback(eng::Ref*) {

@@ -28,7 +28,6 @@ void HelpScene::addSections() {}
 
 void HelpScene::menuCloseCallback(eng::Ref*) {
     gameSound::playEffect("menu");
-    if (parent) parent->setDialogOpen(false);
     removeDialogZoomed(this);
 }
 

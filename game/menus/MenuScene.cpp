@@ -108,14 +108,14 @@ void MenuScene::addAchievementsCounter() {
 }
 
 void MenuScene::EnableDisableCallback(eng::Ref* object) {
-    if (dialogOpen) return;
+    if (isDialogOpen()) return;
     auto* s = dynamic_cast<eng::String*>(object);
     const bool enable = !(s && s->str() == "0");
     for (const auto& b : *buttons) static_cast<eng::MenuItemImage*>(b.get())->setEnabled(enable);
 }
 
 void MenuScene::playCallback(eng::Ref*) {
-    if (dialogOpen) return;
+    if (isDialogOpen()) return;
     gameSound::playEffect("menu");
     javaInvoke::showAds(0);
     observers.stop(kEnableDisable);
@@ -123,46 +123,46 @@ void MenuScene::playCallback(eng::Ref*) {
 }
 
 void MenuScene::LeaderCallback(eng::Ref*) {
-    if (dialogOpen) return;
+    if (isDialogOpen()) return;
     gameSound::playEffect("menu");
     javaInvoke::showAds(0);
     menuOpeners::openLeaderboardScreen();
 }
 
 void MenuScene::acheivementCallback(eng::Ref*) {
-    if (dialogOpen) return;
+    if (isDialogOpen()) return;
     gameSound::playEffect("menu");
     postEnableDisable("0");
     if (auto list = AchievementLayer::createList()) openDialog(list.get());
 }
 
 void MenuScene::faceBookCallback(eng::Ref*) {
-    if (dialogOpen) return;
+    if (isDialogOpen()) return;
     javaInvoke::showFB();
 }
 
 void MenuScene::settingsCallback(eng::Ref*) {
-    if (dialogOpen) return;
+    if (isDialogOpen()) return;
     gameSound::playEffect("menu");
     postEnableDisable("0");
     menuOpeners::openSettingsDialog(*this);
 }
 
 void MenuScene::supportCallback(eng::Ref*) {
-    if (dialogOpen) return;
+    if (isDialogOpen()) return;
     gameSound::playEffect("menu");
     javaInvoke::showAds(0);
     menuOpeners::openSupportScreen();
 }
 
 void MenuScene::helpCallback(eng::Ref*) {
-    if (dialogOpen) return;
+    if (isDialogOpen()) return;
     gameSound::playEffect("menu");
     menuOpeners::openHelpDialog(*this);
 }
 
 void MenuScene::moreGamesCallback(eng::Ref*) {
-    if (dialogOpen) return;
+    if (isDialogOpen()) return;
     gameSound::playEffect("menu");
     GamesLayer::bExitAd = false;
     javaInvoke::showAds(0);

@@ -259,7 +259,7 @@ void OptionsScene::addReferralButton() {
 }
 
 void OptionsScene::referralCallback(eng::Ref*) {
-    if (dialogOpen) return;
+    if (isDialogOpen()) return;
     gameSound::playEffect("menu");
     const int mode = gameData::getData()->referralbonus < 1 ? 1 : 2;
     auto dialog = eng::make<ExitLayer>();
@@ -268,7 +268,7 @@ void OptionsScene::referralCallback(eng::Ref*) {
     dialog->setAnchorPoint({0.5f, 0.5f});
     dialog->setPosition(static_cast<float>(areaWidth / 2 - dialog->areaWidth / 2),
                         static_cast<float>(areaHeight / 2 - dialog->areaHeight / 2));
-    dialogOpen = true;
+    dialogsOver.push_back(dialog);
     addChild(dialog, static_cast<int>(getChildrenCount()) + 1);
 }
 
@@ -282,7 +282,7 @@ void OptionsScene::referralBonus(eng::Ref*) {
 // ---- rewarded video and purchase ------------------------------------------------------------
 
 void OptionsScene::videoAdCallback(eng::Ref*) {
-    if (dialogOpen || !videoButton) return;
+    if (isDialogOpen() || !videoButton) return;
     auto bubble = addBMLabel(areaWidthExact / 2, areaHeightExact / 2,
                              "+20 Side Games - watch small video", menuSizes::textSize(0.9f));
     bubble->setAnchorPoint({0.5f, 0.5f});
@@ -314,7 +314,7 @@ void OptionsScene::assignInAppAdIncentive(eng::Ref* object) {
 }
 
 void OptionsScene::playSideCallback(eng::Ref*) {
-    if (dialogOpen) return;
+    if (isDialogOpen()) return;
     if (gameData::bAdSupported) {
         javaInvoke::showInAppPurchase(gameData::inAppMarket, kPurchaseWithAds);
     } else if (gameData::inAppMarket == kProductInfoStore) {
@@ -349,7 +349,7 @@ void OptionsScene::startTable() {
 }
 
 void OptionsScene::playNormalCallback(eng::Ref*) {
-    if (dialogOpen) return;
+    if (isDialogOpen()) return;
     gameSound::playEffect("menu");
     gameScene::portrait = true;
     if (gameData::getData()->theme == 0) {

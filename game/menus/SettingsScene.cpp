@@ -97,7 +97,6 @@ void SettingsScene::slidervalueChanged(eng::Slider* slider) {
 
 void SettingsScene::menuCloseCallback(eng::Ref*) {
     gameSound::playEffect("menu");
-    if (parent) parent->setDialogOpen(false);
     removeDialogZoomed(this);
     eng::NotificationCenter::shared().post("enableDisable", eng::makeString("1"));
 }

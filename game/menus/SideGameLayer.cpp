@@ -106,7 +106,6 @@ GraphicsBase* sideGameLayer::getSideGamesHelpLayer(int index) {
 }
 
 void sideGameLayer::closeDialog(eng::Ref*) {
-    if (parent) parent->setDialogOpen(false);
     removeDialogZoomed(this);
 }
 
@@ -147,6 +146,5 @@ void sideGameLayer::doNotBuy(eng::Ref*) {
     gameData* data = gameData::getData();
     if (data->nosidegames <= 0) data->sidegame = false;
     observers.stop(kInAppReceived);
-    if (parent) parent->setDialogOpen(false);
     removeDialogZoomed(this);
 }

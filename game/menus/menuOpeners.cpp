@@ -1,4 +1,4 @@
-// The menu's openers. Each later screen replaces its body here, in one place.
+// The menu's openers: the dialogs and screens the menu opens that live elsewhere.
 #include "game/menus/menuOpeners.h"
 
 #include "engine/Director.h"
@@ -6,14 +6,10 @@
 #include "game/menus/HelpScene.h"
 #include "game/menus/OptionsScene.h"
 #include "game/menus/SettingsScene.h"
+#include "game/online/LeaderboardScene.h"
+#include "game/online/SupportScene.h"
 
 namespace menuOpeners {
-
-namespace {
-void notYet(const char* what) {
-    eng::log("%s: not in this build yet", what);
-}
-}  // namespace
 
 void openSettingsDialog(GraphicsBase& menu) {
     auto dialog = eng::make<SettingsScene>();
@@ -32,11 +28,11 @@ void openOptionsScreen() {
 }
 
 void openLeaderboardScreen() {
-    notYet("leaderboard screen");
+    eng::Director::shared().pushScene(LeaderboardScene::scene());
 }
 
 void openSupportScreen() {
-    notYet("support screen");
+    eng::Director::shared().pushScene(SupportScene::scene());
 }
 
 }  // namespace menuOpeners

@@ -1,12 +1,45 @@
-// Until the leaderboard service exists, the worker logs one line and does nothing.
 #include "game/online/leaderboardWorker.h"
 
-#include "engine/Log.h"
+#include "engine/Notification.h"
+#include "engine/Ref.h"
+#include "engine/Texture.h"
+#include "game/core/AppDelegate.h"
+#include "game/online/LeaderboardScene.h"
 
 namespace leaderboardWorker {
 
+namespace {
+eng::RefPtr<LeaderboardScene>& held() {
+    // What the worker's destructor uses is made first, so it outlives the worker at exit.
+    eng::NotificationCenter::shared();
+    eng::TextureCache::shared();
+    static eng::RefPtr<LeaderboardScene> instance;
+    return instance;
+}
+}  // namespace
+
+LeaderboardScene& worker() {
+    auto& instance = held();
+    if (!instance) {
+        // The type is read at creation; the screens set it back to 0 when they open.
+        LeaderboardScene::UIType = 3;
+        instance = LeaderboardScene::create();
+    }
+    return *instance;
+}
+
 void startAndRequestDeviceKey() {
-    eng::log("leaderboard worker: not in this build yet");
+    // A build without the host layer has no web service to ask.
+    if (!AppDelegate::hostLayer) return;
+    worker().getUniqueKey();
+}
+
+void requestRank() {
+    worker().getMyLeaderboardRank();
+}
+
+void resetForTests() {
+    held().reset();
 }
 
 }  // namespace leaderboardWorker

@@ -1,11 +1,22 @@
-// The leaderboard service's background worker: created by the loading screen, kept for the
-// whole run, never shown. It serves the device-id request.
+// The leaderboard service's background worker: one LeaderboardScene of UIType 3, created on
+// first use and kept for the whole run, never shown. It registers the device at launch and
+// asks for the player's rank when the first table of the run opens.
 #pragma once
+
+class LeaderboardScene;
 
 namespace leaderboardWorker {
 
-// Creates the worker once (later calls do nothing) and, when the game state has no device id
-// yet, asks the service for one.
+// The worker, created on the first call.
+LeaderboardScene& worker();
+
+// Creates the worker and, when the game state has no device id yet, asks the service for one.
 void startAndRequestDeviceKey();
+
+// Asks for the player's rank; the answer reaches the table as "rankupdate".
+void requestRank();
+
+// Test-only: drops the worker.
+void resetForTests();
 
 }  // namespace leaderboardWorker

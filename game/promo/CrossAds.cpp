@@ -52,7 +52,7 @@ bool CrossAds::isAdready() {
 
 bool CrossAds::init() {
     if (!initBase()) return false;
-    const unsigned r = eng::arc4random32() & 3u;
+    const unsigned r = eng::random().next() & 3u;
 
     mainButton =
         addButton(0, 0, "crossadmain1.png", "", "", [this](eng::Ref* s) { gotoGameScreen(s); });
@@ -99,13 +99,8 @@ void CrossAds::showBackImage(float /*delta*/) {
 void CrossAds::showad(eng::Ref* sender) {
     auto* button = dynamic_cast<eng::Node*>(sender);
     if (!button) return;
-    javaInvoke::MethodInfo info;
-    if (!javaInvoke::getStaticMethodInfo(info, "showCrossAd", "(II)V")) return;
-    info.env->CallStaticVoidMethod(info.hostClass, info.method, static_cast<jint>(button->getTag()),
-                                   static_cast<jint>(gameData::DownloadMarket));
-    // A host exception must not stay pending into the next host call.
-    if (info.env->ExceptionCheck()) info.env->ExceptionClear();
-    info.env->DeleteLocalRef(info.hostClass);
+    // Through the bridge's one call path: only game/host/ touches JNI.
+    javaInvoke::showCrossAd(button->getTag(), gameData::DownloadMarket);
 }
 
 void CrossAds::gotoGameScreen(eng::Ref* /*sender*/) {

@@ -101,7 +101,7 @@ void GamesLayer::shuffleGames() {
     if (order.size() >= 2) {
         const auto bound = static_cast<uint32_t>(order.size() - 1);
         for (std::size_t k = order.size(); k-- > 0;) {
-            const std::size_t j = eng::arc4random32() % bound;
+            const std::size_t j = eng::random().next() % bound;
             std::swap(order[k], order[j]);
         }
     }

@@ -1,5 +1,5 @@
-// Hand play at the table: the state machine from the bet to the payout, the counters kept per
-// hand, the table's notifications, its back key and its other buttons.
+// The table's side of hand play: what each tap asks of the play and how its answers are drawn,
+// the table's notifications, its back key and its other buttons.
 #include "game/table/gameScene.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "game/host/javaInvoke.h"
 #include "game/table/tableOpeners.h"
 
+int gameScene::gameType = kAnyPairGame;
 bool gameScene::portrait = true;
 bool gameScene::isFirst = true;
 std::string gameScene::strRank;
@@ -19,14 +20,7 @@ std::string gameScene::strRank;
 namespace {
 const char* const kFlipTimer = "flipCard";
 constexpr float kFlipInterval = 0.25f;
-constexpr int kMaxBet = 100;
-constexpr int kBetStep = 20;
 constexpr int kCreditSteps = 10;
-// Every hand counter multiple of this offers the bonus games and a full-screen advert.
-constexpr int kBonusEvery = 10;
-constexpr int kRatingAtCounter = 12;
-constexpr int kGiftEvery = 5;
-constexpr int kHandsPlayedTarget = 1;
 constexpr int kFullScreenAd = 1;
 const char* const kShareTitle = "Zendrel";
 }  // namespace
@@ -46,15 +40,9 @@ eng::RefPtr<gameScene> gameScene::create() {
 
 bool gameScene::init() {
     if (!initBase()) return false;
-    gameData* data = gameData::getData();
-    gameType = data->gametype + 1;
-    handState = HandState::Ready;
-    countdown = 20;
-    ratingAsked = false;
-    handCounter = 0;
-
-    cardBackIndex = data->card;
-    initDeck();
+    gameType = gameData::getData()->gametype + 1;
+    const bool betReset = play.open();
+    play.onUnlocked = [this](const target& t) { showUnlocked(t); };
     scoreCallBack = this;
 
     if (portrait) {
@@ -67,10 +55,7 @@ bool gameScene::init() {
     setMainButtonsEnabled(true);
     setHoldButtonsEnabled(false);
 
-    if (data->bet > kMaxBet) {
-        data->bet = kBetStep;
-        showBet();
-    }
+    if (betReset) showBet();
     javaInvoke::showAds(1);
 
     observers.observe("rankupdate", [this](eng::Ref* o) { rankUpdate(o); });
@@ -83,10 +68,6 @@ bool gameScene::init() {
     }
     observers.observe("achievement", [this](eng::Ref* o) { achievementNotification(o); });
     return true;
-}
-
-int gameScene::phase() const {
-    return handState == HandState::Dealing || handState == HandState::Holding ? 1 : 0;
 }
 
 int gameScene::slotOf(eng::Ref* sender) {
@@ -119,13 +100,28 @@ void gameScene::showGames() {
     gamesLabel->setString(eng::format("%.0f", gameData::getData()->games));
 }
 
-void gameScene::showHandName(const std::string& text) {
-    handNameLabel->setString(text);
+void gameScene::showRanking() {
+    handNameLabel->setString(play.handName);
+    if (play.sideGameWin > 0) {
+        sideGameLabel->setString(play.sideGameText);
+        sideGameLabel->setVisible(true);
+    }
 }
 
-void gameScene::showSideGameWin(const std::string& text) {
-    sideGameLabel->setString(text);
-    sideGameLabel->setVisible(true);
+bool gameScene::determineWin() {
+    HandInputs in = play.inputs();
+    in.gameType = gameType;
+    const bool pays = play.determineWin(in);
+    if (play.lastRanking.row) showRanking();
+    return pays;
+}
+
+void gameScene::determineSideGame(const CardHand& cards) {
+    play.determineSideGame(cards, gameData::getData()->bet);
+    if (play.sideGameWin > 0) {
+        sideGameLabel->setString(play.sideGameText);
+        sideGameLabel->setVisible(true);
+    }
 }
 
 void gameScene::setMainButtonsEnabled(bool enabled) {
@@ -151,27 +147,20 @@ void gameScene::showFace(int slot) {
 // ---- the four main buttons ------------------------------------------------------------
 
 void gameScene::betCallback(eng::Ref*) {
-    if (handState != HandState::Ready) return;
+    if (state() != HandState::Ready) return;
     gameSound::playEffect("menu");
-    gameData* data = gameData::getData();
-    data->bet = data->bet < kMaxBet ? data->bet + kBetStep : kBetStep;
+    play.raiseBet();
     showBet();
 }
 
 void gameScene::betMaxCallback(eng::Ref*) {
-    const int tag = betMaxButton->getTag();
-    const bool betMax = tag == kBetMaxTag && handState == HandState::Ready;
-    const bool doubleBet = tag == kDoubleBetOffered && handState == HandState::Holding;
+    const bool betMax =
+        play.betMaxMode() == HandPlay::BetMaxMode::BetMax && state() == HandState::Ready;
+    const bool doubleBet = play.betMaxMode() == HandPlay::BetMaxMode::DoubleBetOffered &&
+                           state() == HandState::Holding;
     if (!betMax && !doubleBet) return;
     gameSound::playEffect("menu");
-    gameData* data = gameData::getData();
-    if (betMax) {
-        data->bet = kMaxBet;
-    } else {
-        data->nosidegames -= 1;
-        data->bet = std::min(data->bet, kMaxBet);
-        data->score -= data->bet;
-        data->bet *= 2;
+    if (play.betMax() == HandPlay::BetMaxAction::DoubleBet) {
         betMaxButton->setTag(kDoubleBetTaken);
         betMaxButton->setEnabled(false);
         showCredits();
@@ -180,9 +169,9 @@ void gameScene::betMaxCallback(eng::Ref*) {
 }
 
 void gameScene::dealCallback(eng::Ref*) {
-    if (handState == HandState::Ready) {
+    if (state() == HandState::Ready) {
         dealCards();
-    } else if (handState == HandState::Holding) {
+    } else if (state() == HandState::Holding) {
         drawCards();
     }
 }
@@ -195,29 +184,17 @@ void gameScene::cashOutCallback(eng::Ref*) {
 // ---- the hand -------------------------------------------------------------------------------
 
 void gameScene::dealCards() {
-    gameData* data = gameData::getData();
-    handState = HandState::Dealing;
+    bool offerSideGames = false;
+    if (!play.deal(&offerSideGames)) return;
     sideGameLabel->setVisible(false);
     statusLabel->setVisible(false);
     handNameLabel->setVisible(false);
     winPaidLabel->setString("0");
-    for (auto& slot : hand) slot->held = false;
-
-    data->score -= data->bet;
-    if (data->sidegame) {
-        if (data->nosidegames >= 1 && data->selectedsidegames == 0) {
-            data->score -= data->bet / 4;
-            data->nosidegames -= 1;
-            data->save();
-        } else if (data->nosidegames < 1 && gameData::bAdSupported) {
-            // The deal goes on underneath the offer.
-            tableOpeners::openBuySideGamesDialog(*this, !portrait);
-        }
-    }
+    // The deal goes on underneath the offer.
+    if (offerSideGames) tableOpeners::openBuySideGamesDialog(*this, !portrait);
     showCredits();
     for (int i = 0; i < kHandSize; ++i) shiftCardUp(i, false);
 
-    selectCards(true);
     setBackCard();
     setMainButtonsEnabled(false);
     setHoldButtonsEnabled(false);
@@ -225,15 +202,12 @@ void gameScene::dealCards() {
 }
 
 void gameScene::flipCard(float) {
-    for (int i = 0; i < kHandSize; ++i) {
-        if (!hand[i]->shown) {
-            showFace(i);
-            hand[i]->shown = true;
-            return;
-        }
+    if (const int slot = play.revealNext(); slot >= 0) {
+        showFace(slot);
+        return;
     }
     unschedule(kFlipTimer);
-    if (handState == HandState::Dealing) {
+    if (state() == HandState::Dealing) {
         enterHolding();
     } else {
         endOfHand();
@@ -241,13 +215,12 @@ void gameScene::flipCard(float) {
 }
 
 void gameScene::enterHolding() {
-    handState = HandState::Holding;
+    const bool doubleOffered = play.enterHolding();
     dealButton->setEnabled(true);
     if (portrait) setHoldButtonsVisible(true);
     for (int i = 0; i < kHandSize; ++i) setLocked(false, i);
     setHoldButtonsEnabled(true);
-    const gameData* data = gameData::getData();
-    if (data->sidegame && data->nosidegames >= 1 && data->selectedsidegames == 1) {
+    if (doubleOffered) {
         betMaxButton->setTag(kDoubleBetOffered);
         setBetMaxPictures(true);
         betMaxButton->setEnabled(true);
@@ -265,25 +238,19 @@ void gameScene::lockCallback(eng::Ref* sender) {
 }
 
 void gameScene::toggleHold(int slot) {
+    if (!play.toggleHold(slot)) return;
     gameSound::playEffect("hold");
-    const bool held = !hand[slot]->held;
-    hand[slot]->held = held;
+    const bool held = hand[slot]->held;
     shiftCardUp(slot, held);
     setLocked(held, slot);
 }
 
 void gameScene::drawCards() {
-    gameData* data = gameData::getData();
-    handState = HandState::Drawing;
-    data->games += 1;
+    const bool allHeld = play.draw();
     showGames();
-
-    selectCards(false);
     setBackCard();
     setMainButtonsEnabled(false);
     setHoldButtonsEnabled(false);
-    const bool allHeld =
-        std::all_of(hand.begin(), hand.end(), [](const auto& slot) { return slot->held; });
     if (allHeld) {
         endOfHand();
     } else {
@@ -292,7 +259,6 @@ void gameScene::drawCards() {
 }
 
 void gameScene::endOfHand() {
-    handState = HandState::Ready;
     if (portrait) setHoldButtonsVisible(false);
     setHoldButtonsEnabled(false);
     setMainButtonsEnabled(true);
@@ -300,16 +266,12 @@ void gameScene::endOfHand() {
         if (!hand[i]->held) shiftCardUp(i, true);
     }
 
+    // The play restores a doubled bet inside the hand; the button follows.
+    const HandPlay::BetMaxMode mode = play.betMaxMode();
     displayWin();
 
-    const int tag = betMaxButton->getTag();
-    if (tag > kBetMaxTag) {
-        if (tag == kDoubleBetTaken) {
-            gameData* data = gameData::getData();
-            data->bet /= 2;
-            data->save();
-            showBet();
-        }
+    if (mode != HandPlay::BetMaxMode::BetMax) {
+        if (mode == HandPlay::BetMaxMode::DoubleBetTaken) showBet();
         betMaxButton->setTag(kBetMaxTag);
         setBetMaxPictures(false);
     }
@@ -317,60 +279,38 @@ void gameScene::endOfHand() {
 
 void gameScene::displayWin() {
     gameData* data = gameData::getData();
-    bet = data->bet;
-    sidegame = data->sidegame;
-    selectedsidegames = data->selectedsidegames;
-
-    // The hand's own achievement is counted (and paid) inside, through "achievement".
-    const bool pays = determineWin();
-    if (pays) {
-        const int win = data->bet * multiplier + sideGameWin;
-        statusLabel->setString("You Win");
-        data->score += win;
+    // The hand's own achievement is counted (and shown) inside, through "achievement".
+    const HandResult& r = play.endHand();
+    if (r.row) showRanking();
+    statusLabel->setString(r.statusText);
+    if (r.win > 0) {
         countCreditsUp();
-        winPaidLabel->setString(eng::format("%d", win));
-        gameSound::playEffect(multiplier < 6 ? "bonus" : "coinfall");
-    } else if (sideGameWin >= 1) {
-        statusLabel->setString("Side Game Win");
-        data->score += sideGameWin;
-        countCreditsUp();
-        winPaidLabel->setString(eng::format("%d", sideGameWin));
-    } else {
-        statusLabel->setString("Try Again");
+        winPaidLabel->setString(eng::format("%d", r.win));
+        if (r.pays) gameSound::playEffect(r.multiplier < 6 ? "bonus" : "coinfall");
     }
     statusLabel->setVisible(true);
     handNameLabel->setVisible(true);
 
-    updateAchievement(kHandsPlayedTarget);
-    data->save();
-
-    if (!(countdown == 0 && data->bonus)) {
-        if (!ratingAsked && handCounter == kRatingAtCounter) {
-            ratingAsked = true;
-            javaInvoke::showAppRating(kShareTitle, gameData::packageID, gameData::DownloadMarket);
-        } else {
-            ++handCounter;
-        }
-    }
-    if (handCounter % kBonusEvery == 0) {
+    const AfterHand& after = play.afterHand();
+    if (after.askRating)
+        javaInvoke::showAppRating(kShareTitle, gameData::packageID, gameData::DownloadMarket);
+    if (after.offerBonus) {
         if (portrait) tableOpeners::openBonusChooser(*this, eng::format("%.0f", data->score));
         javaInvoke::showAd(kFullScreenAd);
     }
-    --countdown;
-    if (countdown % kGiftEvery == 0) tableOpeners::openGiftBoxIfDue(*this, !portrait);
+    if (after.checkGift) tableOpeners::openGiftBoxIfDue(*this, !portrait);
 }
 
 // ---- achievements and notifications ---------------------------------------------------------
 
 void gameScene::updateAchievement(int id) {
-    bool unlocked = false;
-    eng::RefPtr<target> t = AchievementLayer::advanceTarget(id, unlocked);
-    if (!t || !unlocked) return;
-    gameData* data = gameData::getData();
-    data->score += t->bonus;
-    data->save();
-    notificationScore(3, eng::format("%.0f", data->score));
-    if (auto popup = AchievementLayer::createUnlocked(t.get(), !portrait)) openDialog(popup.get());
+    play.updateAchievement(id);
+}
+
+// The play has paid and stored the bonus.
+void gameScene::showUnlocked(const target& t) {
+    notificationScore(3, eng::format("%.0f", gameData::getData()->score));
+    if (auto popup = AchievementLayer::createUnlocked(&t, !portrait)) openDialog(popup.get());
 }
 
 void gameScene::notificationScore(int code, const std::string& text) {

@@ -1,5 +1,6 @@
-// The poker table: hand play (bet, deal, hold, draw, payout, the side games and what follows
-// each hand) on top of the card rules, and its two layouts, portrait and landscape.
+// The poker table: the view of hand play in its two layouts, portrait and landscape. The play
+// itself (stake, cards, payouts, what follows each hand) is the HandPlay it owns; the table
+// passes it the player's taps and draws what it answers.
 // The scene graph owns the widgets; the table keeps a handle to each one it changes. Its
 // observers and its flip timer end with it. Main thread only.
 #pragma once
@@ -10,15 +11,16 @@
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Node.h"
-#include "game/table/pokerRules.h"
+#include "game/core/gameData.h"
+#include "game/table/HandPlay.h"
 #include "game/ui/GraphicsBase.h"
 
-class gameScene : public GraphicsBase, public pokerRules {
+class gameScene : public GraphicsBase {
   public:
     // Where the hand stands. Phase 1 (Dealing, Holding) runs from the deal until the draw.
-    enum class HandState { Ready, Dealing, Holding, Drawing };
+    using HandState = HandPlay::State;
 
-    // The bet-max button's tag: what pressing it does now.
+    // The bet-max button's tag shows the play's bet-max mode.
     static constexpr int kBetMaxTag = 0;
     static constexpr int kDoubleBetOffered = 1;
     static constexpr int kDoubleBetTaken = 2;
@@ -31,6 +33,7 @@ class gameScene : public GraphicsBase, public pokerRules {
     const char* typeName() const override { return "gameScene"; }
 
     // Class-wide values shared with the options screen and the leaderboard service.
+    static int gameType;  // 1 any pair pays, 2 jacks or better; gametype + 1 at the opening
     static bool portrait;
     static bool isFirst;         // the first table of the run still has to ask for the rank
     static std::string strRank;  // the last rank text; empty until one arrives
@@ -76,12 +79,32 @@ class gameScene : public GraphicsBase, public pokerRules {
     void onScoreUpdate(eng::Ref* object);
     void achievementNotification(eng::Ref* object);
 
+    // ---- the card rules, through the play ----------------------------------------------
+    void initDeck() { play.initDeck(gameData::getData()->card); }
+    void selectCards(bool firstDeal) { play.selectCards(firstDeal); }
+    bool isHoldCardSame(int index) const { return play.isHoldCardSame(index); }
+    bool isDiscardedCardSame(int index) const { return play.isDiscardedCardSame(index); }
+    // Ranks the hand with the table's game type and shows its name (and a side-game win).
+    bool determineWin();
+    void determineSideGame(const CardHand& cards);
+    static std::string getHandString(Status status) { return pokerRules::getHandString(status); }
+
     // ---- state, read by the views and tests ---------------------------------------------
-    HandState state() const { return handState; }
-    int phase() const;
-    int handCounter = 0;
-    int countdown = 20;
-    bool ratingAsked = false;
+    // The play this table shows: it takes the taps and answers what to draw.
+    HandPlay play{false};
+    HandState state() const { return play.state(); }
+    int phase() const { return play.phase(); }
+    int& handCounter = play.handCounter;
+    int& countdown = play.countdown;
+    bool& ratingAsked = play.ratingAsked;
+    std::vector<eng::RefPtr<card>>& deck = play.deck;
+    std::vector<eng::RefPtr<cardDetails>>& hand = play.hand;
+    std::vector<std::string>& discardList = play.discardList;
+    std::string& cardBackImage = play.cardBackImage;
+    Status& status = play.status;
+    int& multiplier = play.multiplier;
+    int& sideGameWin = play.sideGameWin;
+    std::string& handName = play.handName;
 
     // Widgets by role.
     eng::RefPtr<eng::MenuItemImage> cashOutButton, betButton, betMaxButton, dealButton;
@@ -94,8 +117,6 @@ class gameScene : public GraphicsBase, public pokerRules {
 
   protected:
     bool init() override;
-    void showHandName(const std::string& text) override;
-    void showSideGameWin(const std::string& text) override;
 
   private:
     // The card button of slot 0..4, placed with its top-left corner at (x, y) before it
@@ -106,6 +127,8 @@ class gameScene : public GraphicsBase, public pokerRules {
     void showFace(int slot);
     void toggleHold(int slot);
     void enterHolding();
+    void showRanking();
+    void showUnlocked(const target& t);
     void setMainButtonsEnabled(bool enabled);
     void setHoldButtonsEnabled(bool enabled);
     void setHoldButtonsVisible(bool visible);
@@ -119,7 +142,6 @@ class gameScene : public GraphicsBase, public pokerRules {
     // Slot of a card or hold button (tags 1..5); -1 for anything else.
     static int slotOf(eng::Ref* sender);
 
-    HandState handState = HandState::Ready;
     // Engine y of each card at rest (up); a card down sits cardShift() below it.
     std::array<float, kHandSize> cardRestY{};
 };

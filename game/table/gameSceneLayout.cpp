@@ -212,9 +212,9 @@ void gameScene::initGame2() {
 void gameScene::setBackCard() {
     for (int i = 0; i < kHandSize; ++i) {
         if (hand[i]->held) continue;
-        cardButtons[i]->setNormalImage(cardBackImage);
-        cardButtons[i]->setPressedImage(cardBackImage);
-        cardButtons[i]->setDisabledImage(cardBackImage);
+        cardButtons[i]->setNormalImage(play.cardBackImage);
+        cardButtons[i]->setPressedImage(play.cardBackImage);
+        cardButtons[i]->setDisabledImage(play.cardBackImage);
         hand[i]->shown = false;
     }
 }

@@ -7,8 +7,6 @@
 #include "engine/Notification.h"
 #include "engine/Random.h"
 
-int pokerRules::gameType = kAnyPairGame;
-
 namespace {
 
 // The paytable's tests through cardOperations, on the one sorted hand of the array.
@@ -21,8 +19,11 @@ struct DealtHandTests {
     bool fullHouse() const { return cardOperations::determineFullHouse(hands, 0); }
     bool threeOfAKind() const { return cardOperations::determineThreeOfAKind(hands, 0); }
     bool twoPair() const { return cardOperations::determineTwoPair(hands, 0); }
+    // The top card of this hand's own straight, not whatever a test left in tempcard.
     int straightTopValue() const {
-        return cardOperations::tempcard ? cardOperations::tempcard->value : 0;
+        const ranking::RecordHand view(hands[0]);
+        const ranking::TestResult r = ranking::straight(view.values);
+        return r.holds ? view.values[r.decider] : 0;
     }
     int pairValue() const {
         const ranking::RecordHand view(hands[0]);
@@ -41,7 +42,7 @@ pokerRules::pokerRules() {
     for (int i = 0; i < kHandSize; ++i) hand.push_back(eng::make<cardDetails>());
 }
 
-void pokerRules::initDeck() {
+void pokerRules::initDeck(int cardBackIndex) {
     deck.clear();
     for (int i = 0; i < kDeckSize; ++i) deck.push_back(card::fromDeckIndex(i));
     cardBackImage = eng::format("cardback%d.png", cardBackIndex + 1);
@@ -93,20 +94,41 @@ std::string pokerRules::getHandString(Status status) {
     return statusName(status);
 }
 
-bool pokerRules::determineWin() {
+CardHand pokerRules::sortedHand() const {
     CardHand cards;
     for (const auto& slot : hand) {
-        if (slot->deckIndex < 0 || slot->deckIndex >= static_cast<int>(deck.size())) {
-            eng::log("determineWin: slot without a card (%d)", slot->deckIndex);
-            return false;
-        }
+        if (slot->deckIndex < 0 || slot->deckIndex >= static_cast<int>(deck.size())) return {};
         cards.push_back(deck[slot->deckIndex]);
     }
     HandList hands{std::move(cards)};
     cardOperations::sortHands(hands, 1);
+    return std::move(hands[0]);
+}
 
+namespace {
+int sixesIn(const CardHand& cards) {
+    return static_cast<int>(std::count_if(
+        cards.begin(), cards.end(), [](const auto& c) { return c && c->value == cardValue::Six; }));
+}
+}  // namespace
+
+HandRanking pokerRules::rankCurrentHand(const HandInputs& in) const {
+    HandRanking out;
+    HandList hands{sortedHand()};
+    if (hands[0].empty()) return out;
     DealtHandTests tests{hands};
-    const PayRow& row = rankHand(tests, gameType);
+    out.row = &rankHand(tests, in.gameType);
+    if (in.sidegame && in.selectedsidegames == 0) out.sideGameWin = sixesIn(hands[0]) * in.bet;
+    return out;
+}
+
+bool pokerRules::determineWin(const HandInputs& in) {
+    lastRanking = rankCurrentHand(in);
+    if (!lastRanking.row) {
+        eng::log("determineWin: slot without a card");
+        return false;
+    }
+    const PayRow& row = *lastRanking.row;
     status = row.status;
     if (row.multiplier > 0) multiplier = row.multiplier;
 
@@ -124,16 +146,14 @@ bool pokerRules::determineWin() {
     }
 
     sideGameWin = 0;
-    if (sidegame && selectedsidegames == 0) determineSideGame(hands[0]);
+    if (in.sidegame && in.selectedsidegames == 0) determineSideGame(sortedHand(), in.bet);
     return status == handStatus::Paid;
 }
 
-void pokerRules::determineSideGame(const CardHand& cards) {
-    const auto sixes = std::count_if(cards.begin(), cards.end(), [](const eng::RefPtr<card>& c) {
-        return c && c->value == cardValue::Six;
-    });
+void pokerRules::determineSideGame(const CardHand& cards, int bet) {
+    const int sixes = sixesIn(cards);
     if (sixes <= 0) return;
-    sideGameWin = static_cast<int>(sixes) * bet;
+    sideGameWin = sixes * bet;
     sideGameText = eng::format("Side game Win +%d", sideGameWin);
     showSideGameWin(sideGameText);
 }

@@ -1,8 +1,7 @@
 // The rules of the poker machine without any screen: the deck, the five hand slots, picking
 // cards for a deal and a draw, ranking and paying the hand, and the "Super Six" side game.
-// The table screen derives from it, fills the game-state inputs below before each call that
-// reads them and overrides the label hooks. It owns its deck, hand and discard list.
-// Main thread only.
+// Every input a ranking needs (game type, bet, side game) is passed in; nothing is read from
+// class-wide state. It owns its deck, hand and discard list. Main thread only.
 #pragma once
 
 #include <string>
@@ -12,34 +11,46 @@
 #include "game/table/cardOperations.h"
 #include "game/table/paytable.h"
 
+// What a ranking depends on besides the cards.
+struct HandInputs {
+    int gameType = kAnyPairGame;  // 1 any pair pays, 2 jacks or better
+    int bet = 0;
+    bool sidegame = false;
+    int selectedsidegames = 0;  // 0 "Super Six", 1 "Double"
+};
+
+// The ranking of one hand, computed before anything is shown or posted.
+struct HandRanking {
+    const PayRow* row = nullptr;  // the paytable row; nullptr when a slot holds no card
+    int sideGameWin = 0;          // "Super Six": bet per Six, when that side game is on
+    bool pays() const { return row && row->multiplier > 0; }
+    int achievement() const { return row ? row->achievement : 0; }
+};
+
 class pokerRules {
   public:
-    // 1 any pair pays, 2 jacks or better; the table sets it to gametype + 1 when it opens.
-    static int gameType;
-
     pokerRules();
     virtual ~pokerRules() = default;
     pokerRules(const pokerRules&) = delete;
     pokerRules& operator=(const pokerRules&) = delete;
 
     // Builds the 52 deck cards in index order and the card-back picture name.
-    void initDeck();
+    void initDeck(int cardBackIndex = 0);
     // true: five new cards, none of the previous hand; false: replaces every slot not held.
     void selectCards(bool firstDeal);
     bool isHoldCardSame(int index) const;
     bool isDiscardedCardSame(int index) const;
-    // Ranks the hand, sets status, multiplier, hand name and side-game win; true when it pays.
-    bool determineWin();
+    // Ranks the current hand without changing anything.
+    HandRanking rankCurrentHand(const HandInputs& in) const;
+    // Ranks the hand, sets status, multiplier, hand name and side-game win, and posts
+    // "achievement" with the row's code; true when it pays. The code is in lastRanking.
+    bool determineWin(const HandInputs& in = {});
     // "Super Six": each Six of the hand wins bet credits.
-    void determineSideGame(const CardHand& hand);
+    void determineSideGame(const CardHand& hand, int bet);
     // Name of status 1 to 10; empty for any other value.
     static std::string getHandString(Status status);
-
-    // Inputs copied from the game state by the owner.
-    int bet = 0;
-    bool sidegame = false;
-    int selectedsidegames = 0;  // 0 "Super Six", 1 "Double"
-    int cardBackIndex = 0;      // the chosen card back, read by initDeck
+    // The sorted card records of the five slots; empty when a slot holds no card.
+    CardHand sortedHand() const;
 
     // The deck, built once; the hand, five slots left to right.
     std::vector<eng::RefPtr<card>> deck;
@@ -54,9 +65,10 @@ class pokerRules {
     int sideGameWin = 0;
     std::string handName;
     std::string sideGameText;
+    HandRanking lastRanking;
 
   protected:
-    // The table shows these on its labels; the rules only keep the text.
+    // Views show these on their labels; the rules only keep the text.
     virtual void showHandName(const std::string& /*text*/) {}
     // The side-game label: filled with the text and made visible.
     virtual void showSideGameWin(const std::string& /*text*/) {}

@@ -1,21 +1,20 @@
-// The table's openers. Each later screen replaces its body here, in one place.
+// The table's openers: the dialogs and screens the table opens that live elsewhere.
 #include "game/table/tableOpeners.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "game/bonus/BonusScene.h"
+#include "game/bonus/GiftScene.h"
 #include "game/menus/HelpScene.h"
 #include "game/menus/OptionsScene.h"
 #include "game/menus/SettingsScene.h"
 #include "game/menus/SideGameLayer.h"
+#include "game/online/LeaderboardScene.h"
+#include "game/online/SupportScene.h"
+#include "game/online/leaderboardWorker.h"
 #include "game/table/gameScene.h"
 
 namespace tableOpeners {
-
-namespace {
-void notYet(const char* what) {
-    eng::log("%s: not in this build yet", what);
-}
-}  // namespace
 
 void openSettingsDialog(gameScene& table) {
     auto dialog = eng::make<SettingsScene>();
@@ -32,24 +31,28 @@ void openBuySideGamesDialog(gameScene& table, bool small) {
     if (dialog->buySideGamesLayer(small)) table.openDialog(dialog.get());
 }
 
-void openBonusChooser(gameScene&, const std::string&) {
-    notYet("bonus chooser");
+void openBonusChooser(gameScene& table, const std::string& credits) {
+    eng::log("bonus chooser: opened after hand %d", table.handCounter);
+    if (auto chooser = BonusScene::create(credits)) table.openDialog(chooser.get());
 }
 
-void openGiftBoxIfDue(gameScene&, bool) {
-    notYet("gift box");
+void openGiftBoxIfDue(gameScene& table, bool landscape) {
+    const bool due = GiftScene::isTimeToShow();
+    eng::log("gift box: %s", due ? "opened" : "not due");
+    if (!due) return;
+    if (auto gift = GiftScene::create(landscape)) table.openDialog(gift.get());
 }
 
 void openLeaderboardScreen() {
-    notYet("leaderboard screen");
+    eng::Director::shared().pushScene(LeaderboardScene::scene());
 }
 
 void openSupportScreen() {
-    notYet("support screen");
+    eng::Director::shared().pushScene(SupportScene::scene());
 }
 
 void requestFirstRank() {
-    notYet("first rank request");
+    leaderboardWorker::requestRank();
 }
 
 void openOptionsScreen() {
@@ -62,11 +65,11 @@ bool hasOptionsScreen() {
 }
 
 bool hasLeaderboardScreen() {
-    return false;
+    return true;
 }
 
 bool hasSupportScreen() {
-    return false;
+    return true;
 }
 
 }  // namespace tableOpeners

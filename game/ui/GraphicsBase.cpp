@@ -1,5 +1,6 @@
 #include "game/ui/GraphicsBase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Action.h"
@@ -33,7 +34,8 @@ bool GraphicsBase::initBase() {
     if (!Layer::init()) return false;
     setKeypadEnabled(true);
     zCounter = 0;
-    dialogOpen = false;
+    dialogsOver.clear();
+    flagSetByHand = false;
     parent = nullptr;
     Director& d = Director::shared();
     visibleSize = d.getVisibleSize();
@@ -96,7 +98,7 @@ RefPtr<MenuItemImage> GraphicsBase::addButton(float x, float y, const std::strin
     std::string dis = disabled.empty() ? p : disabled;
     // The guard reads this screen's flag when pressed, not when built.
     auto guarded = [this, cb = std::move(callback)](Ref* sender) {
-        if (dialogOpen || !cb) return;
+        if (isDialogOpen() || !cb) return;
         cb(sender);
     };
     auto button = MenuItemImage::create(normal, p, dis, guarded);
@@ -149,11 +151,12 @@ void GraphicsBase::floatAway(const RefPtr<Node>& item, float rise, float seconds
     item->runAction(Sequence::create({MoveBy::create(seconds, {0, rise}), RemoveSelf::create()}));
 }
 
-void GraphicsBase::showMessageBubble(float x, float y, const std::string& text, float size,
-                                     float rise) {
+RefPtr<Label> GraphicsBase::showMessageBubble(float x, float y, const std::string& text, float size,
+                                              float rise) {
     auto label = addLabel(x, y, text, fontName, size);
     label->setColor(Color3B::white());
     floatAway(label, rise + 50, 3.0f);
+    return label;
 }
 
 void GraphicsBase::showMessageBubbleBM(float x, float y, const std::string& text, float size,
@@ -174,8 +177,8 @@ void GraphicsBase::openDialog(GraphicsBase* dialog) {
     int dialogHalfW = dialog->areaWidth / 2, dialogHalfH = dialog->areaHeight / 2;
     dialog->setPosition(static_cast<float>(halfW - dialogHalfW),
                         static_cast<float>(halfH - dialogHalfH));
-    dialogOpen = true;
     dialog->parent = this;
+    dialogsOver.push_back(keep);
     addChild(keep, static_cast<int>(getChildrenCount()) + 1);
     dialog->setScale(0.1f);
     dialog->runAction(Sequence::create({ScaleTo::create(0.2f, 1.2f), ScaleTo::create(0.1f, 1.0f)}));
@@ -183,9 +186,30 @@ void GraphicsBase::openDialog(GraphicsBase* dialog) {
 
 void GraphicsBase::removeDialogZoomed(GraphicsBase* dialog) {
     if (!dialog) return;
-    if (dialog->parent) dialog->parent->dialogOpen = false;
+    dialog->releaseParent();
     dialog->stopAllActions();
     dialog->runAction(Sequence::create({ScaleTo::create(0.3f, 0.1f), RemoveSelf::create()}));
+}
+
+bool GraphicsBase::isDialogOpen() const {
+    if (flagSetByHand) return true;
+    // A dialog removed from the tree without releasing the screen no longer stands over it.
+    return std::any_of(dialogsOver.begin(), dialogsOver.end(),
+                       [this](const RefPtr<GraphicsBase>& d) { return d->getParent() == this; });
+}
+
+void GraphicsBase::setDialogOpen(bool open) {
+    flagSetByHand = open;
+    if (!open) dialogsOver.clear();
+}
+
+void GraphicsBase::releaseParent() {
+    if (!parent) return;
+    auto& held = parent->dialogsOver;
+    // Dialogs that left the tree go too, so the list stays as short as the dialogs shown.
+    std::erase_if(held, [this, p = parent](const RefPtr<GraphicsBase>& d) {
+        return d.get() == this || d->getParent() != p;
+    });
 }
 
 void GraphicsBase::buttonElasticEffect(const std::vector<Node*>& nodes) {

@@ -49,17 +49,25 @@ class GraphicsBase : public eng::Layer {
                                                   float size, eng::Node* target = nullptr);
 
     // ---- floating messages (each removes itself) -------------------------------------
-    void showMessageBubble(float x, float y, const std::string& text, float size, float rise);
+    eng::RefPtr<eng::Label> showMessageBubble(float x, float y, const std::string& text, float size,
+                                              float rise);
     void showMessageBubbleBM(float x, float y, const std::string& text, float size, float rise);
     void showMessageBubbleBMLong(float x, float y, const std::string& text, float size, float rise);
 
     // ---- dialogs -------------------------------------------------------------------
-    // Opens a dialog over this screen: centred, on top, zooming in; this screen's buttons go inert.
+    // Opens a dialog over this screen: centred, on top, zooming in; this screen's buttons go inert
+    // until the dialog releases it.
     void openDialog(GraphicsBase* dialog);
-    // Re-enables the screen below at once, then zooms the dialog out and removes it.
+    // Releases the screen below at once, then zooms the dialog out and removes it.
     void removeDialogZoomed(GraphicsBase* dialog);
-    bool isDialogOpen() const { return dialogOpen; }
-    void setDialogOpen(bool open) { dialogOpen = open; }
+    // True while at least one dialog stands over this screen (one opened here that has neither
+    // released it nor left it), or while the flag is set by hand.
+    bool isDialogOpen() const;
+    // The flag by hand: true makes the screen inert; false makes it live again, forgetting every
+    // dialog that still held it. Dialogs opened with openDialog release only themselves instead.
+    void setDialogOpen(bool open);
+    // Called on a dialog: it no longer holds its screen inert. Only its first call counts.
+    void releaseParent();
     GraphicsBase* getDialogParent() const { return parent; }
 
     // ---- effects -------------------------------------------------------------------
@@ -99,7 +107,10 @@ class GraphicsBase : public eng::Layer {
     void countStep();
 
     int zCounter = 0;
-    bool dialogOpen = false;
+    // Dialogs opened over this screen that still hold it; they are its children, so the handle
+    // only keeps a dialog that has already left the tree until the next look.
+    std::vector<eng::RefPtr<GraphicsBase>> dialogsOver;
+    bool flagSetByHand = false;
     GraphicsBase* parent =
         nullptr;  // a dialog's screen; the screen owns the dialog, not the reverse
     // Doubles: credits past 2^24 must still count to the exact value.

@@ -2,6 +2,7 @@
 // there, where the game's file search finds it, in the format its name says, at its listed size.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/Paths.h"
+#include "engine/Texture.h"
 
 namespace fs = std::filesystem;
 
@@ -32,8 +35,7 @@ struct Entry {
 };
 
 fs::path resDir() {
-    const char* env = std::getenv("ZENDREL_RES_DIR");
-    return fs::path(env && *env ? env : ZENDREL_RES_DIR);
+    return fs::path(eng::contentDirectory());
 }
 
 bool endsWith(const std::string& s, const std::string& tail) {
@@ -84,43 +86,25 @@ uint32_t be32(const std::string& s, size_t i) {
 uint32_t be16(const std::string& s, size_t i) {
     return uint32_t(uint8_t(s[i])) << 8 | uint8_t(s[i + 1]);
 }
-uint32_t le32(const std::string& s, size_t i) {
-    return uint8_t(s[i]) | uint32_t(uint8_t(s[i + 1])) << 8 | uint32_t(uint8_t(s[i + 2])) << 16 |
-           uint32_t(uint8_t(s[i + 3])) << 24;
-}
-uint32_t le16(const std::string& s, size_t i) {
-    return uint8_t(s[i]) | uint32_t(uint8_t(s[i + 1])) << 8;
-}
 
 struct Size {
     int width = -1;
     int height = -1;
 };
 
-// Width and height from a PNG's IHDR, or -1 when the file is no 8-bit RGB(A) PNG.
-Size pngSize(const std::string& data) {
-    static const std::string signature = "\x89PNG\r\n\x1a\n";
-    if (data.size() < 33 || data.compare(0, 8, signature) != 0 || data.compare(12, 4, "IHDR") != 0)
-        return {};
-    const int depth = uint8_t(data[24]);
-    const int colour = uint8_t(data[25]);
-    if (depth != 8 || (colour != 6 && colour != 2)) return {};
-    return {int(be32(data, 16)), int(be32(data, 20))};
+// The picture's size as the game's texture cache reads it from the file header.
+Size headerSize(const fs::path& p) {
+    eng::Size size;
+    if (!eng::readImageSize(p.string(), size)) return {};
+    return {int(size.width), int(size.height)};
 }
 
-// Width and height from a baseline or progressive JPEG's frame header.
-Size jpegSize(const std::string& data) {
-    if (data.size() < 4 || uint8_t(data[0]) != 0xFF || uint8_t(data[1]) != 0xD8) return {};
-    size_t i = 2;
-    while (i + 9 < data.size()) {
-        if (uint8_t(data[i]) != 0xFF) return {};
-        const int marker = uint8_t(data[i + 1]);
-        const size_t length = be16(data, i + 2);
-        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2)
-            return {int(be16(data, i + 7)), int(be16(data, i + 5))};
-        i += 2 + length;
-    }
-    return {};
+// True for a PNG of 8-bit RGB or RGBA samples, the kinds the content generator writes.
+bool isEightBitColourPng(const std::string& data) {
+    if (data.size() < 26 || data.compare(1, 3, "PNG") != 0) return false;
+    const int depth = uint8_t(data[24]);
+    const int colour = uint8_t(data[25]);
+    return depth == 8 && (colour == 6 || colour == 2);
 }
 
 // An RGBA copy of a picture, decoded the way the game's texture loader reads it.
@@ -173,8 +157,20 @@ double meanSaturation(const Picture& pic) {
 
 class ContentPack : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
-    static void TearDownTestSuite() { IMG_Quit(); }
+    // The mixer on SDL's dummy sound device: real decoding, no speaker needed.
+    static void SetUpTestSuite() {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        mixerOpen = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_Init(MIX_INIT_MP3) != 0 &&
+                    Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+    }
+    static void TearDownTestSuite() {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        IMG_Quit();
+    }
+    static inline bool mixerOpen = false;
 };
 
 TEST_F(ContentPack, ManifestListsEachFileOnceInAKnownFolder) {
@@ -217,8 +213,10 @@ TEST_F(ContentPack, GameFindsEveryFileThroughItsSearchPaths) {
 TEST_F(ContentPack, PicturesAreDecodableAtTheirListedSize) {
     for (const auto& e : manifest()) {
         if (e.width == 0) continue;
-        const std::string data = readAll(e.path);
-        const Size size = endsWith(e.name, ".jpg") ? jpegSize(data) : pngSize(data);
+        if (endsWith(e.name, ".png")) {
+            EXPECT_TRUE(isEightBitColourPng(readAll(e.path))) << e.name << ": not 8-bit RGB(A)";
+        }
+        const Size size = headerSize(e.path);
         EXPECT_EQ(size.width, e.width) << e.name;
         EXPECT_EQ(size.height, e.height) << e.name;
         const Picture pic = loadPicture(e.path);
@@ -226,76 +224,55 @@ TEST_F(ContentPack, PicturesAreDecodableAtTheirListedSize) {
     }
 }
 
+// The effects as the sound player loads them: each file's own format from SDL's WAV reader, the
+// samples the mixer plays from Mix_LoadWAV (the mixer runs at 16-bit samples).
 TEST_F(ContentPack, EffectsAreShortAudiblePcmWaves) {
+    ASSERT_TRUE(mixerOpen) << Mix_GetError();
+    int frequency = 0, channelsOut = 0;
+    Uint16 formatOut = 0;
+    ASSERT_EQ(Mix_QuerySpec(&frequency, &formatOut, &channelsOut), 1);
+    ASSERT_EQ(formatOut, AUDIO_S16SYS);
     int effects = 0;
     for (const auto& e : manifest()) {
         if (!endsWith(e.name, ".wav")) continue;
         ++effects;
         SCOPED_TRACE(e.name);
-        const std::string d = readAll(e.path);
-        ASSERT_GE(d.size(), 44u);
-        ASSERT_EQ(d.substr(0, 4), "RIFF");
-        ASSERT_EQ(d.substr(8, 4), "WAVE");
-        size_t i = 12, dataAt = 0, dataLen = 0;
-        int channels = 0, rate = 0, bits = 0;
-        while (i + 8 <= d.size()) {
-            const std::string id = d.substr(i, 4);
-            const size_t len = le32(d, i + 4);
-            if (id == "fmt ") {
-                EXPECT_EQ(le16(d, i + 8), 1u) << "not PCM";
-                channels = int(le16(d, i + 10));
-                rate = int(le32(d, i + 12));
-                bits = int(le16(d, i + 22));
-            } else if (id == "data") {
-                dataAt = i + 8;
-                dataLen = std::min(len, d.size() - dataAt);
-            }
-            i += 8 + len + (len & 1);
-        }
-        ASSERT_EQ(bits, 16);
+        SDL_AudioSpec spec{};
+        Uint8* samples = nullptr;
+        Uint32 length = 0;
+        ASSERT_NE(SDL_LoadWAV(e.path.c_str(), &spec, &samples, &length), nullptr) << SDL_GetError();
+        SDL_FreeWAV(samples);
+        ASSERT_EQ(spec.format, AUDIO_S16LSB) << "not 16-bit PCM";
+        const int channels = spec.channels;
+        const int rate = spec.freq;
         ASSERT_TRUE(channels == 1 || channels == 2);
         ASSERT_TRUE(rate >= 22050 && rate <= 48000) << rate;
-        const double seconds = double(dataLen) / (rate * channels * 2);
+
+        Mix_Chunk* chunk = Mix_LoadWAV(e.path.c_str());
+        ASSERT_NE(chunk, nullptr) << Mix_GetError();
+        const auto* played = reinterpret_cast<const int16_t*>(chunk->abuf);
+        const std::size_t count = chunk->alen / sizeof(int16_t);
+        const double seconds = double(count) / (frequency * channelsOut);
         EXPECT_GT(seconds, 0.05);
         EXPECT_LT(seconds, 3.0);
         int peak = 0;
-        for (size_t k = dataAt; k + 1 < dataAt + dataLen; k += 2)
-            peak = std::max(peak, std::abs(int(int16_t(le16(d, k)))));
+        for (std::size_t k = 0; k < count; ++k) peak = std::max(peak, std::abs(int(played[k])));
+        Mix_FreeChunk(chunk);
         EXPECT_GT(peak, 32767 / 4) << "too quiet to hear";
     }
     EXPECT_EQ(effects, 5);
 }
 
-// Walks MPEG-1 Layer III frames; returns the playing time in seconds, or -1 on a broken stream.
-double mp3Seconds(const std::string& d) {
-    static const int kbps[16] = {0,   32,  40,  48,  56,  64,  80,  96,
-                                 112, 128, 160, 192, 224, 256, 320, 0};
-    static const int rates[4] = {44100, 48000, 32000, 0};
-    size_t i = 0;
-    if (d.compare(0, 3, "ID3") == 0 && d.size() > 10)
-        i = 10 + ((uint8_t(d[6]) & 0x7F) << 21 | (uint8_t(d[7]) & 0x7F) << 14 |
-                  (uint8_t(d[8]) & 0x7F) << 7 | (uint8_t(d[9]) & 0x7F));
-    int frames = 0, rate = 0;
-    while (i + 4 <= d.size()) {
-        const uint32_t h = be32(d, i);
-        if ((h & 0xFFE00000u) != 0xFFE00000u) break;
-        const int version = (h >> 19) & 3, layer = (h >> 17) & 3;
-        const int bitrate = kbps[(h >> 12) & 15], sr = rates[(h >> 10) & 3];
-        if (version != 3 || layer != 1 || bitrate == 0 || sr == 0) return -1;
-        if (rate && sr != rate) return -1;
-        rate = sr;
-        i += size_t(144 * bitrate * 1000 / sr + ((h >> 9) & 1));
-        ++frames;
-    }
-    const bool tail = i == d.size() || d.compare(i, 3, "TAG") == 0;
-    return frames > 0 && tail ? frames * 1152.0 / rate : -1;
-}
-
 TEST_F(ContentPack, MusicTracksAreMp3Loops) {
+    ASSERT_TRUE(mixerOpen) << Mix_GetError();
     for (const char* name : {"sfx/bggame.mp3", "sfx/gamescreen.mp3"}) {
         const Entry* e = find(name);
         ASSERT_NE(e, nullptr) << name;
-        const double seconds = mp3Seconds(readAll(e->path));
+        Mix_Music* music = Mix_LoadMUS(e->path.c_str());
+        ASSERT_NE(music, nullptr) << name << ": " << Mix_GetError();
+        EXPECT_EQ(Mix_GetMusicType(music), MUS_MP3) << name;
+        const double seconds = Mix_MusicDuration(music);
+        Mix_FreeMusic(music);
         EXPECT_GT(seconds, 8.0) << name;
         EXPECT_LT(seconds, 90.0) << name;
     }
@@ -355,7 +332,7 @@ TEST_F(ContentPack, BitmapFontsCoverTheGameTextsAtTheirDesignSize) {
         ASSERT_NE(e, nullptr);
         const BitmapFont f = readFont(e->path);
         ASSERT_FALSE(f.page.empty());
-        const Size page = pngSize(readAll(e->path.parent_path() / f.page));
+        const Size page = headerSize(e->path.parent_path() / f.page);
         EXPECT_EQ(std::to_string(page.width), f.common.at("scaleW"));
         EXPECT_EQ(std::to_string(page.height), f.common.at("scaleH"));
         EXPECT_EQ(f.common.at("pages"), "1");

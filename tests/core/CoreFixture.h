@@ -6,10 +6,12 @@
 #include <memory>
 
 #include "engine/Audio.h"
+#include "engine/Paths.h"
 #include "engine/ProtectedStore.h"
 #include "engine/Settings.h"
 #include "game/core/gameData.h"
 #include "game/core/gameSound.h"
+#include "support/FreshState.h"
 #include "support/TestSupport.h"
 
 class CoreTest : public ::testing::Test {
@@ -17,18 +19,17 @@ class CoreTest : public ::testing::Test {
     void SetUp() override {
         eng::setDataDirectory(dir.path());
         reopenStores();
-        gameData::resetForTests();
+        testing_support::freshRun();
         eng::endAudio();
         eng::setAudioFactory(nullptr);
-        gameSound::bSound = gameSound::bMusic = gameSound::bEffect = true;
     }
     void TearDown() override {
-        gameData::resetForTests();
+        testing_support::dropGameState();
         eng::endAudio();
         eng::SettingsStore::setShared(nullptr);
         eng::ProtectedStore::setShared(nullptr);
         eng::setDataDirectory("");
-        gameSound::bSound = gameSound::bMusic = gameSound::bEffect = true;
+        testing_support::freshRun();
     }
 
     // As a new run of the program would find them.
@@ -37,7 +38,7 @@ class CoreTest : public ::testing::Test {
         eng::ProtectedStore::setShared(nullptr);
     }
     static void restart() {
-        gameData::resetForTests();
+        testing_support::dropGameState();
         reopenStores();
     }
 

@@ -286,12 +286,12 @@ struct Posted {
     std::vector<std::string> texts;
 };
 
-TEST_F(GameDataTest, ObservesItsThreeNotificationsUntilResetForTests) {
+TEST_F(GameDataTest, ObservesItsThreeNotificationsUntilDropped) {
     gameData* d = gameData::getData();
     auto& centre = eng::NotificationCenter::shared();
     for (const char* name : {"datarecieved", "assigninapp", "httpresponse"})
         EXPECT_TRUE(centre.isObserving(d, name)) << name;
-    gameData::resetForTests();
+    testing_support::dropGameState();
     EXPECT_EQ(centre.observerCount("assigninapp"), 0u);
     EXPECT_EQ(gameData::mydata, nullptr);
 }

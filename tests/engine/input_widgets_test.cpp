@@ -177,6 +177,38 @@ TEST_F(WidgetTest, TableViewFillsFromTheTopScrollsByDragAndReportsTouchedCells) 
     EXPECT_FLOAT_EQ(table->maxScrollOffset(), 0);
 }
 
+// A button in a cell scrolled out of the list's view is not drawn, so it takes no taps either:
+// the button drawn over that spot does.
+TEST_F(WidgetTest, ButtonsScrolledOutOfATableViewTakeNoTaps) {
+    struct ButtonRows : Rows {
+        std::vector<std::string>* log = nullptr;
+        RefPtr<TableViewCell> tableCellAtIndex(TableView*, std::size_t i) override {
+            auto cell = TableViewCell::create();
+            auto menu = Menu::create();
+            menu->addChild(button(*log, "row " + std::to_string(i), {150, 25}));
+            cell->addChild(menu);
+            return cell;
+        }
+    };
+    auto scene = stage();
+    std::vector<std::string> log;
+    ButtonRows rows;
+    rows.log = &log;
+    auto table = TableView::create(&rows, {300, 200});
+    table->setVerticalFillOrder(VerticalFillOrder::TopDown);
+    table->setPosition(100, 100);
+    scene->addChild(table);
+    auto below = Menu::create();
+    below->addChild(button(log, "under the list", {250, 325}));
+    scene->addChild(below, -1);
+    table->reloadData();
+    tapAt({250, 275});  // row 0, inside the view
+    tapAt({250, 325});  // row 0 of the cells above the view would be here after a scroll
+    table->setScrollOffset(100);  // rows 0 and 1 now sit above the view
+    tapAt({250, 325});
+    EXPECT_EQ(log, (std::vector<std::string>{"row 0", "under the list", "under the list"}));
+}
+
 TEST_F(WidgetTest, HorizontalTableViewLaysCellsLeftToRight) {
     auto scene = stage();
     Rows rows;

@@ -14,6 +14,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
+#include "game/online/leaderboardWorker.h"
 #include "game/table/gameScene.h"
 #include "support/Stepping.h"
 #include "table/tableTestSupport.h"
@@ -26,15 +27,13 @@ class TableTest : public CoreTest {
         d.reset();
         d.setDesignResolutionSize(800, 1280, eng::ResolutionPolicy::ExactFit);
         eng::FileUtils::shared().setSearchPaths({"ads1", "gfx", "fonts"});
-        eng::queuedRandom()->clear();
-        gameScene::isFirst = true;
-        gameScene::strRank.clear();
-        GraphicsBase::scoreCallBack = nullptr;
+        leaderboardWorker::resetForTests();
     }
     void TearDown() override {
         eng::Director::shared().reset();
         table = nullptr;
         scene.reset();
+        leaderboardWorker::resetForTests();
         eng::FileUtils::shared().setSearchPaths({});
         eng::queuedRandom()->clear();
         CoreTest::TearDown();
@@ -85,6 +84,17 @@ class TableTest : public CoreTest {
         hold({1, 2, 3, 4, 5});
         tap(table->dealButton.get());
         frames(1);
+    }
+
+    // Closes what stands over the table (the bonus chooser, the gift box, achievement popups),
+    // for counts that only need the table playable again.
+    void closeDialogs() {
+        std::vector<GraphicsBase*> open;
+        for (const auto& child : table->getChildren())
+            if (auto* d = dynamic_cast<GraphicsBase*>(child.get());
+                d && d->getDialogParent() == table)
+                open.push_back(d);
+        for (GraphicsBase* d : open) table->removeDialogZoomed(d);
     }
 
     int logLines(const std::string& start) const {

@@ -11,19 +11,20 @@ namespace {
 JavaVM* gVm = nullptr;
 std::string gUnavailable = "the JVM was not started";
 
-// Only one JVM can be created per process: it lives for the whole program.
-class TableHostEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
+// Only one JVM can be created per process: the first host test starts it for the rest of the
+// program, and the tests that need no host never start one.
+JavaVM* tableHostVm() {
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
         eng::JavaVmOptions options;
         options.options = {"-Djava.class.path=" ZENDREL_TABLE_HOST_CLASSPATH, "-Xrs"};
         std::string error;
         gVm = eng::createJavaVM(ZENDREL_JVM_LIB, options, error);
         gUnavailable = gVm ? std::string() : error;
     }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new TableHostEnvironment);
+    return gVm;
+}
 
 }  // namespace
 
@@ -57,7 +58,7 @@ std::vector<std::string> takeCalls() {
 
 void TableHostTest::SetUp() {
     TableTest::SetUp();
-    if (!gVm) GTEST_SKIP() << "no JVM for the host calls: " << gUnavailable;
+    if (!tableHostVm()) GTEST_SKIP() << "no JVM for the host calls: " << gUnavailable;
     eng::setJavaVM(gVm);
     tablehost::takeCalls();
 }

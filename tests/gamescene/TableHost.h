@@ -1,6 +1,6 @@
-// A JVM for the whole test program with a host that records the table's host calls. Tests
-// that read the calls use TableHostTest; the others run with no JVM handle set, so every
-// host call answers its default there.
+// A JVM with the recording test host, started by the first TableHostTest and kept for the rest
+// of the program. The other tests run with no JVM handle set, so every host call answers its
+// default there.
 #pragma once
 
 #include <string>
@@ -11,7 +11,7 @@
 namespace tablehost {
 // Why no JVM could be started; empty when it runs.
 const std::string& unavailable();
-// The host calls recorded since the last take, as name(arg,...).
+// The host calls recorded since the last take, as name(arg,...) with strings quoted.
 std::vector<std::string> takeCalls();
 }  // namespace tablehost
 

@@ -4,6 +4,8 @@
 #include "TableFixture.h"
 #include "engine/Notification.h"
 #include "game/achievements/AchievementLayer.h"
+#include "game/online/LeaderboardScene.h"
+#include "game/online/leaderboardWorker.h"
 #include "game/table/tableOpeners.h"
 
 namespace {
@@ -51,6 +53,7 @@ TEST_F(TableTest, TheBonusChooserRatingAndGiftFollowTheHandCounter) {
         for (int hand = 1; hand <= 32; ++hand) {
             const int choosers = logLines("bonus chooser"), gifts = logLines("gift box");
             keptHand(hand % 2 ? kLosingA : kLosingB);
+            closeDialogs();
             if (logLines("bonus chooser") > choosers) chooserAfter.push_back(hand);
             if (logLines("gift box") > gifts) giftAfter.push_back(hand);
             if (hand == 12) {
@@ -191,12 +194,22 @@ TEST_F(TableTest, AchievementNotificationsCountTheirTarget) {
 }
 
 TEST_F(TableTest, RankAndScoreNotificationsReachTheirLabels) {
+    auto& centre = eng::NotificationCenter::shared();
+    auto workerListens = [&centre] {
+        return centre.isObserving(static_cast<GraphicsBase*>(&leaderboardWorker::worker()),
+                                  "httpresponse");
+    };
     gameScene& t = open(true);
-    EXPECT_EQ(logLines("first rank request"), 1);
+    // The first table of the run asks the background worker for the rank.
+    EXPECT_TRUE(workerListens());
     EXPECT_FALSE(gameScene::isFirst);
     EXPECT_EQ(GraphicsBase::scoreCallBack, &t);
+    // A successful rank reply without a rank ends the worker's listening.
+    centre.post("httpresponse",
+                eng::makeString(R"({"data":"{\"status\":\"success\",\"rank\":\"\"}",)"
+                                R"("command":"myrank"})"));
+    EXPECT_FALSE(workerListens());
 
-    auto& centre = eng::NotificationCenter::shared();
     centre.post("rankupdate", eng::makeString("#42"));
     EXPECT_EQ(t.rankLabel->getString(), "#42");
     EXPECT_EQ(gameScene::strRank, "#42");
@@ -220,7 +233,7 @@ TEST_F(TableTest, RankAndScoreNotificationsReachTheirLabels) {
     eng::Director::shared().reset();
     gameScene& next = open(true);
     EXPECT_EQ(next.rankLabel->getString(), "#7");
-    EXPECT_EQ(logLines("first rank request"), 1);
+    EXPECT_FALSE(workerListens());
 }
 
 TEST_F(TableTest, TheBackKeyLeavesTheTableAndStopsListening) {
@@ -266,45 +279,60 @@ TEST_F(TableTest, ATableThatCannotLeaveKeepsCountingAchievements) {
 TEST_F(TableTest, TheOtherButtonsOpenWhatTheyName) {
     struct Case {
         eng::RefPtr<eng::MenuItemImage> gameScene::*button;
-        const char* opens;  // a line of the log, or the type of a dialog over the table
-        bool exists;        // a button whose screen is not built yet changes nothing
+        const char* dialog;  // the type of the dialog opened over the table, or
+        const char* pushes;  // the screen pushed over the table
     };
     const Case cases[] = {
-        {&gameScene::leaderButton, "leaderboard screen", tableOpeners::hasLeaderboardScreen()},
-        {&gameScene::settingsButton, "SettingsScene", true},
-        {&gameScene::helpButton, "HelpScene", true},
-        {&gameScene::supportButton, "support screen", tableOpeners::hasSupportScreen()},
+        {&gameScene::leaderButton, nullptr, "LeaderboardScene"},
+        {&gameScene::settingsButton, "SettingsScene", nullptr},
+        {&gameScene::helpButton, "HelpScene", nullptr},
+        {&gameScene::supportButton, nullptr, "SupportScene"},
     };
-    gameScene* shown = nullptr;
-    auto opened = [&](const Case& c) { return logLines(c.opens) + dialogsOver(*shown, c.opens); };
+    auto pushedScreen = [] {
+        eng::Scene* running = eng::Director::shared().getRunningScene();
+        return running && running->getChildrenCount() > 0
+                   ? std::string(running->getChildren().at(0)->typeName())
+                   : std::string();
+    };
     gameScene& t = open(true);
-    shown = &t;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.opens);
-        const int before = opened(c);
+        SCOPED_TRACE(c.dialog ? c.dialog : c.pushes);
+        const int before = c.dialog ? dialogsOver(t, c.dialog) : 0;
         const std::size_t sounds = recorder().effects.size();
         tap((t.*c.button).get());
-        EXPECT_EQ(opened(c), before + (c.exists ? 1 : 0));
-        ASSERT_EQ(recorder().effects.size(), sounds + (c.exists ? 1 : 0));
-        if (c.exists) {
-            EXPECT_EQ(recorder().effects.back().file, "sfx/menu_option.wav");
+        frames(1);
+        if (c.dialog) {
+            EXPECT_EQ(dialogsOver(t, c.dialog), before + 1);
+        } else {
+            EXPECT_EQ(pushedScreen(), c.pushes);
+            eng::Director::shared().popScene();
+            frames(1);
+            EXPECT_EQ(pushedScreen(), "gameScene");
         }
+        ASSERT_EQ(recorder().effects.size(), sounds + 1);
+        EXPECT_EQ(recorder().effects.back().file, "sfx/menu_option.wav");
         t.setDialogOpen(true);
         tap((t.*c.button).get());
-        EXPECT_EQ(opened(c), before + (c.exists ? 1 : 0));
+        frames(1);
+        if (c.dialog) {
+            EXPECT_EQ(dialogsOver(t, c.dialog), before + 1);
+        }
+        EXPECT_EQ(pushedScreen(), "gameScene");
         t.setDialogOpen(false);
     }
     eng::Director::shared().reset();
 
     // Landscape hides them; its share button asks the host, silently.
     gameScene& l = open(false);
-    shown = &l;
     EXPECT_FALSE(l.helpButton);
     for (const Case& c : cases) {
         if (!(l.*c.button)) continue;
-        const int before = opened(c);
         tap((l.*c.button).get());
-        EXPECT_EQ(opened(c), before) << c.opens;
+        frames(1);
+        if (c.dialog) {
+            EXPECT_EQ(dialogsOver(l, c.dialog), 0) << c.dialog;
+        }
+        EXPECT_EQ(pushedScreen(), "gameScene");
     }
     const std::size_t sounds = recorder().effects.size();
     tap(l.shareButton.get());

@@ -5,21 +5,27 @@
 
 using Calls = std::vector<std::string>;
 
+// The requests the table's screens send through the host's web transport.
+const std::string kFirstRank =
+    R"(ExecuteRequest("/Score.svc/Rest/myrank",)"
+    R"("{\"game\":\"zndrl\",\"devID\":\"\",\"asc\":0,\"ahead\":2,\"report\":\"all\"}","myrank"))";
+const std::string kDeviceKey =
+    R"(ExecuteRequest("/Score.svc/Rest/devid","{\"game\":\"zndrl\"}","devkey"))";
+
 TEST_F(TableHostTest, TheBannerShowsAtTheTableAndHidesOnTheWayOut) {
     gameScene& t = open(true);
-    EXPECT_EQ(tablehost::takeCalls(), Calls{"showAds(1)"});
+    // The first table of the run also asks for the player's rank.
+    EXPECT_EQ(tablehost::takeCalls(), (Calls{"showAds(1)", kFirstRank}));
     tap(t.leaderButton.get());
     tap(t.supportButton.get());
     tap(t.settingsButton.get());
     tap(t.helpButton.get());
-    // Buttons and keys whose screens are not built yet ask the host for nothing.
-    Calls hidden;
-    if (tableOpeners::hasLeaderboardScreen()) hidden.push_back("showAds(0)");
-    if (tableOpeners::hasSupportScreen()) hidden.push_back("showAds(0)");
-    EXPECT_EQ(tablehost::takeCalls(), hidden);
+    // The leaderboard screen asks for a device key while the game has none.
+    EXPECT_EQ(tablehost::takeCalls(), (Calls{"showAds(0)", kDeviceKey, "showAds(0)"}));
     eng::Director::shared().getTouchDispatcher().keyBack();
-    EXPECT_EQ(tablehost::takeCalls(),
-              tableOpeners::hasOptionsScreen() ? Calls{"showAds(0)"} : Calls{});
+    // The options screen built on the way out asks about videos and sets the bonus reminder.
+    EXPECT_EQ(tablehost::takeCalls(), (Calls{"showAds(0)", "isVideoAd()", "isVideoAd()",
+                                             "scheduledNotification1(24,0)", "isVideoAd()"}));
 }
 
 TEST_F(TableHostTest, AdvertsAndTheRatingPromptFollowTheHandCounter) {
@@ -37,10 +43,11 @@ TEST_F(TableHostTest, AdvertsAndTheRatingPromptFollowTheHandCounter) {
         std::vector<int> advertAfter, ratingAfter;
         for (int hand = 1; hand <= 25; ++hand) {
             keptHand(hand % 2 ? kLosingA : kLosingB);
+            closeDialogs();
             for (const std::string& call : tablehost::takeCalls()) {
                 if (call == "showFSAds(1)") {
                     advertAfter.push_back(hand);
-                } else if (call == "showAppRating(Zendrel,com.qv.zendrelapp,1)") {
+                } else if (call == R"(showAppRating("Zendrel","com.qv.zendrelapp",1))") {
                     ratingAfter.push_back(hand);
                 } else {
                     ADD_FAILURE() << "unexpected host call " << call << " after hand " << hand;
@@ -57,5 +64,5 @@ TEST_F(TableHostTest, TheLandscapeShareButtonSharesTheStorePage) {
     gameScene& t = open(false);
     tablehost::takeCalls();
     tap(t.shareButton.get());
-    EXPECT_EQ(tablehost::takeCalls(), Calls{"showAppSharing(Zendrel,com.qv.zendrelapp,1)"});
+    EXPECT_EQ(tablehost::takeCalls(), Calls{R"(showAppSharing("Zendrel","com.qv.zendrelapp",1))"});
 }

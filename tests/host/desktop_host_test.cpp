@@ -1,14 +1,9 @@
 // The desktop host in its own child process: startHost creates the JVM, the demo store and
 // web requests answer on a later frame on the main thread, the automation command calls entry
-// points. Web requests go to a small HTTP server of the test.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+// points. Web requests go to an HTTP server of the test (cpp-httplib).
+#include <httplib.h>
 #include <rapidjson/document.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -19,8 +14,10 @@
 
 #include "desktop/App.h"
 #include "desktop/Automation.h"
-#include "desktop/Starts.h"
+#include "desktop/Host.h"
 #include "engine/Director.h"
+#include "engine/jni/JniSupport.h"
+#include "game/host/javaInvoke.h"
 #include "host/HostTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -29,7 +26,7 @@ namespace {
 using hosttest::Posts;
 using Texts = std::vector<std::string>;
 
-// One request at a time on 127.0.0.1, answered as the handler says.
+// An HTTP server on 127.0.0.1 (a free port), answering as the handler says.
 class LocalHttpServer {
   public:
     struct Request {
@@ -38,26 +35,20 @@ class LocalHttpServer {
     struct Response {
         int status = 200;
         std::string body;
-        bool hangUp = false;  // close the connection without an answer
+        bool hangUp = false;  // close the connection before the body is sent
     };
     using Handler = std::function<Response(const Request&)>;
 
     LocalHttpServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd_, 8) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-            return;
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { serve(); });
+        server_.Post(
+            ".*", [this](const httplib::Request& in, httplib::Response& out) { answer(in, out); });
+        // One exchange per connection: no idle keep-alive connection delays stop().
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        if (port_ > 0) thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
     ~LocalHttpServer() {
-        stopping_ = true;
-        ::shutdown(fd_, SHUT_RDWR);
-        ::close(fd_);
+        server_.stop();
         if (thread_.joinable()) thread_.join();
     }
 
@@ -76,49 +67,8 @@ class LocalHttpServer {
     }
 
   private:
-    void serve() {
-        while (!stopping_) {
-            int c = ::accept(fd_, nullptr, nullptr);
-            if (c < 0) continue;
-            handle(c);
-            ::close(c);
-        }
-    }
-
-    void handle(int c) {
-        std::string in;
-        char buf[4096];
-        std::size_t headerEnd;
-        while ((headerEnd = in.find("\r\n\r\n")) == std::string::npos) {
-            ssize_t n = ::read(c, buf, sizeof buf);
-            if (n <= 0) return;
-            in.append(buf, static_cast<std::size_t>(n));
-        }
-        std::string head = in.substr(0, headerEnd);
-        Request req;
-        std::size_t sp1 = head.find(' '), sp2 = head.find(' ', sp1 + 1);
-        req.method = head.substr(0, sp1);
-        req.path = head.substr(sp1 + 1, sp2 - sp1 - 1);
-        std::size_t length = 0;
-        std::size_t pos = head.find("\r\n");
-        while (pos != std::string::npos && pos < head.size()) {
-            std::size_t next = head.find("\r\n", pos + 2);
-            std::string line = head.substr(
-                pos + 2, next == std::string::npos ? std::string::npos : next - pos - 2);
-            std::string lower = line;
-            for (char& ch : lower)
-                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            if (lower.starts_with("content-length:")) length = std::stoul(line.substr(15));
-            if (lower.starts_with("content-type:"))
-                req.contentType = line.substr(line.find(':') + 2);
-            pos = next;
-        }
-        req.body = in.substr(headerEnd + 4);
-        while (req.body.size() < length) {
-            ssize_t n = ::read(c, buf, sizeof buf);
-            if (n <= 0) break;
-            req.body.append(buf, static_cast<std::size_t>(n));
-        }
+    void answer(const httplib::Request& in, httplib::Response& out) {
+        Request req{in.method, in.path, in.get_header_value("Content-Type"), in.body};
         Handler h;
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -126,21 +76,19 @@ class LocalHttpServer {
             h = handler_;
         }
         Response r = h ? h(req) : Response{};
-        if (r.hangUp) return;
-        std::string out = "HTTP/1.1 " + std::to_string(r.status) + " Status\r\n" +
-                          "Content-Type: application/json; charset=utf-8\r\n" +
-                          "Content-Length: " + std::to_string(r.body.size()) + "\r\n" +
-                          "Connection: close\r\n\r\n" + r.body;
-        for (std::size_t sent = 0; sent < out.size();) {
-            ssize_t n = ::write(c, out.data() + sent, out.size() - sent);
-            if (n <= 0) break;
-            sent += static_cast<std::size_t>(n);
+        out.status = r.status;
+        if (r.hangUp) {
+            // The headers promise a body that never comes: the client sees a broken exchange.
+            out.set_content_provider(
+                16, "application/json",
+                [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+            return;
         }
+        out.set_content(r.body, "application/json; charset=utf-8");
     }
 
-    int fd_ = -1;
+    httplib::Server server_;
     int port_ = 0;
-    std::atomic<bool> stopping_{false};
     std::thread thread_;
     std::mutex mutex_;
     Handler handler_;
@@ -233,7 +181,10 @@ void AnswersWithoutAdvertsOrConsentDialogs() {
     EXPECT_EQ(javaInvoke::isAppOpenAd(), 0);
     EXPECT_EQ(javaInvoke::QueryConsent(), "0");
     EXPECT_TRUE(javaInvoke::isVideoAdAvailable());
-    EXPECT_EQ(javaInvoke::Encrypt("text", "m", "e"), "");
+    // The field cipher: a round trip under one key pair, nothing without one or for a forgery.
+    EXPECT_EQ(javaInvoke::Decrypt(javaInvoke::Encrypt("text", "m", "e"), "m", "e"), "text");
+    EXPECT_EQ(javaInvoke::Decrypt(javaInvoke::Encrypt("text", "m", "e"), "e", "m"), "");
+    EXPECT_EQ(javaInvoke::Encrypt("text", "", ""), "");
     EXPECT_EQ(javaInvoke::Decrypt("text", "m", "e"), "");
     std::string files = javaInvoke::getFileDir();
     EXPECT_EQ(files, session->dir.path() + "/files");
@@ -342,6 +293,20 @@ void TheHostCommandCallsEntryPointsAsTheHostWould() {
     EXPECT_TRUE(a.handle("host").starts_with(R"({"ok":false,"error":"usage: host ENTRY)"));
 }
 
+// The desktop host answers every call the game makes: none falls back to its default.
+void TheDesktopHostDeclaresEveryHostMethod() {
+    JNIEnv* env = eng::envForThread();
+    ASSERT_NE(env, nullptr);
+    jclass host = env->FindClass(javaInvoke::kHostClass);
+    ASSERT_NE(host, nullptr);
+    for (const javaInvoke::HostMethod* m : javaInvoke::hostMethods()) {
+        EXPECT_NE(env->GetStaticMethodID(host, m->name, m->signature), nullptr)
+            << m->name << m->signature;
+        eng::clearPendingException(env);
+    }
+    env->DeleteLocalRef(host);
+}
+
 void PagesAndSharingOpenNothingAndSayWhatTheyWouldDo() {
     testing_support::LogCapture logs;
     javaInvoke::showAppSharing("Zendrel", "com.qv.zendrelapp", 1);
@@ -376,6 +341,7 @@ TEST_F(HostTest, WithNoHostNothingStartsAndTheHostCommandSaysSo) {
         {"AFailedExchangeIsAnsweredWithAnErrorReply", &AFailedExchangeIsAnsweredWithAnErrorReply},
         {"TheHostCommandCallsEntryPointsAsTheHostWould",
          &TheHostCommandCallsEntryPointsAsTheHostWould},
+        {"TheDesktopHostDeclaresEveryHostMethod", &TheDesktopHostDeclaresEveryHostMethod},
         {"PagesAndSharingOpenNothingAndSayWhatTheyWouldDo",
          &PagesAndSharingOpenNothingAndSayWhatTheyWouldDo},
     };

@@ -2,6 +2,8 @@
 // registered native methods of the test host, their notifications and gameData changes.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "engine/ProtectedStore.h"
 #include "game/host/hostEntryPoints.h"
@@ -240,12 +242,41 @@ TEST_F(HostTest, EveryEntryPointIsBoundToTheHostClass) {
         EXPECT_FALSE(eng::clearPendingException(env)) << e.name;
         EXPECT_NE(m, nullptr) << e.name;
     }
+    // The table lists every native method of the host class, and nothing else.
+    std::vector<std::string> listed;
+    for (const HostEntryPoint& e : hostEntryPoints()) listed.push_back(e.name);
+    std::sort(listed.begin(), listed.end());
+    std::string joined;
+    for (const std::string& name : listed) joined += (joined.empty() ? "" : ",") + name;
+    EXPECT_EQ(hosttest::callHostStatic("nativeMethods", "()Ljava/lang/String;", {}), joined);
     // A class without them refuses the binding, and says so.
     Local<jclass> other(env->FindClass("com/qv/nw/NotTheHost"));
     ASSERT_FALSE(eng::clearPendingException(env));
     EXPECT_FALSE(registerHostEntryPoints(env, other.get()));
     EXPECT_EQ(logs.lines,
               Texts{"D/JavaInvoke: Failed to register the entry points of com/qv/nw/FSAds"});
+}
+
+TEST(JniSignature, ComesFromTheCppTypes) {
+    static_assert(JniSignature<void>::view() == "()V");
+    static_assert(JniSignature<jstring>::view() == "()Ljava/lang/String;");
+    static_assert(JniSignature<void, std::string, int, bool>::view() == "(Ljava/lang/String;IZ)V");
+    static_assert(JniSignature<void, jstring, jstring, jstring, jboolean>::view() ==
+                  "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Z)V");
+    const HostEntryPoint* login = nullptr;
+    const HostEntryPoint* backup = nullptr;
+    for (const HostEntryPoint& e : hostEntryPoints()) {
+        if (std::string(e.name) == "ApiLoginResult") login = &e;
+        if (std::string(e.name) == "ApiOnBackup") backup = &e;
+    }
+    ASSERT_TRUE(login && backup);
+    EXPECT_STREQ(login->signature, "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Z)V");
+    EXPECT_EQ(std::vector<JniKind>(login->params.begin(), login->params.end()),
+              (std::vector<JniKind>{JniKind::Text, JniKind::Text, JniKind::Text, JniKind::Flag}));
+    EXPECT_EQ(login->result, JniKind::Void);
+    EXPECT_STREQ(backup->signature, "()Ljava/lang/String;");
+    EXPECT_TRUE(backup->params.empty());
+    EXPECT_EQ(backup->result, JniKind::Text);
 }
 
 TEST_F(HostTest, OnLoadStoresTheVirtualMachineHandle) {

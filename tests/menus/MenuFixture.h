@@ -83,7 +83,7 @@ const std::string& unavailable();
 // The answers of the host from now on (see the test host); clears the recorded calls.
 void setAnswers(int appOpenEnabled, const std::string& adStates, const std::string& consent,
                 const std::string& fileDir = "");
-// The host calls recorded since the last take, as name(arg,...).
+// The host calls recorded since the last take, as name(arg,...) with strings quoted.
 std::vector<std::string> takeCalls();
 }  // namespace menuhost
 

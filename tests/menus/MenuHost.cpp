@@ -1,6 +1,6 @@
-// One JVM for the whole test program, with the recording launch and menu host on its class
-// path. Tests outside MenuHostTest run with no JVM handle, so every host call answers its
-// default there.
+// One JVM for the whole test program, with the recording test host (tests/host/java) on its
+// class path. Tests outside MenuHostTest run with no JVM handle, so every host call answers
+// its default there.
 #include <jni.h>
 
 #include <sstream>
@@ -53,16 +53,23 @@ const std::string& unavailable() {
 void setAnswers(int appOpenEnabled, const std::string& adStates, const std::string& consent,
                 const std::string& fileDir) {
     withHost([&](JNIEnv* env, jclass host) {
-        jmethodID set = env->GetStaticMethodID(
-            host, "setAnswers", "(ILjava/lang/String;Ljava/lang/String;Ljava/lang/String;)V");
-        jstring states = eng::newHostString(env, adStates);
-        jstring text = eng::newHostString(env, consent);
-        jstring files = eng::newHostString(env, fileDir);
-        env->CallStaticVoidMethod(host, set, static_cast<jint>(appOpenEnabled), states, text,
-                                  files);
-        env->DeleteLocalRef(states);
-        env->DeleteLocalRef(text);
-        env->DeleteLocalRef(files);
+        jmethodID reset = env->GetStaticMethodID(host, "reset", "()V");
+        jmethodID answer =
+            env->GetStaticMethodID(host, "answer", "(Ljava/lang/String;Ljava/lang/String;)V");
+        jmethodID inTurn =
+            env->GetStaticMethodID(host, "answerInTurn", "(Ljava/lang/String;Ljava/lang/String;)V");
+        auto call = [&](jmethodID method, const char* name, const std::string& value) {
+            jstring n = eng::newHostString(env, name);
+            jstring v = eng::newHostString(env, value);
+            env->CallStaticVoidMethod(host, method, n, v);
+            env->DeleteLocalRef(n);
+            env->DeleteLocalRef(v);
+        };
+        env->CallStaticVoidMethod(host, reset);
+        call(answer, "isAppOpenAdEnabled", std::to_string(appOpenEnabled));
+        call(inTurn, "isAppOpenAd", adStates);
+        call(answer, "QueryConsent", consent);
+        call(answer, "getFileDir", fileDir);
     });
 }
 

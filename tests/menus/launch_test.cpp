@@ -81,7 +81,7 @@ TEST_F(MenuHostTest, LaunchSetsTheScreenTheSearchPathsAndTheFrameInterval) {
     testing_support::TempDir files;
     menuhost::setAnswers(1, "2", "0", files.path());
     director().setAnimationInterval(0.5);
-    director().setDesignResolutionSize(100, 100, eng::ResolutionPolicy::ShowAll);
+    director().setDesignResolutionSize(100, 100, eng::ResolutionPolicy::ExactFit);
 
     AppDelegate app;
     app.configure();

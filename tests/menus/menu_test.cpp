@@ -97,9 +97,21 @@ struct HandlerCase {
 
 TEST_F(MenuSceneTest, EveryButtonDoesItsStepsAndCallsItsOpener) {
     const HandlerCase cases[] = {
-        {"play", &MenuScene::playButton, {"showAds(0)"}, true, "OptionsScene"},
-        {"leaderboard", &MenuScene::leaderButton, {"showAds(0)"}, true, "MenuScene"},
-        {"support", &MenuScene::supportButton, {"showAds(0)"}, true, "MenuScene"},
+        // The options screen asks about videos and sets the daily-bonus reminder.
+        {"play",
+         &MenuScene::playButton,
+         {"showAds(0)", "isVideoAd()", "isVideoAd()", "scheduledNotification1(24,0)",
+          "isVideoAd()"},
+         true,
+         "OptionsScene"},
+        // The leaderboard screen asks for a device key while the game has none.
+        {"leaderboard",
+         &MenuScene::leaderButton,
+         {"showAds(0)",
+          R"(ExecuteRequest("/Score.svc/Rest/devid","{\"game\":\"zndrl\"}","devkey"))"},
+         true,
+         "LeaderboardScene"},
+        {"support", &MenuScene::supportButton, {"showAds(0)"}, true, "SupportScene"},
         {"help", &MenuScene::helpButton, {}, true, "MenuScene"},
         {"like", &MenuScene::likeButton, {"showFB()"}, false, "MenuScene"},
         {"more games", &MenuScene::moreGamesButton, {"showAds(0)"}, true, "GamesLayer"},

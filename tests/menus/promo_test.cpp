@@ -175,7 +175,7 @@ TEST_F(GamesListTest, TappingAGameOpensItsStorePageAndTheListStays) {
     tap(icons[1]);
     const std::string storeId = list.games->get<gameItem>(1)->storeId->str();
     EXPECT_EQ(menuhost::takeCalls(),
-              std::vector<std::string>{"showAppDownload(" + storeId + ",1)"});
+              std::vector<std::string>{"showAppDownload(\"" + storeId + "\",1)"});
     EXPECT_EQ(effectsPlayed().size(), 1u);
     EXPECT_EQ(runningType(), "GamesLayer");
 }

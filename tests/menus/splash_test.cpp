@@ -4,6 +4,8 @@
 #include "engine/Audio.h"
 #include "game/core/gameSound.h"
 #include "game/menus/SplashScene.h"
+#include "game/online/LeaderboardScene.h"
+#include "game/online/leaderboardWorker.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ class SplashTest : public MenuHostTest {
 
 TEST_F(SplashTest, LoadingAnimationVolumesAndEffectDictionary) {
     gameSound::dict = nullptr;
+    leaderboardWorker::resetForTests();
     SplashScene& s = open(false, "");
     EXPECT_EQ(s.loadingSprite->picture(), "loading1.png");
     seconds(0.35);
@@ -40,7 +43,10 @@ TEST_F(SplashTest, LoadingAnimationVolumesAndEffectDictionary) {
     EXPECT_FLOAT_EQ(recorder().effectsVolume(), 0.5f);
     EXPECT_FLOAT_EQ(recorder().backgroundMusicVolume(), 0.5f);
     EXPECT_TRUE(gameSound::dict);
-    EXPECT_EQ(logs.count("leaderboard worker"), 1);  // the device-id step ran once
+    // The device-id step ran: the worker waits for the service's answer.
+    EXPECT_TRUE(eng::NotificationCenter::shared().isObserving(
+        static_cast<GraphicsBase*>(&leaderboardWorker::worker()), "httpresponse"));
+    leaderboardWorker::resetForTests();
 }
 
 TEST_F(SplashTest, AppOpenAdvertsOffGoToTheMenuAfterOneTickWithoutAskingTheHost) {

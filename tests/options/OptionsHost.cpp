@@ -72,15 +72,15 @@ std::vector<std::string> takeCalls() {
 void answer(const std::string& entry, const std::string& text) {
     JNIEnv* env = eng::envForThread();
     ASSERT_NE(env, nullptr);
-    jstring s = env->NewStringUTF(text.c_str());
-    if (entry == "ApiInAppAdResponse") {
-        Java_com_qv_nw_FSAds_ApiInAppAdResponse(env, nullptr, s);
-    } else if (entry == "ApiInAppResponse") {
-        Java_com_qv_nw_FSAds_ApiInAppResponse(env, nullptr, s);
-    } else {
-        ADD_FAILURE() << "no such entry point in the test: " << entry;
+    using StringEntry = void (*)(JNIEnv*, jclass, jstring);
+    for (const HostEntryPoint& e : hostEntryPoints()) {
+        if (entry != e.name) continue;
+        jstring s = env->NewStringUTF(text.c_str());
+        reinterpret_cast<StringEntry>(e.function)(env, nullptr, s);
+        env->DeleteLocalRef(s);
+        return;
     }
-    env->DeleteLocalRef(s);
+    ADD_FAILURE() << "no such entry point: " << entry;
 }
 
 }  // namespace optionshost

@@ -31,7 +31,7 @@ class TableShotTest : public SdlFixture {
         setDataDirectory(data.path());
         SettingsStore::setShared(nullptr);
         ProtectedStore::setShared(nullptr);
-        gameData::resetForTests();
+        testing_support::freshRun();
         gameData::getData()->theme = 0;
         auto scene = gameScene::scene();
         Director::shared().runWithScene(scene);
@@ -41,7 +41,7 @@ class TableShotTest : public SdlFixture {
     }
     void TearDown() override {
         Director::shared().reset();
-        gameData::resetForTests();
+        testing_support::freshRun();
         SettingsStore::setShared(nullptr);
         ProtectedStore::setShared(nullptr);
         setDataDirectory("");

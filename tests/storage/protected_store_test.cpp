@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "engine/Settings.h"
+#include "engine/Paths.h"
 #include "support/TestSupport.h"
 
 using eng::ProtectedStore;

@@ -1,5 +1,6 @@
 // The settings store on a real SQLite file: types, persistence, batches, damage and fallbacks.
 #include "engine/Settings.h"
+#include "engine/Paths.h"
 
 #include "engine/Log.h"
 

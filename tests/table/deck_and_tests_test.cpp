@@ -35,8 +35,7 @@ TEST_F(rulesTest, DeckCardsFollowTheirIndex) {
 
 TEST_F(rulesTest, CardBackNameUsesTheChosenBackPlusOne) {
     EXPECT_EQ(rules.cardBackImage, "cardback1.png");
-    rules.cardBackIndex = 8;
-    rules.initDeck();
+    rules.initDeck(8);
     EXPECT_EQ(rules.cardBackImage, "cardback9.png");
     EXPECT_EQ(rules.deck.size(), 52u);
 }

@@ -41,12 +41,11 @@ TEST_F(rulesTest, DetermineWinRanksAndPaysByTheTable) {
     };
     for (const WinCase& c : cases) {
         SCOPED_TRACE(std::string(c.cards) + " game type " + std::to_string(c.gameType));
-        pokerRules::gameType = c.gameType;
         rules.deal(c.cards);
         rules.handNameLabels.clear();
         achievementLog posted;
 
-        EXPECT_EQ(rules.determineWin(), c.pays);
+        EXPECT_EQ(rules.determineWin({c.gameType}), c.pays);
         EXPECT_EQ(rules.handName, c.name);
         EXPECT_EQ(rules.handNameLabels, std::vector<std::string>{c.name});
         EXPECT_EQ(rules.status, c.pays ? handStatus::Paid : handStatus::NotPaid);
@@ -93,12 +92,9 @@ TEST_F(rulesTest, SuperSixPaysBetPerSix) {
         SCOPED_TRACE(c.cards);
         rules.sideGameLabels.clear();
         rules.sideGameWin = 999;  // from an earlier hand
-        rules.sidegame = c.sidegame;
-        rules.selectedsidegames = c.selected;
-        rules.bet = c.bet;
         rules.deal(c.cards);
 
-        EXPECT_EQ(rules.determineWin(), c.mainPays);
+        EXPECT_EQ(rules.determineWin({kAnyPairGame, c.bet, c.sidegame, c.selected}), c.mainPays);
         EXPECT_EQ(rules.sideGameWin, c.win);
         if (c.win > 0) {
             const std::string text = "Side game Win +" + std::to_string(c.win);

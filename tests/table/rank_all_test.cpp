@@ -82,10 +82,9 @@ TEST_F(rulesTest, RankAllAgreesWithDetermineWin) {
                         const int order[5] = {3, 0, 4, 1, 2};
                         for (int s = 0; s < 5; ++s) rules.hand[s]->deckIndex = idx[order[s]];
                         for (int gameType : {1, 2}) {
-                            pokerRules::gameType = gameType;
                             const PayRow& row = ranking::rankPlainHand(
                                 ranking::PlainHand::fromDeckIndexes(idx), gameType);
-                            const bool pays = rules.determineWin();
+                            const bool pays = rules.determineWin({gameType});
                             ASSERT_EQ(rules.handName, row.name) << combination;
                             ASSERT_EQ(pays, row.multiplier > 0) << combination;
                             ++compared;

@@ -70,12 +70,11 @@ class achievementLog {
     eng::ObserverScope scope_;
 };
 
-// A built table with an empty random queue and game type 1.
+// A built table with an empty random queue.
 class rulesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         eng::queuedRandom()->clear();
-        pokerRules::gameType = kAnyPairGame;
         rules.initDeck();
     }
     void TearDown() override { eng::queuedRandom()->clear(); }

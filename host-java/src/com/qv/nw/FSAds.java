@@ -6,11 +6,25 @@ import java.net.http.HttpClient;
 import java.net.http.HttpRequest;
 import java.net.http.HttpResponse;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.AtomicMoveNotSupportedException;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+import java.nio.file.attribute.PosixFilePermissions;
+import java.security.GeneralSecurityException;
+import java.security.SecureRandom;
 import java.time.Duration;
+import java.util.Arrays;
+import java.util.Base64;
+import java.util.List;
 import java.util.concurrent.CompletionException;
 import java.util.concurrent.ConcurrentLinkedQueue;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+import javax.crypto.Cipher;
+import javax.crypto.Mac;
+import javax.crypto.spec.GCMParameterSpec;
+import javax.crypto.spec.SecretKeySpec;
 
 /**
  * The desktop host of the game: the class the game calls over JNI, and the caller of the
@@ -52,6 +66,7 @@ public final class FSAds {
         configureService(base);
         if (serviceProblem == null) log("web service at %s", serviceBase);
         else log("web service address unusable: %s", serviceProblem);
+        Session.load();
     }
 
     /** Runs the answers queued before this call; main thread only. */
@@ -188,14 +203,165 @@ public final class FSAds {
         log("would open the store page of %s (market %d)", storeId, market);
     }
 
-    // ---- the account cipher: not in this host yet ------------------------------------
+    // ---- the account cipher ----------------------------------------------------------
 
+    /**
+     * Enciphers a field: AES-256-GCM under a key derived by HKDF-SHA256 from the two key texts,
+     * a random 96-bit nonce, the result Base64 of nonce, cipher text and tag. Without a key
+     * pair the answer is "" (nothing can be hidden without one). Texts are never logged.
+     */
     public static String Encrypt(String text, String modulus, String exponent) {
-        return "";
+        return FieldCipher.encrypt(text, modulus, exponent);
     }
 
+    /** The plain text, or "" for a text that is not Base64, too short or fails authentication. */
     public static String Decrypt(String text, String modulus, String exponent) {
-        return "";
+        return FieldCipher.decrypt(text, modulus, exponent);
+    }
+
+    /** The field cipher the web service speaks too. */
+    static final class FieldCipher {
+        private static final byte[] INFO = "zendrel field cipher v1".getBytes(StandardCharsets.US_ASCII);
+        private static final int NONCE_BYTES = 12;
+        private static final int TAG_BITS = 128;
+        private static final SecureRandom random = new SecureRandom();
+
+        private FieldCipher() {}
+
+        static String encrypt(String text, String modulus, String exponent) {
+            if (text == null) text = "";
+            byte[] key = key(modulus, exponent);
+            if (key == null) return "";
+            try {
+                byte[] nonce = new byte[NONCE_BYTES];
+                random.nextBytes(nonce);
+                Cipher c = Cipher.getInstance("AES/GCM/NoPadding");
+                c.init(Cipher.ENCRYPT_MODE, new SecretKeySpec(key, "AES"), new GCMParameterSpec(TAG_BITS, nonce));
+                byte[] sealed = c.doFinal(text.getBytes(StandardCharsets.UTF_8));
+                byte[] out = new byte[nonce.length + sealed.length];
+                System.arraycopy(nonce, 0, out, 0, nonce.length);
+                System.arraycopy(sealed, 0, out, nonce.length, sealed.length);
+                return Base64.getEncoder().encodeToString(out);
+            } catch (GeneralSecurityException e) {
+                return "";
+            } finally {
+                Arrays.fill(key, (byte) 0);
+            }
+        }
+
+        static String decrypt(String text, String modulus, String exponent) {
+            if (text == null || text.isEmpty()) return "";
+            byte[] key = key(modulus, exponent);
+            if (key == null) return "";
+            try {
+                byte[] in = Base64.getDecoder().decode(text);
+                if (in.length < NONCE_BYTES + TAG_BITS / 8) return "";
+                Cipher c = Cipher.getInstance("AES/GCM/NoPadding");
+                c.init(Cipher.DECRYPT_MODE, new SecretKeySpec(key, "AES"),
+                        new GCMParameterSpec(TAG_BITS, in, 0, NONCE_BYTES));
+                byte[] plain = c.doFinal(in, NONCE_BYTES, in.length - NONCE_BYTES);
+                return new String(plain, StandardCharsets.UTF_8);
+            } catch (IllegalArgumentException | GeneralSecurityException e) {
+                return "";
+            } finally {
+                Arrays.fill(key, (byte) 0);
+            }
+        }
+
+        /** HKDF-SHA256 (RFC 5869) of the modulus text, salted with the exponent text; 32 bytes. */
+        static byte[] key(String modulus, String exponent) {
+            if (modulus == null || exponent == null || modulus.isEmpty() || exponent.isEmpty()) return null;
+            try {
+                Mac extract = Mac.getInstance("HmacSHA256");
+                extract.init(new SecretKeySpec(exponent.getBytes(StandardCharsets.UTF_8), "HmacSHA256"));
+                byte[] prk = extract.doFinal(modulus.getBytes(StandardCharsets.UTF_8));
+                Mac expand = Mac.getInstance("HmacSHA256");
+                expand.init(new SecretKeySpec(prk, "HmacSHA256"));
+                expand.update(INFO);
+                expand.update((byte) 1);
+                byte[] okm = expand.doFinal();  // one block: exactly the 32 bytes wanted
+                Arrays.fill(prk, (byte) 0);
+                return okm;
+            } catch (GeneralSecurityException e) {
+                return null;
+            }
+        }
+    }
+
+    // ---- the session token -------------------------------------------------------------
+
+    /**
+     * The token of the last successful login, sent as a bearer token on every later request.
+     * It is kept across runs in the file session-token of the data folder, readable by the user
+     * only, together with the service address it belongs to: a token is never sent to another
+     * service. It is never logged, and never handed to the game.
+     */
+    static final class Session {
+        static final String FILE = "session-token";
+        private static final Pattern TOKEN = Pattern.compile(",?\\s*\"token\"\\s*:\\s*\"([A-Za-z0-9_\\-=+/.]*)\"\\s*,?");
+        private static final Pattern SUCCESS = Pattern.compile("\"status\"\\s*:\\s*\"success\"");
+        private static String token;
+
+        private Session() {}
+
+        static synchronized String token() {
+            return token;
+        }
+
+        private static Path file() {
+            return dataDirectory.resolve(FILE);
+        }
+
+        static synchronized void load() {
+            token = null;
+            try {
+                List<String> lines = Files.readAllLines(file(), StandardCharsets.UTF_8);
+                if (lines.size() >= 2 && serviceBase != null && lines.get(0).equals(serviceBase.toString())
+                        && !lines.get(1).isEmpty()) {
+                    token = lines.get(1);
+                }
+            } catch (IOException e) {
+                // No token yet: the next login gives one.
+            }
+        }
+
+        static synchronized void store(String newToken) {
+            token = newToken;
+            Path target = file();
+            Path temp = target.resolveSibling(FILE + ".tmp");
+            try {
+                Files.deleteIfExists(temp);
+                Files.createFile(temp, PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rw-------")));
+                Files.writeString(temp, serviceBase + "\n" + newToken + "\n", StandardCharsets.UTF_8);
+                try {
+                    Files.move(temp, target, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
+                } catch (AtomicMoveNotSupportedException e) {
+                    Files.move(temp, target, StandardCopyOption.REPLACE_EXISTING);
+                }
+            } catch (IOException | UnsupportedOperationException e) {
+                log("session: the token cannot be kept for the next run: %s", e.getClass().getSimpleName());
+            }
+        }
+
+        static synchronized void forget() {
+            token = null;
+            try {
+                Files.deleteIfExists(file());
+            } catch (IOException e) {
+                log("session: the kept token cannot be removed: %s", e.getClass().getSimpleName());
+            }
+        }
+
+        /** Keeps the token of a login reply and returns the reply without it. */
+        static String takeToken(String reply) {
+            Matcher m = TOKEN.matcher(reply);
+            if (!m.find()) return reply;
+            if (SUCCESS.matcher(reply).find()) store(m.group(1));
+            String match = m.group();
+            // Keep one comma when the member sat between two others.
+            String glue = match.startsWith(",") && match.endsWith(",") ? "," : "";
+            return reply.substring(0, m.start()) + glue + reply.substring(m.end());
+        }
     }
 
     // ---- web requests ----------------------------------------------------------------
@@ -214,19 +380,36 @@ public final class FSAds {
             return;
         }
         log("ExecuteRequest %s %s", command, path);
-        HttpRequest request = HttpRequest.newBuilder(target)
+        HttpRequest.Builder builder = HttpRequest.newBuilder(target)
                 .timeout(Duration.ofSeconds(30))
                 .header("Content-Type", "application/json; charset=utf-8")
-                .POST(HttpRequest.BodyPublishers.ofString(body, StandardCharsets.UTF_8))
-                .build();
-        client().sendAsync(request, HttpResponse.BodyHandlers.ofString(StandardCharsets.UTF_8))
+                .POST(HttpRequest.BodyPublishers.ofString(body, StandardCharsets.UTF_8));
+        boolean login = "login".equals(command);
+        String token = Session.token();
+        if (token != null && !login) builder.header("Authorization", "Bearer " + token);
+        client().sendAsync(builder.build(), HttpResponse.BodyHandlers.ofString(StandardCharsets.UTF_8))
                 .whenComplete((response, error) -> {
                     String problem = null;
-                    if (error != null) problem = "unable to connect: " + describe(error);
-                    else if (response.statusCode() / 100 != 2) problem = "HTTP " + response.statusCode();
-                    else if (response.body().isEmpty()) problem = "empty reply";
-                    if (problem != null) log("ExecuteRequest %s failed: %s", command, problem);
-                    queueReply(command, problem == null ? response.body() : failure(problem));
+                    String reply = null;
+                    if (error != null) {
+                        problem = "unable to connect: " + describe(error);
+                    } else {
+                        int status = response.statusCode();
+                        reply = response.body();
+                        if (status == 401 && token != null) Session.forget();
+                        // A refusal of the service is its own JSON error; hand it on as it is.
+                        boolean refusal = status / 100 == 4 && reply.startsWith("{");
+                        if (status / 100 != 2 && !refusal) problem = "HTTP " + status;
+                        else if (reply.isEmpty()) problem = "empty reply";
+                        else if (status / 100 != 2) log("ExecuteRequest %s: HTTP %d", command, status);
+                    }
+                    if (problem != null) {
+                        log("ExecuteRequest %s failed: %s", command, problem);
+                        reply = failure(problem);
+                    } else if (login) {
+                        reply = Session.takeToken(reply);
+                    }
+                    queueReply(command, reply);
                 });
     }
 

@@ -1,5 +1,6 @@
 package com.qv.nw;
 
+import java.util.ArrayDeque;
 import java.util.ArrayList;
 import java.util.HashMap;
 import java.util.List;
@@ -14,6 +15,7 @@ import java.util.Map;
 public final class FSAds {
     private static final List<String> calls = new ArrayList<>();
     private static final Map<String, String> answers = new HashMap<>();
+    private static final Map<String, ArrayDeque<String>> answersInTurn = new HashMap<>();
     private static Thread lastCaller;
 
     private FSAds() {}
@@ -23,12 +25,24 @@ public final class FSAds {
     public static synchronized void reset() {
         calls.clear();
         answers.clear();
+        answersInTurn.clear();
         lastCaller = null;
     }
 
     /** The next answers of a method: "<null>" answers null, "<throw>" throws. */
     public static synchronized void answer(String method, String value) {
         answers.put(method, value);
+        answersInTurn.remove(method);
+    }
+
+    /** Answers of a method in turn, comma separated; the last one repeats. */
+    public static synchronized void answerInTurn(String method, String values) {
+        ArrayDeque<String> turns = new ArrayDeque<>();
+        for (String v : values.split(",")) {
+            if (!v.isEmpty()) turns.add(v.trim());
+        }
+        answers.remove(method);
+        answersInTurn.put(method, turns);
     }
 
     /** The calls since the last take, one record a line. */
@@ -46,6 +60,16 @@ public final class FSAds {
         return lastCaller != null && lastCaller.isAlive();
     }
 
+    /** The names of the native methods (the game's entry points), sorted, comma separated. */
+    public static String nativeMethods() {
+        List<String> names = new ArrayList<>();
+        for (java.lang.reflect.Method m : FSAds.class.getDeclaredMethods()) {
+            if (java.lang.reflect.Modifier.isNative(m.getModifiers())) names.add(m.getName());
+        }
+        java.util.Collections.sort(names);
+        return String.join(",", names);
+    }
+
     public static long currentThreadId() {
         return Thread.currentThread().getId();
     }
@@ -60,7 +84,9 @@ public final class FSAds {
         }
         calls.add(line.append(')').toString());
         lastCaller = Thread.currentThread();
-        String value = answers.get(method);
+        ArrayDeque<String> turns = answersInTurn.get(method);
+        String value = turns == null ? answers.get(method)
+                : turns.size() > 1 ? turns.poll() : turns.peek();
         if ("<throw>".equals(value)) throw new IllegalStateException("test host: " + method + " throws");
         return value;
     }
@@ -176,20 +202,7 @@ public final class FSAds {
 
     // ---- the game's entry points, called by the tests as the host would ---------------
 
-    static native void ApiLaunchMenuScreen(String text);
-    static native void ApiInAppAdResponse(String count);
-    static native void ApiInAppResponse(String count);
-    static native void ApiRankUpdate(String rank);
-    static native void ApiProductInfo(String info);
-    static native void ApiNetworkConnect(boolean connected);
-    static native void ApiLoginResult(String uid, String pwd, String pid, boolean success);
-    static native void ApiStartChallenge(String text);
-    static native String ApiOnBackup();
-    static native void ApiScoreRestore(String text);
-    static native void ApiScoreUpdate(String text);
-    static native void ApiCoinUpdate(String text);
-    static native void ApiMiniGameDisabled(String text);
-    static native void ApiHTTPResponse(String command, String data);
+    // The game's entry points: the desktop host's native declarations, put here by the build.
 
     /** An entry point called from Java code, as a host does. */
     public static void rankUpdateFromJava(String rank) {

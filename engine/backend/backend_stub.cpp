@@ -1,1 +1,0 @@
-// Keeps the backend library non-empty on every configuration.

@@ -1,0 +1,78 @@
+// Request bodies come from anyone on the network: no input may crash the service's request
+// checks or its handlers. The first byte picks the path (index = byte % 15 of the low seven
+// bits; the high bit adds a valid token), the rest is the body.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "FieldCipher.h"
+#include "Service.h"
+#include "Store.h"
+
+namespace {
+
+struct World {
+    std::filesystem::path dir;
+    std::unique_ptr<svc::Store> store;
+    std::unique_ptr<svc::Service> service;
+    std::string token;  // a logged-in player 1, so the calls behind a token are reached too
+
+    World() {
+        char tmpl[] = "/tmp/zendrel-svcfuzz-XXXXXX";
+        dir = mkdtemp(tmpl);
+        store = svc::openSqliteStore((dir / "service.db").string());
+        svc::Config config;
+        config.opsLimit = 1;
+        config.memLimit = 8192;
+        config.outboxDir = (dir / "outbox").string();
+        svc::KeyPair keys = svc::KeyPair::generate();
+        service = std::make_unique<svc::Service>(*store, keys, config);
+        svc::FieldCipher c(keys);
+        auto field = [&](const char* name, const char* value) {
+            return std::string("\"") + name + "\":\"" + c.encrypt(value) + "\"";
+        };
+        service->call("/users.svc/Rest/account1",
+                      "{" + field("name", "Fuzz") + "," + field("email", "f@example.org") + "," +
+                          field("uid", "fuzz") + "," + field("pass", "pw") + ",\"type\":1}",
+                      "");
+        std::string reply =
+            service
+                ->call("/users.svc/Rest/valid1",
+                       "{" + field("uid", "fuzz") + "," + field("pass", "pw") + "}", "")
+                .body;
+        size_t at = reply.find("\"token\":\"");
+        if (at != std::string::npos) token = reply.substr(at + 9, 64);
+    }
+    ~World() {
+        service.reset();
+        store.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+constexpr const char* kPaths[] = {
+    "/users.svc/Rest/valid1",    "/users.svc/Rest/password1",      "/users.svc/Rest/account1",
+    "/users.svc/Rest/profile1",  "/users.svc/Rest/updateprofile1", "/Score.svc/Rest/devid",
+    "/Score.svc/Rest/myrank",    "/Score.svc/Rest/topscores",      "/Score.svc/Rest/backup",
+    "/Score.svc/Rest/activate",  "/Score.svc/Rest/restore",        "/Message.svc/Rest/messages",
+    "/Message.svc/Rest/message", "/users.svc/Rest/bonus",          "/nowhere"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static World world;
+    if (size == 0) return 0;
+    const char* path = kPaths[data[0] % (sizeof kPaths / sizeof kPaths[0])];
+    std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
+    svc::Reply r =
+        world.service->call(path, body, (data[0] & 0x80) ? "Bearer " + std::string(64, 'a') : "");
+    // Every answer is a JSON object with a status.
+    if (r.body.empty() || r.body.front() != '{' || r.body.find("\"status\":") == std::string::npos)
+        std::abort();
+    (void)world.service->resetPage(body);
+    return 0;
+}

@@ -1,0 +1,691 @@
+#include "game/online/LeaderboardScene.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Notification.h"
+#include "engine/Sprite.h"
+#include "game/core/gameConfig.h"
+#include "game/core/gameData.h"
+#include "game/host/javaInvoke.h"
+#include "game/online/JSONX.h"
+#include "game/online/JsonReader.h"
+#include "game/online/LoginDialog.h"
+#include "game/online/base64.h"
+#include "game/online/onlineUi.h"
+
+using onlineUi::kGreen;
+
+namespace {
+
+constexpr float kRowW = 730, kRowH = 65;
+constexpr const char* kTabNames[] = {"Submit", "Today", "Week", "Ahead Players", "AllTime"};
+
+// The list requests of the four list screens: report and category.
+struct ListRequest {
+    const char* report;
+    int category;
+};
+constexpr ListRequest kListRequests[] = {{"daily", 1}, {"weekly", 1}, {"all", 2}, {"all", 1}};
+
+std::string pic(const char* name) {
+    return std::string(LeaderboardScene::pref) + name;
+}
+
+void post(const char* name, const std::string& text) {
+    eng::NotificationCenter::shared().post(name, eng::makeString(text));
+}
+
+std::string textOf(eng::Ref* object) {
+    auto* text = dynamic_cast<eng::String*>(object);
+    return text ? text->str() : std::string();
+}
+
+onlineUi::ButtonPictures tabPictures() {
+    return {pic("button3.png"), pic("button1.png"), pic("button1.png")};
+}
+
+onlineUi::ButtonPictures submitPictures() {
+    return {pic("button1.png"), pic("buttonfocus1.png"), pic("buttondisabled1.png")};
+}
+
+// A finite, non-negative number member, or a decimal text of one (older records).
+bool readAmount(const JsonReader& json, const char* name, double& out) {
+    const rapidjson::Value* v = JsonReader::member(json.root(), name);
+    if (!v) return false;
+    double d = 0;
+    if (v->IsNumber()) {
+        d = v->GetDouble();
+    } else if (v->IsString()) {
+        const char* s = v->GetString();
+        char* end = nullptr;
+        d = std::strtod(s, &end);
+        if (end == s || *end != '\0') return false;
+    } else {
+        return false;
+    }
+    if (!std::isfinite(d) || d < 0) return false;
+    out = d;
+    return true;
+}
+
+}  // namespace
+
+LeaderboardScene::LeaderboardScene() {
+    records = eng::make<eng::Array>();
+    observers.observe("updatescore", [this](eng::Ref* o) { updateScore(o); });
+}
+
+// The observer scope ends every observation; screens, node lists and rows go with the members.
+LeaderboardScene::~LeaderboardScene() = default;
+
+const std::string& LeaderboardScene::modulus() {
+    return gameConfig::current().cipherModulus;
+}
+
+const std::string& LeaderboardScene::delement() {
+    return gameConfig::current().cipherExponent;
+}
+
+eng::RefPtr<eng::Scene> LeaderboardScene::scene() {
+    UIType = 0;
+    auto s = eng::Scene::create();
+    if (auto board = create()) s->addChild(board);
+    return s;
+}
+
+eng::RefPtr<LeaderboardScene> LeaderboardScene::create() {
+    auto board = eng::make<LeaderboardScene>();
+    if (!board->initBase()) return nullptr;
+    if (UIType == 0 && !board->getBackGroundLayer(eng::format("%.0f", gameData::getData()->score)))
+        return nullptr;
+    return board;
+}
+
+// ---- requests -------------------------------------------------------------------------------
+
+void LeaderboardScene::getDevKey(const std::string& game) {
+    JSONX body;
+    body.add("game", game);
+    javaInvoke::executeHTTPRequest("devkey", "/Score.svc/Rest/devid", body.getJSON());
+}
+
+void LeaderboardScene::getMyRank(const std::string& game, const std::string& devID,
+                                 const std::string& report, int asc) {
+    JSONX body;
+    body.add("game", game);
+    body.add("devID", devID);
+    body.addInt("asc", asc);
+    body.addInt("ahead", 2);
+    body.add("report", report);
+    javaInvoke::executeHTTPRequest("myrank", "/Score.svc/Rest/myrank", body.getJSON());
+}
+
+void LeaderboardScene::getTopScorer(const std::string& game, int count, int asc,
+                                    const std::string& report, const std::string& did, int cat) {
+    JSONX body;
+    body.add("game", game);
+    body.add("report", report);
+    body.add("did", did);
+    body.addInt("count", count);
+    body.addInt("asc", asc);
+    body.addInt("cat", cat);
+    javaInvoke::executeHTTPRequest("topscores", "/Score.svc/Rest/topscores", body.getJSON());
+}
+
+void LeaderboardScene::backupdata(const std::string& game, const std::string& did,
+                                  const std::string& name, const std::string& city,
+                                  const std::string& cont, float scr, const std::string& record) {
+    JSONX body;
+    body.add("game", game);
+    body.add("did", did);
+    body.add("name", name);
+    body.add("city", city);
+    body.add("cont", cont);
+    body.add("data", base64::base64_encode(reinterpret_cast<const unsigned char*>(record.data()),
+                                           static_cast<unsigned int>(record.size())));
+    body.addfloat("scr", scr);
+    javaInvoke::executeHTTPRequest("backup", "/Score.svc/Rest/backup", body.getJSON());
+}
+
+void LeaderboardScene::activateBackup(const std::string& game, const std::string& did,
+                                      const std::string& pid) {
+    JSONX body;
+    body.add("game", game);
+    body.add("did", did);
+    body.add("pid", pid);
+    javaInvoke::executeHTTPRequest("activate", "/Score.svc/Rest/activate", body.getJSON());
+}
+
+void LeaderboardScene::restoreScore(const std::string& game, const std::string& pid) {
+    JSONX body;
+    body.add("game", game);
+    body.add("pid", pid);
+    javaInvoke::executeHTTPRequest("restore", "/Score.svc/Rest/restore", body.getJSON());
+}
+
+// ---- background work ------------------------------------------------------------------------
+
+void LeaderboardScene::getUniqueKey() {
+    if (!gameData::getData()->devid.empty()) return;
+    quiet = true;
+    devKeyPending = true;
+    observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
+    getDevKey(gameData::gameName);
+}
+
+void LeaderboardScene::getMyLeaderboardRank() {
+    quiet = true;
+    rankPending = true;
+    observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
+    getMyRank(gameData::gameName, gameData::getData()->devid, "all", 0);
+}
+
+// A worker asked for the device key and the rank at once must not stop listening after the
+// first answer: the other would be lost (a lost device key is never asked for again).
+void LeaderboardScene::stopBackground() {
+    if (devKeyPending || rankPending) return;
+    observers.stop("httpresponse");
+    observers.stop("enabledisbalelead");
+}
+
+// ---- the screen -----------------------------------------------------------------------------
+
+bool LeaderboardScene::getBackGroundLayer(const std::string& text) {
+    scoreText = text;
+    screens = eng::make<eng::Dictionary>();
+    fontSize = onlineUi::textSize(0.9f);
+    const float w = static_cast<float>(areaWidth), h = static_cast<float>(areaHeight);
+    onlineUi::addScaled(*this, 0, 0, w, h, pic("bg.png"));
+    onlineUi::addScaled(*this, 0, 0, w, 130, pic("header.png"));
+    const float tabSize = onlineUi::textSize(0.6f);
+    using Handler = void (LeaderboardScene::*)(eng::Ref*);
+    constexpr Handler kHandlers[] = {
+        &LeaderboardScene::submitScoreCallback, &LeaderboardScene::todayCallback,
+        &LeaderboardScene::weekCallback, &LeaderboardScene::aheadPlayersCallback,
+        &LeaderboardScene::allCallback};
+    for (int i = 0; i < 5; ++i) {
+        Handler handler = kHandlers[i];
+        tabs.push_back(onlineUi::addCaptionButton(
+            *this, static_cast<float>(i) * 160, 29, tabPictures(), kTabNames[i], tabSize,
+            [this, handler](eng::Ref* b) { (this->*handler)(b); }));
+    }
+    activeTab = tabs[0].get();
+    currentScreen = -1;
+    quiet = false;
+    observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
+    observers.observe("enabledisbalelead", [this](eng::Ref* o) { enabledisbalelead(o); });
+    observers.observe("userloggedin", [this](eng::Ref* o) { userloggedin(o); });
+    showScreen(0);
+    return true;
+}
+
+eng::Array* LeaderboardScene::nodesOf(int n) const {
+    return screens ? screens->get<eng::Array>(eng::format("%d", n)) : nullptr;
+}
+
+void LeaderboardScene::showScreen(int n) {
+    if (auto* nodes = nodesOf(currentScreen))
+        for (const auto& item : *nodes)
+            if (auto* node = dynamic_cast<eng::Node*>(item.get())) node->setVisible(false);
+    currentScreen = n;
+    if (auto* nodes = nodesOf(n)) {
+        for (const auto& item : *nodes)
+            if (auto* node = dynamic_cast<eng::Node*>(item.get())) node->setVisible(true);
+    } else {
+        std::set<eng::Node*> before;
+        for (const auto& c : getChildren()) before.insert(c.get());
+        if (n == 0)
+            getSubmitLayer();
+        else
+            getListLayer(n);
+        auto list = eng::make<eng::Array>();
+        for (const auto& c : getChildren())
+            if (!before.count(c.get())) list->add(c);
+        screens->set(eng::format("%d", n), list);
+    }
+    if (activeTab) {
+        activeTab->setNormalImage(pic("button3.png"));
+        activeTab->setPressedImage(pic("button1.png"));
+    }
+    if (n >= 0 && n < static_cast<int>(tabs.size())) {
+        activeTab = tabs[static_cast<std::size_t>(n)].get();
+        activeTab->setNormalImage(pic("button1.png"));
+        activeTab->setPressedImage(pic("button3.png"));
+    }
+}
+
+void LeaderboardScene::submitScoreCallback(eng::Ref*) {
+    showScreen(0);
+}
+void LeaderboardScene::todayCallback(eng::Ref*) {
+    showScreen(1);
+}
+void LeaderboardScene::weekCallback(eng::Ref*) {
+    showScreen(2);
+}
+void LeaderboardScene::aheadPlayersCallback(eng::Ref*) {
+    showScreen(3);
+}
+void LeaderboardScene::allCallback(eng::Ref*) {
+    showScreen(4);
+}
+
+void LeaderboardScene::getListLayer(int n) {
+    const float w = static_cast<float>(areaWidth), h = static_cast<float>(areaHeight);
+    onlineUi::addScaled(*this, (w - 900) / 2, 123, 900, h - 123, pic("board.png"));
+    onlineUi::addScaled(*this, 15, 150, 770, 65, pic("popupheader.png"));
+    const float titleSize = onlineUi::textSize(0.7f);
+    onlineUi::addText(*this, 35, 150, 240, 65, "Score", titleSize, eng::Color3B::white());
+    onlineUi::addText(*this, 385, 150, 200, 65, "Player", titleSize, eng::Color3B::white());
+    onlineUi::addText(*this, 500, 150, 300, 65, "City / Country", titleSize, eng::Color3B::white());
+    listStatus = onlineUi::addText(*this, 100, h / 2 - 40, w - 200, 80, "Loading info...", fontSize,
+                                   eng::Color3B::black());
+    rankText = onlineUi::addText(*this, 35, 225, 730, 55, "MY RANK: ", fontSize,
+                                 eng::Color3B::black(), eng::TextHAlignment::Left);
+    records->clear();
+    listTable = eng::TableView::create(this, {kRowW, h - 457});
+    listTable->setDirection(eng::ScrollDirection::Vertical);
+    listTable->setVerticalFillOrder(eng::VerticalFillOrder::TopDown);
+    listTable->setDelegate(this);
+    listTable->setPosition(origin.x + 35, origin.y + 167);
+    addChild(listTable, zCounter++);
+    listTable->reloadData();
+    onlineUi::addCaptionButton(*this, (w - 160) / 2, h - 140, submitPictures(), "Close",
+                               onlineUi::textSize(0.6f), [this](eng::Ref* b) { closeCallback(b); });
+    const ListRequest& req = kListRequests[(n - 1) & 3];
+    getTopScorer(gameData::gameName, 10, 0, req.report, gameData::getData()->devid, req.category);
+}
+
+void LeaderboardScene::getSubmitLayer() {
+    gameData* data = gameData::getData();
+    const float w = static_cast<float>(areaWidth), h = static_cast<float>(areaHeight);
+    onlineUi::addScaled(*this, (w - 900) / 2, 123, 900, h - 123, pic("board.png"));
+    onlineUi::addText(*this, 150, 140, 500, 250,
+                      "Enter leaderboard display info or get it from your profile", fontSize,
+                      eng::Color3B::red());
+    const float bsize = onlineUi::textSize(0.6f);
+    loginButton = onlineUi::addCaptionButton(*this, 200, 390, submitPictures(),
+                                             data->pid.empty() ? "Login" : "Logout", bsize,
+                                             [this](eng::Ref* b) { loginCallback(b); });
+    loginCaption = onlineUi::captionOf(loginButton.get());
+    onlineUi::addCaptionButton(*this, 440, 390, submitPictures(), "Sync Profile", bsize,
+                               [this](eng::Ref* b) { syncCallback(b); });
+    myScoreText = onlineUi::addText(*this, 100, 500, 600, 60,
+                                    eng::format("My Score:     %s", scoreText.c_str()), fontSize,
+                                    eng::Color3B::black(), eng::TextHAlignment::Left);
+    const char* labels[] = {"Name:", "City:", "Country:"};
+    const char* holders[] = {"Enter name", "Enter City", "Enter Country"};
+    const int lengths[] = {20, 16, 16};
+    const std::string values[] = {data->name, data->city, data->country};
+    eng::RefPtr<eng::EditBox>* boxes[] = {&nameBox, &cityBox, &countryBox};
+    for (int i = 0; i < 3; ++i) {
+        const float y = 580 + static_cast<float>(i) * 85;
+        onlineUi::addText(*this, 60, y, 200, 55, labels[i], fontSize, eng::Color3B::black(),
+                          eng::TextHAlignment::Left);
+        *boxes[i] = onlineUi::addEditBox(
+            *this, {270, y, 375, 55, pic("editbox1.png"), holders[i], fontSize, lengths[i]}, this);
+        (*boxes[i])->setText(values[i]);
+    }
+    const char* captions[] = {"Post Score", "Backup Score", "Restore Score", "Close"};
+    using Handler = void (LeaderboardScene::*)(eng::Ref*);
+    constexpr Handler kHandlers[] = {
+        &LeaderboardScene::submitCallback, &LeaderboardScene::backupCallback,
+        &LeaderboardScene::restoreCallback, &LeaderboardScene::closeCallback};
+    std::vector<eng::RefPtr<eng::MenuItemImage>> row;
+    for (int i = 0; i < 4; ++i) {
+        Handler handler = kHandlers[i];
+        row.push_back(onlineUi::addCaptionButton(
+            *this, 30 + static_cast<float>(i) * 190, 880, submitPictures(), captions[i], bsize,
+            [this, handler](eng::Ref* b) { (this->*handler)(b); }));
+    }
+    postButton = row[0];
+    backupButton = row[1];
+    statusText = onlineUi::addText(*this, 50, 990, 700, 80, "", fontSize, kGreen);
+    if (data->devid.empty()) {
+        postButton->setEnabled(false);
+        backupButton->setEnabled(false);
+        getDevKey(gameData::gameName);
+    }
+}
+
+// ---- buttons ------------------------------------------------------------------------------
+
+void LeaderboardScene::openLogin(bool listen, int action) {
+    post("enabledisbalelead", "0");
+    pendingAction = action;
+    loginDialog = LoginDialog::create();
+    if (!loginDialog) return;
+    loginDialog->getLoginLayer(listen);
+    openDialog(loginDialog.get());
+}
+
+void LeaderboardScene::submitCallback(eng::Ref*) {
+    gameData* data = gameData::getData();
+    if (nameBox) data->name = nameBox->getText();
+    if (cityBox) data->city = cityBox->getText();
+    if (countryBox) data->country = countryBox->getText();
+    data->save();
+    backupdata(gameData::gameName, data->devid, data->name, data->city, data->country,
+               static_cast<float>(std::strtod(scoreText.c_str(), nullptr)), getBackupData());
+}
+
+void LeaderboardScene::loginCallback(eng::Ref*) {
+    gameData* data = gameData::getData();
+    if (!data->pid.empty()) {
+        data->pid.clear();
+        data->save();
+        if (loginCaption) loginCaption->setString("Login");
+        return;
+    }
+    openLogin(true, -1);
+}
+
+void LeaderboardScene::syncCallback(eng::Ref*) {
+    showStatus("", kGreen);
+    const std::string& pid = gameData::getData()->pid;
+    if (!pid.empty())
+        LoginDialog::getProfile(pid);
+    else
+        openLogin(false, 1);
+}
+
+void LeaderboardScene::backupCallback(eng::Ref*) {
+    showStatus("", kGreen);
+    gameData* data = gameData::getData();
+    if (!data->pid.empty())
+        backupdata(gameData::gameName, data->devid, data->name, data->city, data->country,
+                   static_cast<float>(data->score), getBackupData());
+    else
+        openLogin(false, 3);
+}
+
+void LeaderboardScene::restoreCallback(eng::Ref*) {
+    showStatus("", kGreen);
+    gameData* data = gameData::getData();
+    if (!data->pid.empty())
+        restoreScore(gameData::gameName, data->pid);
+    else
+        openLogin(false, 2);
+}
+
+void LeaderboardScene::closeCallback(eng::Ref*) {
+    observers.stop("httpresponse");
+    observers.stop("enabledisbalelead");
+    observers.stop("userloggedin");
+    eng::Director::shared().popScene();
+    javaInvoke::showAds(1);
+}
+
+// ---- notifications --------------------------------------------------------------------------
+
+void LeaderboardScene::userloggedin(eng::Ref* object) {
+    if (!loginCaption || quiet) return;
+    loginCaption->setString(textOf(object) == "1" ? "Logout" : "Login");
+    gameData* data = gameData::getData();
+    switch (pendingAction) {
+        case 1:
+            syncCallback(nullptr);
+            break;
+        case 2:
+            restoreScore(gameData::gameName, data->pid);
+            break;
+        case 3:
+            backupdata(gameData::gameName, data->devid, data->name, data->city, data->country,
+                       static_cast<float>(data->score), getBackupData());
+            break;
+        default:
+            break;
+    }
+}
+
+void LeaderboardScene::enabledisbalelead(eng::Ref* object) {
+    if (quiet) return;
+    const bool show = textOf(object) == "1";
+    if (auto* nodes = nodesOf(0))
+        for (const auto& item : *nodes)
+            if (auto* node = dynamic_cast<eng::Node*>(item.get())) node->setVisible(show);
+}
+
+void LeaderboardScene::updateScore(eng::Ref* object) {
+    if (myScoreText) myScoreText->setString(eng::format("My Score:   %s", textOf(object).c_str()));
+}
+
+void LeaderboardScene::showStatus(const std::string& text, eng::Color3B color) {
+    if (!statusText) return;
+    statusText->setColor(color);
+    statusText->setString(text);
+}
+
+void LeaderboardScene::showListOrStatus(const std::string& text) {
+    if (listStatus) {
+        listStatus->setColor(eng::Color3B::red());
+        listStatus->setString(text);
+    } else {
+        showStatus(text, eng::Color3B::red());
+    }
+}
+
+// ---- replies --------------------------------------------------------------------------------
+
+void LeaderboardScene::requestResponse(eng::Ref* envelope) {
+    webReply r = webReply::read(envelope);
+    // Replies may hold account fields: only the command and the size go to the log.
+    eng::log("response: %s, %zu bytes", r.command.c_str(), r.data.size());
+    eng::RefPtr<LeaderboardScene> keep(this);
+    if (r.empty()) {
+        if (!quiet) showListOrStatus("Error! unable to connect");
+        return;
+    }
+    if (r.is("devkey"))
+        handleDevKey(r);
+    else if (r.is("myrank"))
+        handleMyRank(r);
+    else if (r.is("topscores"))
+        handleTopScores(r);
+    else if (r.is("profile"))
+        handleProfile(r);
+    else if (r.is("backup") || r.is("activate") || r.is("restore"))
+        handleBackupReplies(r);
+    else if (r.is("login"))
+        handleLogin(r);
+}
+
+// The login dialogs of Sync Profile, Backup Score and Restore Score leave the login reply to
+// this screen: a valid login stores the player, closes the dialog and runs the pending action.
+void LeaderboardScene::handleLogin(const webReply& r) {
+    LoginDialog* dialog = loginDialog.get();
+    if (quiet || !dialog || dialog->listenOnSubmit || dialog->dialogMode != 1 ||
+        dialog->getParent() != this)
+        return;
+    eng::RefPtr<LoginDialog> keep(dialog);
+    if (!r.succeeded()) {
+        dialog->updaeLoginError(
+            eng::makeString("Error! while aurhentication, please re-try after some time").get());
+        return;
+    }
+    if (r.text("valid") != "yes") {
+        dialog->updaeLoginError(eng::makeString("User name or Password incorrect!").get());
+        return;
+    }
+    gameData* data = gameData::getData();
+    data->uid = dialog->userBox ? dialog->userBox->getText() : data->uid;
+    data->pwd.clear();
+    data->pid = r.text("pid");
+    data->save();
+    dialog->closeCallback(nullptr);
+    loginDialog.reset();
+    post("userloggedin", "1");
+}
+
+void LeaderboardScene::handleDevKey(const webReply& r) {
+    gameData* data = gameData::getData();
+    if (quiet) devKeyPending = false;
+    if (!r.succeeded()) {
+        if (quiet)
+            stopBackground();
+        else
+            showListOrStatus("Error in registering app");
+        return;
+    }
+    data->devid = r.text("devid");
+    eng::log("devkey: %s", data->devid.c_str());
+    data->save();
+    if (!quiet) {
+        if (postButton) postButton->setEnabled(true);
+        if (backupButton) backupButton->setEnabled(true);
+        return;
+    }
+    stopBackground();
+    backupdata(gameData::gameName, data->devid, data->name, data->city, data->country,
+               static_cast<float>(data->score), "");
+}
+
+void LeaderboardScene::handleMyRank(const webReply& r) {
+    if (!r.succeeded()) return;
+    if (quiet) rankPending = false;
+    const std::string rank = r.text("rank");
+    if (!rank.empty()) {
+        post("rankupdate", rank);
+        gameData* data = gameData::getData();
+        backupdata(gameData::gameName, data->devid, data->name, data->city, data->country,
+                   static_cast<float>(data->score), getBackupData());
+    }
+    if (quiet) stopBackground();
+}
+
+void LeaderboardScene::handleTopScores(const webReply& r) {
+    if (!r.succeeded()) {
+        if (!quiet && listStatus) {
+            listStatus->setColor(eng::Color3B::red());
+            listStatus->setString("Error! while retrieving list");
+        }
+        return;
+    }
+    const std::string rank = r.text("rank");
+    if (const rapidjson::Value* list = JsonReader::member(r.body->root(), "list");
+        list && list->IsArray()) {
+        for (const auto& item : list->GetArray()) {
+            auto row = score::create();
+            row->name = JsonReader::readString(item, "name");
+            row->pid = JsonReader::readString(item, "pid");
+            row->city = JsonReader::readString(item, "city");
+            row->cont = JsonReader::readString(item, "cont");
+            // "scr" comes as text or as a number.
+            const std::string scrText = JsonReader::readString(item, "scr");
+            row->scr = scrText.empty() ? JsonReader::readFloat(item, "scr", 0)
+                                       : std::strtof(scrText.c_str(), nullptr);
+            records->add(row);
+        }
+    }
+    if (listTable) listTable->reloadData();
+    if (!rank.empty() && rankText) rankText->setString(eng::format("MY RANK: %s", rank.c_str()));
+    if (listStatus) listStatus->setString("");
+}
+
+void LeaderboardScene::handleProfile(const webReply& r) {
+    if (!r.succeeded()) {
+        if (!quiet) showStatus("Error! while retrieving profile", eng::Color3B::red());
+        return;
+    }
+    gameData* data = gameData::getData();
+    data->city = r.text("city");
+    data->country = r.text("cont");
+    data->name = javaInvoke::Decrypt(r.text("name"), modulus(), delement());
+    data->save();
+    if (nameBox) nameBox->setText(data->name);
+    if (cityBox) cityBox->setText(data->city);
+    if (countryBox) countryBox->setText(data->country);
+    showStatus("Successfully fetched profile data!", kGreen);
+}
+
+void LeaderboardScene::handleBackupReplies(const webReply& r) {
+    if (!r.succeeded()) {
+        if (!quiet) showStatus("Error!", eng::Color3B::red());
+        return;
+    }
+    if (quiet) return;
+    gameData* data = gameData::getData();
+    if (r.is("backup")) {
+        showStatus("Score updated Successfully!", kGreen);
+        activateBackup(gameData::gameName, data->devid, data->pid);
+    } else if (r.is("activate")) {
+        showStatus("Score backedup Successfully!", kGreen);
+    } else if (restoreData(base64::base64_decode(r.text("backup")))) {
+        showStatus("Score restored Successfully!", kGreen);
+    } else {
+        showStatus("Error! the backup is not a valid score record, nothing restored",
+                   eng::Color3B::red());
+    }
+}
+
+// ---- backup record ------------------------------------------------------------------------
+
+std::string LeaderboardScene::getBackupData() {
+    gameData* data = gameData::getData();
+    JSONX record;
+    record.addfloat("score", static_cast<float>(data->score));
+    record.addfloat("gamecount", static_cast<float>(data->games));
+    record.add("sound", "1");
+    return record.getJSON();
+}
+
+bool LeaderboardScene::restoreData(const std::string& record) {
+    JsonReader json(record);
+    double credits = 0, games = 0;
+    // A record must hold the credits; one without a play count (or a sound switch) is from
+    // an older version and restores with the defaults.
+    if (!json.isObject() || !readAmount(json, "score", credits)) return false;
+    if (JsonReader::member(json.root(), "gamecount") && !readAmount(json, "gamecount", games))
+        return false;
+    gameData* data = gameData::getData();
+    data->score = static_cast<float>(credits);
+    data->games = static_cast<float>(games);
+    const bool soundOn = json.readString("sound", "1") != "0";
+    data->save();
+    if (soundOn != data->sound) data->setSound(soundOn);
+    if (myScoreText) myScoreText->setString(eng::format("My Score:     %.0f", data->score));
+    // The table below shows the restored credits when the player returns to it.
+    eng::NotificationCenter::shared().post("scoreupdate");
+    return true;
+}
+
+// ---- table views ----------------------------------------------------------------------------
+
+eng::Size LeaderboardScene::tableCellSizeForIndex(eng::TableView*, std::size_t) {
+    return {kRowW, kRowH};
+}
+
+std::size_t LeaderboardScene::numberOfCellsInTableView(eng::TableView*) {
+    return records ? records->count() : 0;
+}
+
+eng::RefPtr<eng::TableViewCell> LeaderboardScene::tableCellAtIndex(eng::TableView*,
+                                                                   std::size_t idx) {
+    auto cell = eng::TableViewCell::create();
+    score* row = records && idx < records->count() ? records->get<score>(idx) : nullptr;
+    if (!row) return cell;
+    auto stripe = eng::Sprite::create(pic(idx % 2 ? "liststripe1.png" : "liststripe2.png"));
+    stripe->setAnchorPoint({0, 0});
+    cell->addChild(stripe, 0);
+    const float size = onlineUi::textSize(0.7f);
+    auto text = [&](const std::string& s, float x, float w) {
+        auto label = eng::Label::create(s, GraphicsBase::fontName, size, eng::Size(w, kRowH),
+                                        eng::TextHAlignment::Left, eng::TextVAlignment::Center);
+        label->setColor(eng::Color3B::black());
+        label->setPosition(x + w / 2, 32);
+        cell->addChild(label, static_cast<int>(cell->getChildrenCount()) + 1);
+    };
+    text(eng::format("%d.", static_cast<int>(idx) + 1), 20, 140);
+    text(eng::format("%.0f", row->scr), 170, 240);
+    text(row->name, 350, 200);
+    text(eng::format("%s / %s", row->city.c_str(), row->cont.c_str()), 610, 300);
+    return cell;
+}
+
+void LeaderboardScene::tableCellTouched(eng::TableView*, eng::TableViewCell*) {}
+
+void LeaderboardScene::editBoxTextChanged(eng::EditBox*, const std::string&) {}

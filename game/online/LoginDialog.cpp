@@ -1,0 +1,461 @@
+#include "game/online/LoginDialog.h"
+
+#include "engine/Log.h"
+#include "engine/Notification.h"
+#include "game/core/gameConfig.h"
+#include "game/core/gameData.h"
+#include "game/host/javaInvoke.h"
+#include "game/online/JSONX.h"
+#include "game/online/LeaderboardScene.h"
+#include "game/online/onlineUi.h"
+
+using onlineUi::kGreen;
+
+namespace {
+
+constexpr float kFormW = 574, kFormH = 720;
+constexpr float kBoxW = 375, kBoxH = 55;
+
+std::string pic(const char* name) {
+    return std::string(LoginDialog::pref) + name;
+}
+
+void post(const char* name, const char* text) {
+    eng::NotificationCenter::shared().post(name, eng::makeString(text));
+}
+
+std::string textOf(const eng::RefPtr<eng::EditBox>& box) {
+    return box ? box->getText() : std::string();
+}
+
+}  // namespace
+
+LoginDialog::LoginDialog() {
+    observers.observe("updateloginerror", [this](eng::Ref* o) { updaeLoginError(o); });
+    observers.observe("enableDisableControls", [this](eng::Ref* o) { enableDisable(o); });
+}
+
+// The observer scope of the base ends every observation, "httpresponse" included.
+LoginDialog::~LoginDialog() = default;
+
+eng::RefPtr<LoginDialog> LoginDialog::create() {
+    auto dialog = eng::make<LoginDialog>();
+    if (!dialog->init()) return nullptr;
+    return dialog;
+}
+
+bool LoginDialog::init() {
+    if (!initBase()) return false;
+    listening = false;
+    return true;
+}
+
+const std::string& LoginDialog::modulus() {
+    return gameConfig::current().cipherModulus;
+}
+
+const std::string& LoginDialog::delement() {
+    return gameConfig::current().cipherExponent;
+}
+
+std::string LoginDialog::encipher(const std::string& text) {
+    return javaInvoke::Encrypt(text, modulus(), delement());
+}
+
+std::string LoginDialog::decipher(const std::string& text) {
+    return javaInvoke::Decrypt(text, modulus(), delement());
+}
+
+// ---- building ---------------------------------------------------------------------------
+
+void LoginDialog::addSmallFrame(const std::string& explanation, float factor) {
+    initBase(kFormW, kFormH);
+    addGraphics(0, 0, pic("loginbg.png"));
+    auto logo = addGraphics(107, 20, pic("leaderlogo.png"));
+    logo->setScale(0.7f);
+    onlineUi::addText(*this, 37, 120, 500, 90, explanation, onlineUi::textSize(factor),
+                      eng::Color3B::black());
+}
+
+namespace {
+onlineUi::ButtonPictures labelButton() {
+    return {pic("button4.png"), pic("buttonfocus4.png"), pic("buttonfocus4.png")};
+}
+onlineUi::ButtonPictures labelButton1() {
+    return {pic("button3.png"), pic("button1.png"), pic("button1.png")};
+}
+}  // namespace
+
+bool LoginDialog::getLoginLayer(bool listen) {
+    initBase(800, 1280);
+    addGraphics(0, 0, pic("pause.png"));
+    const float ox = 113, oy = 280;  // the form's corner on the full-screen dialog
+    addGraphics(ox, oy, pic("loginbg.png"));
+    auto logo = addGraphics(ox + 107, oy + 20, pic("leaderlogo.png"));
+    logo->setScale(0.7f);
+    onlineUi::addText(*this, ox + 37, oy + 120, 500, 90,
+                      "Enter Orvane User Name and Password. If you do not have, signup to get it",
+                      onlineUi::textSize(0.5f), eng::Color3B::black());
+    const float size = onlineUi::textSize(0.5f);
+    userBox = onlineUi::addEditBox(
+        *this, {ox + 100, oy + 230, kBoxW, kBoxH, pic("editbox1.png"), "Enter User Name", size, 10},
+        this);
+    passwordBox = onlineUi::addEditBox(
+        *this,
+        {ox + 100, oy + 305, kBoxW, kBoxH, pic("editbox1.png"), "Enter Password", size, 10, true},
+        this);
+    messageLabel =
+        onlineUi::addText(*this, ox + 37, oy + 370, 500, 50, "", size, eng::Color3B::red());
+    const float bsize = onlineUi::textSize(0.5f);
+    auto login = onlineUi::addCaptionButton(*this, ox + 60, oy + 430, labelButton(), "Login", bsize,
+                                            [this](eng::Ref* b) { loginCallback(b); });
+    login->setTag(1);
+    onlineUi::addCaptionButton(*this, ox + 294, oy + 430, labelButton(), "Close", bsize,
+                               [this](eng::Ref* b) { closeCallback(b); });
+    onlineUi::addCaptionButton(*this, ox + 60, oy + 510, labelButton(), "Modify Profile", bsize,
+                               [this](eng::Ref* b) { editprofileCallback(b); });
+    onlineUi::addCaptionButton(*this, ox + 294, oy + 510, labelButton(), "Signup", bsize,
+                               [this](eng::Ref* b) { signupCallback(b); });
+    onlineUi::addCaptionButton(*this, ox + 177, oy + 590, labelButton(), "Forgot Password", bsize,
+                               [this](eng::Ref* b) { forgotPwdCallback(b); });
+    listenOnSubmit = listen;
+    listening = false;
+    dialogMode = 1;
+    controls = {userBox, passwordBox};
+    return true;
+}
+
+bool LoginDialog::getSignupLayer() {
+    addSmallFrame("Orvane Account, You can use this account in other Orvane Games also", 0.4f);
+    const float size = onlineUi::textSize(0.7f);
+    const std::string box = pic("editbox1.png");
+    nameBox = onlineUi::addEditBox(
+        *this, {100, 220, kBoxW, kBoxH, box, "Enter Display Name", size, 20}, this);
+    userBox = onlineUi::addEditBox(
+        *this, {100, 290, kBoxW, kBoxH, box, "Enter User Name", size, 10}, this);
+    passwordBox = onlineUi::addEditBox(
+        *this, {100, 360, kBoxW, kBoxH, box, "Enter Password", size, 10, true}, this);
+    emailBox =
+        onlineUi::addEditBox(*this, {100, 430, kBoxW, kBoxH, box, "Enter Emailid", size, 64}, this);
+    messageLabel = onlineUi::addText(*this, 37, 500, 500, 60, "", onlineUi::textSize(0.4f),
+                                     eng::Color3B::red());
+    const float bsize = onlineUi::textSize(0.5f);
+    auto submit = onlineUi::addCaptionButton(*this, 50, 590, labelButton(), "New Account", bsize,
+                                             [this](eng::Ref* b) { loginCallback(b); });
+    submit->setTag(3);
+    onlineUi::addCaptionButton(*this, 304, 590, labelButton(), "Close", bsize,
+                               [this](eng::Ref* b) { closeCallback(b); });
+    dialogMode = 3;
+    startListening();
+    return true;
+}
+
+bool LoginDialog::getForgotPasswordLayer() {
+    addSmallFrame("Enter registered email address. Password will be send to email address", 0.4f);
+    userBox = onlineUi::addEditBox(*this,
+                                   {100, 290, kBoxW, kBoxH, pic("editbox1.png"), "Enter emailid",
+                                    onlineUi::textSize(0.4f), 64},
+                                   this);
+    messageLabel = onlineUi::addText(*this, 37, 400, 500, 60, "", onlineUi::textSize(0.4f),
+                                     eng::Color3B::red());
+    const float bsize = onlineUi::textSize(0.5f);
+    auto submit = onlineUi::addCaptionButton(*this, 50, 590, labelButton(), "Recover Password",
+                                             bsize, [this](eng::Ref* b) { loginCallback(b); });
+    submit->setTag(2);
+    onlineUi::addCaptionButton(*this, 304, 590, labelButton(), "Close", bsize,
+                               [this](eng::Ref* b) { closeCallback(b); });
+    dialogMode = 2;
+    listenOnSubmit = true;
+    return true;
+}
+
+bool LoginDialog::getEditProfileLayer(const std::string& pid) {
+    addSmallFrame("Modify Orvane Account info", 0.4f);
+    const float size = onlineUi::textSize(0.4f);
+    const std::string box = pic("editbox1.png");
+    nameBox = onlineUi::addEditBox(
+        *this, {100, 200, kBoxW, kBoxH, box, "Enter Display Name", size, 20}, this);
+    cityBox = onlineUi::addEditBox(
+        *this, {100, 265, kBoxW, kBoxH, box, "Enter City name", size, 16}, this);
+    countryBox = onlineUi::addEditBox(
+        *this, {100, 330, kBoxW, kBoxH, box, "Enter Country Name", size, 16}, this);
+    passwordBox = onlineUi::addEditBox(
+        *this, {100, 395, kBoxW, kBoxH, box, "Enter Password", size, 10, true}, this);
+    emailBox =
+        onlineUi::addEditBox(*this, {100, 460, kBoxW, kBoxH, box, "Enter Emailid", size, 64}, this);
+    messageLabel = onlineUi::addText(*this, 37, 525, 500, 50, "", size, eng::Color3B::red());
+    const float bsize = onlineUi::textSize(0.5f);
+    auto modify = onlineUi::addCaptionButton(*this, 80, 600, labelButton1(), "Modify", bsize,
+                                             [this](eng::Ref* b) { loginCallback(b); });
+    modify->setTag(5);
+    modify->setScale(0.7f);
+    auto close = onlineUi::addCaptionButton(*this, 330, 600, labelButton1(), "Close", bsize,
+                                            [this](eng::Ref* b) { closeCallback(b); });
+    close->setScale(0.7f);
+    profilePid = pid;
+    dialogMode = 5;
+    listenOnSubmit = true;
+    startListening();
+    getProfile(pid);
+    return true;
+}
+
+// ---- listening ------------------------------------------------------------------------------
+
+void LoginDialog::startListening() {
+    listening = true;
+    observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
+}
+
+void LoginDialog::stopListening() {
+    listening = false;
+    observers.stop("httpresponse");
+}
+
+void LoginDialog::showMessage(const std::string& text, eng::Color3B color) {
+    if (!messageLabel) return;
+    messageLabel->setColor(color);
+    messageLabel->setString(text);
+}
+
+void LoginDialog::showMessage(const std::string& text) {
+    if (messageLabel) messageLabel->setString(text);
+}
+
+// A floating message like showMessageBubble's, in the colour of the outcome.
+void LoginDialog::bubble(float x, float y, const std::string& text, float size,
+                         eng::Color3B color) {
+    auto label = addLabel(x, y, text, fontName, size);
+    label->setColor(color);
+    floatAway(label, 100 + 50, 3.0f);
+}
+
+void LoginDialog::setParentQuiet(bool quiet) {
+    if (auto* board = dynamic_cast<LeaderboardScene*>(parent)) board->quiet = quiet;
+}
+
+void LoginDialog::openOverParent(const eng::RefPtr<LoginDialog>& dialog) {
+    if (parent && dialog) parent->openDialog(dialog.get());
+}
+
+// ---- buttons --------------------------------------------------------------------------------
+
+void LoginDialog::loginCallback(eng::Ref* button) {
+    showMessage("");
+    if (listenOnSubmit) startListening();
+    auto* node = dynamic_cast<eng::Node*>(button);
+    dialogMode = node ? node->getTag() : 0;
+    const std::string user = textOf(userBox), password = textOf(passwordBox);
+    switch (dialogMode) {
+        case 1:
+            if (!user.empty() && !password.empty())
+                isValid(user, password);
+            else
+                showMessage("Enter valid username and password");
+            break;
+        case 2:
+            if (!user.empty())
+                recoverPwd(user);
+            else
+                showMessage("Enter valid emailid");
+            break;
+        case 3:
+            if (!user.empty() && !password.empty())
+                createAccount(textOf(nameBox), user, textOf(emailBox), password, 1);
+            else
+                showMessage("Enter valid username and password");
+            break;
+        case 5:
+            dialogMode = 6;
+            updateProfile(profilePid, textOf(nameBox), textOf(emailBox), password, textOf(cityBox),
+                          textOf(countryBox));
+            break;
+        default:
+            break;
+    }
+}
+
+void LoginDialog::editprofileCallback(eng::Ref*) {
+    const std::string user = textOf(userBox), password = textOf(passwordBox);
+    if (user.empty() || password.empty()) {
+        showMessage("Enter valid username and password", eng::Color3B::red());
+        return;
+    }
+    showMessage("");
+    startListening();
+    dialogMode = 4;
+    setParentQuiet(true);
+    isValid(user, password);
+}
+
+void LoginDialog::signupCallback(eng::Ref*) {
+    if (listening) stopListening();
+    post("enableDisableControls", "0");
+    auto dialog = create();
+    if (!dialog) return;
+    dialog->getSignupLayer();
+    openOverParent(dialog);
+}
+
+void LoginDialog::forgotPwdCallback(eng::Ref*) {
+    if (listening) stopListening();
+    post("enableDisableControls", "0");
+    auto dialog = create();
+    if (!dialog) return;
+    dialog->getForgotPasswordLayer();
+    openOverParent(dialog);
+}
+
+void LoginDialog::closeCallback(eng::Ref*) {
+    eng::RefPtr<LoginDialog> keep(this);  // the posts below may reach this dialog's parent
+    if (dialogMode == 1 || dialogMode == 4) post("enabledisbalelead", "1");
+    post("enableDisableControls", "1");
+    if (listening) stopListening();
+    if (parent) parent->setDialogOpen(false);
+    removeFromParent();
+}
+
+// ---- requests -----------------------------------------------------------------------------
+
+void LoginDialog::isValid(const std::string& uid, const std::string& pwd) {
+    JSONX body;
+    body.add("uid", encipher(uid));
+    body.add("pass", encipher(pwd));
+    javaInvoke::executeHTTPRequest("login", "/users.svc/Rest/valid1", body.getJSON());
+}
+
+void LoginDialog::recoverPwd(const std::string& email) {
+    JSONX body;
+    body.add("email", encipher(email));
+    javaInvoke::executeHTTPRequest("pwdreset", "/users.svc/Rest/password1", body.getJSON());
+}
+
+void LoginDialog::createAccount(const std::string& name, const std::string& uid,
+                                const std::string& email, const std::string& pwd, int type) {
+    JSONX body;
+    body.add("name", encipher(name));
+    body.add("email", encipher(email));
+    body.add("uid", encipher(uid));
+    body.add("pass", encipher(pwd));
+    body.addInt("type", type);
+    javaInvoke::executeHTTPRequest("account", "/users.svc/Rest/account1", body.getJSON());
+}
+
+void LoginDialog::getProfile(const std::string& pid) {
+    JSONX body;
+    body.add("pid", pid);
+    javaInvoke::executeHTTPRequest("profile", "/users.svc/Rest/profile1", body.getJSON());
+}
+
+void LoginDialog::updateProfile(const std::string& pid, const std::string& name,
+                                const std::string& email, const std::string& pwd,
+                                const std::string& city, const std::string& country) {
+    JSONX body;
+    body.add("name", encipher(name));
+    body.add("email", encipher(email));
+    body.add("pid", pid);
+    body.add("pass", encipher(pwd));
+    body.add("city", city);
+    body.add("cont", country);
+    javaInvoke::executeHTTPRequest("updateprofile", "/users.svc/Rest/updateprofile1",
+                                   body.getJSON());
+}
+
+// ---- replies --------------------------------------------------------------------------------
+
+void LoginDialog::requestResponse(eng::Ref* envelope) {
+    webReply r = webReply::read(envelope);
+    if (r.empty()) return;
+    eng::RefPtr<LoginDialog> keep(this);  // a reply may close this dialog
+    if (r.is("login")) {
+        handleLogin(r);
+    } else if (r.is("pwdreset")) {
+        if (r.succeeded())
+            showMessage("Password has been send to the registered email id", kGreen);
+        else
+            showMessage("Error! while retrieving password, please check that email id is correct",
+                        eng::Color3B::red());
+    } else if (r.is("account")) {
+        const float size = onlineUi::textSize(1.0f);
+        const float cx = static_cast<float>(areaWidth) / 2, cy = static_cast<float>(areaHeight) / 2;
+        if (r.succeeded()) {
+            showMessage("Account created successfully!", kGreen);
+            bubble(cx, cy, "Account created successfully!", size, kGreen);
+        } else {
+            const std::string text = eng::format("Error - %s", r.error.c_str());
+            showMessage(text, eng::Color3B::red());
+            bubble(cx, cy, text, size, eng::Color3B::red());
+        }
+    } else if (r.is("profile")) {
+        handleProfile(r);
+    } else if (r.is("updateprofile")) {
+        if (r.succeeded())
+            showMessage("Updated successfully!", kGreen);
+        else
+            showMessage("Error - updating profile", eng::Color3B::red());
+    }
+}
+
+void LoginDialog::handleLogin(const webReply& r) {
+    if (!r.succeeded()) {
+        showMessage("Error! while aurhentication, please re-try after some time",
+                    eng::Color3B::red());
+        return;
+    }
+    if (r.text("valid") != "yes") {
+        showMessage("User name or Password incorrect!", eng::Color3B::red());
+        return;
+    }
+    profilePid = r.text("pid");
+    eng::log("mode: %d", dialogMode);
+    if (dialogMode == 1) {
+        gameData* data = gameData::getData();
+        data->uid = textOf(userBox);
+        data->pwd.clear();
+        data->pid = profilePid;
+        data->save();
+        showMessage("User Verified Successfully!", kGreen);
+        post("userloggedin", "1");
+        eng::log("closeCallback called");
+        closeCallback(nullptr);
+        return;
+    }
+    if (listening) stopListening();
+    setParentQuiet(false);
+    post("enableDisableControls", "0");
+    auto dialog = create();
+    if (!dialog) return;
+    dialog->getEditProfileLayer(profilePid);
+    openOverParent(dialog);
+}
+
+void LoginDialog::handleProfile(const webReply& r) {
+    if (listening) stopListening();
+    if (!r.succeeded()) {
+        showMessage("Error! while retrieving info", eng::Color3B::red());
+        return;
+    }
+    auto fill = [](const eng::RefPtr<eng::EditBox>& box, const std::string& text) {
+        if (box) box->setText(text);
+    };
+    fill(nameBox, decipher(r.text("name")));
+    fill(cityBox, r.text("city"));
+    fill(countryBox, r.text("cont"));
+    fill(emailBox, decipher(r.text("email")));
+    fill(passwordBox, decipher(r.text("pass")));
+    showMessage("", kGreen);
+}
+
+void LoginDialog::enableDisable(eng::Ref* object) {
+    auto* text = dynamic_cast<eng::String*>(object);
+    const bool show = !(text && text->str() == "0");
+    for (const auto& node : controls)
+        if (node) node->setVisible(show);
+}
+
+void LoginDialog::updaeLoginError(eng::Ref* object) {
+    auto* text = dynamic_cast<eng::String*>(object);
+    showMessage(text ? text->str() : std::string());
+}
+
+void LoginDialog::editBoxTextChanged(eng::EditBox*, const std::string&) {}

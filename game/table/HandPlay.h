@@ -1,0 +1,126 @@
+// Hand play without a screen: the state machine from the bet to the payout, the stake (bet,
+// double bet, "Super Six" fee), the deck and hand slots of the rules, the payouts, the
+// achievement progress of each hand and the after-hand schedule. A view (the table) asks it to
+// act and draws what it answers; a trainer plays through the same calls.
+// It changes the game state (the one gameData of the run, or the one it is given, which it
+// keeps alive) and stores it: the stake when it is taken, the end of a hand as one
+// transaction. Main thread only.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "engine/Notification.h"
+#include "game/achievements/target.h"
+#include "game/core/gameData.h"
+#include "game/table/pokerRules.h"
+
+// What one hand came to.
+struct HandResult {
+    const PayRow* row = nullptr;  // the paytable row; nullptr when no hand was ranked
+    bool pays = false;            // the main hand pays
+    int multiplier = 0;           // the row's, when it pays
+    int win = 0;                  // credits paid, the side game's included
+    int sideGameWin = 0;          // "Super Six"
+    int achievement = 0;          // the code the rank posted; 0 none
+    int bet = 0;                  // the bet the hand was paid on (doubled by a double bet)
+    std::string handName;
+    std::string statusText;    // "You Win", "Side Game Win" or "Try Again"
+    std::string sideGameText;  // "Side game Win +%d" when "Super Six" paid; empty otherwise
+};
+
+// What the table does after a hand, by the hand counter and the countdown.
+struct AfterHand {
+    bool askRating = false;   // the app-rating prompt
+    bool offerBonus = false;  // the bonus chooser (portrait) and a full-screen advert
+    bool checkGift = false;   // the gift box, when it is due
+};
+
+class HandPlay : public pokerRules {
+  public:
+    // Phase 1 (Dealing, Holding) runs from the deal until the draw.
+    enum class State { Ready, Dealing, Holding, Drawing };
+    // The bet-max button's mode.
+    enum class BetMaxMode { BetMax = 0, DoubleBetOffered = 1, DoubleBetTaken = 2 };
+    enum class BetMaxAction { None, BetMax, DoubleBet };
+
+    static constexpr int kMaxBet = 100;
+    static constexpr int kBetStep = 20;
+
+    // observeAchievements: count the codes posted with "achievement" itself. A view that
+    // observes them on its own (and forwards to updateAchievement) passes false.
+    explicit HandPlay(gameData& data, bool observeAchievements = true);
+    // Plays on whatever gameData::getData() is at each step.
+    explicit HandPlay(bool observeAchievements = true);
+
+    // A fresh table: game type from the stored one, counters reset, the deck built, the slots
+    // empty. True when
+    // a stored bet above the maximum was set back to the step.
+    bool open();
+
+    // ---- the player's actions; each does nothing (false, None) where the state forbids it ---
+    bool raiseBet();
+    BetMaxAction betMax();
+    // Takes the stake and deals five new cards, not yet shown. offerSideGames: the inventory
+    // is empty and the edition sells them.
+    bool deal(bool* offerSideGames = nullptr);
+    // Shows the next card; its slot, or -1 when every slot shows its face.
+    int revealNext();
+    // After the last reveal of a deal: Holding. True when the double bet is offered.
+    bool enterHolding();
+    bool toggleHold(int slot);
+    // Dealing or Holding: sets every hold flag.
+    bool setHolds(const std::array<bool, kHandSize>& held);
+    // Holding: replaces the cards not held. True when every card was held (the hand is then
+    // to be ended at once with endHand()).
+    bool draw();
+    // Ranks and pays the hand, counts its achievements, restores a doubled bet and stores it
+    // all in one transaction; then the after-hand schedule.
+    const HandResult& endHand();
+
+    // Whole steps for a player without a screen: deal and reveal (to Holding); draw, reveal
+    // and end the hand.
+    bool dealAndReveal();
+    const HandResult& drawAndEnd();
+
+    // Counts one event for the target; an unlocked target pays its bonus and is stored with
+    // it, in one transaction. The unlocked target, or nullptr.
+    eng::RefPtr<target> updateAchievement(int id);
+    // Called for each target unlocked, after its bonus is paid.
+    std::function<void(const target&)> onUnlocked;
+    // Called when the dealt cards can be held, and when a hand has ended and been stored.
+    std::function<void()> onHolding;
+    std::function<void(const HandResult&)> onHandEnded;
+
+    // ---- what a view or a trainer reads ----------------------------------------------------
+    State state() const { return state_; }
+    int phase() const;
+    BetMaxMode betMaxMode() const { return betMaxMode_; }
+    int gameType() const { return gameType_; }
+    int currentBet() const;
+    // "Super Six" is chosen and on (charged at the deal when the inventory allows).
+    bool superSixOn() const;
+    std::array<int, kHandSize> dealtCards() const;
+    std::array<bool, kHandSize> holds() const;
+    HandInputs inputs() const;
+    const HandResult& lastResult() const { return result_; }
+    const AfterHand& afterHand() const { return after_; }
+    gameData& data() const;
+
+    int handCounter = 0;
+    int countdown = 20;
+    bool ratingAsked = false;
+
+  private:
+    void scheduleAfterHand();
+    void observeTheAchievements();
+
+    eng::RefPtr<gameData> fixed_;
+    State state_ = State::Ready;
+    BetMaxMode betMaxMode_ = BetMaxMode::BetMax;
+    int gameType_ = kAnyPairGame;
+    HandResult result_;
+    AfterHand after_;
+    eng::ObserverScope observers_{this};
+};

@@ -1,0 +1,402 @@
+// zendrel-service-load: drives running services over loopback HTTP as the game would.
+//   bench: one call ("login" or "profile") from N concurrent clients; requests a second and
+//          latency percentiles.
+//   soak:  simulated players sign up, post scores, read ranks and lists, back up, restore and
+//          post to the forum for a set time; then every acknowledged write is read back.
+// Bounded in time and count; talks to 127.0.0.1 only.
+#include <httplib.h>
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Base64.h"
+#include "FieldCipher.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Args {
+    std::string mode;
+    std::vector<int> ports;
+    std::string keys;
+    std::string call = "login";
+    int clients = 64;
+    int players = 200;
+    double seconds = 10;
+};
+
+struct Stats {
+    std::mutex m;
+    std::vector<double> ms;
+    std::atomic<long> errors{0};
+    std::atomic<long> limited{0};
+    void add(const std::vector<double>& v) {
+        std::lock_guard l(m);
+        ms.insert(ms.end(), v.begin(), v.end());
+    }
+    void print(const char* what, double seconds) {
+        std::sort(ms.begin(), ms.end());
+        auto pct = [&](double p) {
+            return ms.empty() ? 0.0
+                              : ms[std::min(ms.size() - 1, static_cast<size_t>(p * ms.size()))];
+        };
+        std::printf(
+            "%s: %zu requests in %.1f s, %.0f requests/s, latency p50 %.2f ms, p90 %.2f ms, p99 "
+            "%.2f ms, max %.2f ms, errors %ld\n",
+            what, ms.size(), seconds, ms.size() / seconds, pct(0.5), pct(0.9), pct(0.99),
+            ms.empty() ? 0.0 : ms.back(), errors.load());
+    }
+};
+
+std::string quote(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// The first few failures are shown, so a failing run says why.
+void report(const std::string& what) {
+    static std::atomic<int> shown{0};
+    if (shown++ < 5) std::fprintf(stderr, "load: %s\n", what.c_str());
+}
+
+// One client connection with the catalogue's calls.
+class Player {
+  public:
+    Player(int port, const svc::FieldCipher& cipher, std::vector<double>& lat)
+        : http_("127.0.0.1", port), cipher_(cipher), lat_(lat) {
+        http_.set_keep_alive(true);
+        http_.set_tcp_nodelay(true);
+        http_.set_read_timeout(30);
+    }
+
+    // The reply's members, or an empty document on any failure; `status` is the HTTP code.
+    bool call(const std::string& path, const std::string& body, rapidjson::Document& doc,
+              int* status = nullptr) {
+        httplib::Headers h;
+        if (!token.empty()) h.emplace("Authorization", "Bearer " + token);
+        auto t0 = Clock::now();
+        auto res = http_.Post(path.c_str(), h, body, "application/json");
+        lat_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (status) *status = res ? res->status : 0;
+        if (!res) {
+            report(path + ": " + httplib::to_string(res.error()));
+            return false;
+        }
+        doc.Parse(res->body.c_str());
+        bool ok = res->status == 200 && doc.IsObject() && doc.HasMember("status") &&
+                  doc["status"] == "success";
+        if (!ok && res->status != 429)
+            report(path + ": HTTP " + std::to_string(res->status) + " " + res->body.substr(0, 120));
+        return ok;
+    }
+    std::string enc(const std::string& s) const { return quote(cipher_.encrypt(s)); }
+
+    bool signup(const std::string& u, const std::string& p) {
+        rapidjson::Document d;
+        return call("/users.svc/Rest/account1",
+                    "{\"name\":" + enc(u) + ",\"email\":" + enc(u + "@example.org") +
+                        ",\"uid\":" + enc(u) + ",\"pass\":" + enc(p) + ",\"type\":1}",
+                    d);
+    }
+    bool login(const std::string& u, const std::string& p) {
+        rapidjson::Document d;
+        if (!call("/users.svc/Rest/valid1", "{\"uid\":" + enc(u) + ",\"pass\":" + enc(p) + "}", d))
+            return false;
+        if (!d.HasMember("valid") || d["valid"] != "yes") return false;
+        pid = d["pid"].GetString();
+        token = d["token"].GetString();
+        return true;
+    }
+
+    std::string pid, token;
+
+  private:
+    httplib::Client http_;
+    const svc::FieldCipher& cipher_;
+    std::vector<double>& lat_;
+};
+
+int bench(const Args& a, const svc::FieldCipher& cipher) {
+    Stats stats;
+    std::vector<std::vector<double>> setupLat(a.clients);
+    std::vector<std::unique_ptr<Player>> players;
+    std::vector<std::vector<double>> lat(a.clients);
+    std::string run = svc::hexEncode(svc::randomBytes(3));
+    for (int i = 0; i < a.clients; ++i) {
+        players.push_back(std::make_unique<Player>(a.ports[i % a.ports.size()], cipher, lat[i]));
+        std::string u = "b" + run + std::to_string(i);
+        if (!players[i]->signup(u, "pw") || !players[i]->login(u, "pw")) {
+            std::fprintf(stderr, "load: cannot set up account %s\n", u.c_str());
+            return 1;
+        }
+        lat[i].clear();
+    }
+    auto end = Clock::now() + std::chrono::duration<double>(a.seconds);
+    auto t0 = Clock::now();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < a.clients; ++i)
+        threads.emplace_back([&, i] {
+            Player& p = *players[i];
+            std::string u = "b" + run + std::to_string(i);
+            std::string loginBody = "{\"uid\":" + p.enc(u) + ",\"pass\":" + p.enc("pw") + "}";
+            std::string profileBody = "{\"pid\":\"" + p.pid + "\"}";
+            while (Clock::now() < end) {
+                rapidjson::Document d;
+                bool ok = a.call == "login" ? p.call("/users.svc/Rest/valid1", loginBody, d) &&
+                                                  d["valid"] == "yes"
+                                            : p.call("/users.svc/Rest/profile1", profileBody, d);
+                if (!ok) ++stats.errors;
+            }
+        });
+    for (auto& t : threads) t.join();
+    double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+    for (auto& v : lat) stats.add(v);
+    stats.print(a.call.c_str(), secs);
+    return stats.errors ? 1 : 0;
+}
+
+// What a soak player had acknowledged.
+struct Acked {
+    std::string did, pid, token;
+    double score = 0;
+    bool scored = false;
+    std::string record;  // the last backup record that was also activated
+    std::vector<std::string> messages;
+};
+
+int soak(const Args& a, const svc::FieldCipher& cipher) {
+    Stats stats;
+    std::vector<Acked> acked(a.players);
+    std::vector<std::vector<double>> lat(a.players);
+    std::string run = svc::hexEncode(svc::randomBytes(3));
+    std::atomic<long> lost{0};
+    auto t0 = Clock::now();
+    auto end = t0 + std::chrono::duration<double>(a.seconds);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < a.players; ++i)
+        threads.emplace_back([&, i] {
+            Player p(a.ports[i % a.ports.size()], cipher, lat[i]);
+            Acked& me = acked[i];
+            std::mt19937 rng(static_cast<unsigned>(i * 7919 + 1));
+            std::string u = "s" + run + std::to_string(i);
+            rapidjson::Document d;
+            if (!p.signup(u, "pw") || !p.login(u, "pw") ||
+                !p.call("/Score.svc/Rest/devid", R"({"game":"zndrl"})", d)) {
+                ++stats.errors;
+                return;
+            }
+            me.did = d["devid"].GetString();
+            me.pid = p.pid;
+            me.token = p.token;
+            std::vector<Clock::time_point> posts;
+            int n = 0;
+            while (Clock::now() < end) {
+                int status = 0;
+                switch (rng() % 8) {
+                    case 0:
+                    case 1: {  // post a score with its record, then bind it
+                        double score = static_cast<double>(rng() % 1000000);
+                        std::string record = svc::base64Encode(
+                            "{\"score\":" + std::to_string(static_cast<long>(score)) +
+                            ".0,\"gamecount\":" + std::to_string(n++) + ".0,\"sound\":\"1\"}");
+                        char num[32];
+                        std::snprintf(num, sizeof num, "%.1f", score);
+                        bool ok = p.call("/Score.svc/Rest/backup",
+                                         "{\"game\":\"zndrl\",\"did\":\"" + me.did +
+                                             "\",\"name\":" + quote(u) +
+                                             ",\"city\":\"Bern\",\"cont\":\"CH\",\"data\":\"" +
+                                             record + "\",\"scr\":" + num + "}",
+                                         d);
+                        if (!ok) {
+                            ++stats.errors;
+                            break;
+                        }
+                        me.score = score;
+                        me.scored = true;
+                        if (p.call("/Score.svc/Rest/activate",
+                                   "{\"game\":\"zndrl\",\"did\":\"" + me.did + "\",\"pid\":\"" +
+                                       p.pid + "\"}",
+                                   d))
+                            me.record = record;
+                        else
+                            ++stats.errors;
+                        break;
+                    }
+                    case 2:
+                        if (!p.call("/Score.svc/Rest/myrank",
+                                    "{\"game\":\"zndrl\",\"devID\":\"" + me.did +
+                                        "\",\"asc\":0,\"ahead\":2,\"report\":\"all\"}",
+                                    d))
+                            ++stats.errors;
+                        break;
+                    case 3: {
+                        const char* reports[] = {"daily", "weekly", "all"};
+                        if (!p.call("/Score.svc/Rest/topscores",
+                                    std::string("{\"game\":\"zndrl\",\"report\":\"") +
+                                        reports[rng() % 3] + "\",\"did\":\"" + me.did +
+                                        "\",\"count\":10,\"asc\":0,\"cat\":" +
+                                        std::to_string(1 + rng() % 2) + "}",
+                                    d))
+                            ++stats.errors;
+                        break;
+                    }
+                    case 4: {  // restore reads back the last bound record
+                        if (me.record.empty()) break;
+                        if (!p.call("/Score.svc/Rest/restore",
+                                    "{\"game\":\"zndrl\",\"pid\":\"" + p.pid + "\"}", d))
+                            ++stats.errors;
+                        else if (d["backup"] != me.record.c_str())
+                            ++lost;
+                        break;
+                    }
+                    case 5: {  // a forum post, within the ten a minute
+                        auto now = Clock::now();
+                        std::erase_if(posts,
+                                      [&](auto t) { return now - t > std::chrono::seconds(61); });
+                        if (posts.size() >= 10) break;
+                        std::string msg = u + " says " + std::to_string(n++) + " \xc3\xa9";
+                        if (p.call("/Message.svc/Rest/message",
+                                   "{\"game\":\"zndrl\",\"pid\":\"" + p.pid +
+                                       "\",\"message\":" + quote(msg) + ",\"type\":1,\"thid\":0}",
+                                   d, &status)) {
+                            me.messages.push_back(msg);
+                            posts.push_back(now);
+                        } else if (status == 429) {
+                            ++stats.limited;
+                        } else {
+                            ++stats.errors;
+                        }
+                        break;
+                    }
+                    case 6:
+                        if (!p.call(
+                                "/Message.svc/Rest/messages",
+                                "{\"game\":\"zndrl\",\"type\":1,\"thid\":0,\"pid\":0,\"index\":" +
+                                    std::to_string(rng() % 50) + ",\"count\":10}",
+                                d))
+                            ++stats.errors;
+                        break;
+                    default:
+                        if (!p.call("/users.svc/Rest/profile1", "{\"pid\":\"" + p.pid + "\"}", d))
+                            ++stats.errors;
+                }
+            }
+        });
+    for (auto& t : threads) t.join();
+    double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+    for (auto& v : lat) stats.add(v);
+    stats.print("soak", secs);
+
+    // Read every acknowledged write back.
+    std::vector<double> checkLat;
+    Player reader(a.ports[0], cipher, checkLat);
+    rapidjson::Document d;
+    std::vector<double> scores;
+    for (const Acked& x : acked)
+        if (x.scored) scores.push_back(x.score);
+    long checked = 0;
+    for (const Acked& x : acked) {
+        if (!x.scored) continue;
+        long above =
+            std::count_if(scores.begin(), scores.end(), [&](double s) { return s > x.score; });
+        if (!reader.call("/Score.svc/Rest/myrank",
+                         "{\"game\":\"zndrl\",\"devID\":\"" + x.did +
+                             "\",\"asc\":0,\"ahead\":2,\"report\":\"all\"}",
+                         d) ||
+            d["rank"] != std::to_string(above + 1).c_str()) {
+            std::fprintf(stderr, "soak: device %s has rank %s, expected %ld\n", x.did.c_str(),
+                         d.IsObject() && d.HasMember("rank") ? d["rank"].GetString() : "?",
+                         above + 1);
+            ++lost;
+        }
+        ++checked;
+    }
+    std::set<std::string> forum;
+    for (int index = 0;; index += 50) {
+        if (!reader.call("/Message.svc/Rest/messages",
+                         "{\"game\":\"zndrl\",\"type\":1,\"thid\":0,\"pid\":0,\"index\":" +
+                             std::to_string(index) + ",\"count\":50}",
+                         d))
+            break;
+        const auto& items = d["itemlist"];
+        for (const auto& it : items.GetArray()) forum.insert(it["msg"].GetString());
+        if (items.Size() < 50) break;
+    }
+    long messages = 0;
+    for (const Acked& x : acked)
+        for (const std::string& m : x.messages) {
+            ++messages;
+            if (!forum.count(m)) ++lost;
+        }
+    long records = 0;
+    for (const Acked& x : acked) {
+        if (x.record.empty()) continue;
+        ++records;
+        reader.token = x.token;
+        if (!reader.call("/Score.svc/Rest/restore",
+                         "{\"game\":\"zndrl\",\"pid\":\"" + x.pid + "\"}", d) ||
+            d["backup"] != x.record.c_str())
+            ++lost;
+    }
+    std::printf(
+        "soak: checked %ld scores and ranks, %ld backup records, %ld forum messages; %ld lost, %ld "
+        "posts refused by the rate limit\n",
+        checked, records, messages, lost.load(), stats.limited.load());
+    return lost || stats.errors ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args a;
+    std::vector<std::string> v(argv + 1, argv + argc);
+    for (size_t i = 0; i + 1 < v.size(); i += 2) {
+        if (v[i] == "--ports") {
+            std::stringstream ss(v[i + 1]);
+            std::string p;
+            while (std::getline(ss, p, ',')) a.ports.push_back(std::stoi(p));
+        } else if (v[i] == "--keys")
+            a.keys = v[i + 1];
+        else if (v[i] == "--call")
+            a.call = v[i + 1];
+        else if (v[i] == "--clients")
+            a.clients = std::clamp(std::stoi(v[i + 1]), 1, 512);
+        else if (v[i] == "--players")
+            a.players = std::clamp(std::stoi(v[i + 1]), 1, 2000);
+        else if (v[i] == "--seconds")
+            a.seconds = std::clamp(std::stod(v[i + 1]), 1.0, 3600.0);
+        else if (v[i] == "--mode")
+            a.mode = v[i + 1];
+    }
+    std::ifstream in(a.keys);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto keys = svc::KeyPair::parseConf(ss.str());
+    if ((a.mode != "bench" && a.mode != "soak") || a.ports.empty() || !keys) {
+        std::fprintf(stderr,
+                     "usage: zendrel-service-load --mode bench|soak --ports P[,P...] --keys "
+                     "DIR/fieldkeys.conf\n"
+                     "       [--call login|profile] [--clients N] [--players N] [--seconds S]\n");
+        return 2;
+    }
+    svc::FieldCipher cipher(*keys);
+    return a.mode == "bench" ? bench(a, cipher) : soak(a, cipher);
+}

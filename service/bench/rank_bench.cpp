@@ -1,0 +1,115 @@
+// Ranks at a million scores: "myrank" and "topscores" through the service's own request path
+// (checks, store, JSON reply) on SQLite, with the 50th and 99th percentiles as counters.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Base64.h"
+#include "Ranks.h"
+#include "Service.h"
+#include "Store.h"
+
+namespace {
+
+constexpr int kScores = 1'000'000;
+constexpr int64_t kNow = 1'800'000'000;
+
+struct Board {
+    std::filesystem::path dir;
+    std::unique_ptr<svc::Store> store;
+    std::unique_ptr<svc::Service> service;
+    std::vector<std::string> dids;
+
+    Board() {
+        char tmpl[] = "/tmp/zendrel-rankbench-XXXXXX";
+        dir = mkdtemp(tmpl);
+        store = svc::openSqliteStore((dir / "service.db").string());
+        // Credits are whole numbers; most players hold a few thousand, a few hold millions.
+        std::mt19937_64 rng(5);
+        std::lognormal_distribution<double> credits(8.0, 1.5);
+        int64_t day = svc::ranks::dayOf(kNow), week = svc::ranks::weekOf(kNow);
+        store->transact([&](svc::Connection& c) {
+            for (int i = 0; i < kScores; ++i) {
+                std::string did = svc::hexEncode(svc::randomBytes(16));
+                double scr = std::floor(credits(rng));
+                int64_t key = svc::ranks::scoreKey(scr);
+                c.query(
+                    "INSERT INTO scores(game, did, pid, name, city, cont, scr, skey, day, day_key, "
+                    "week, week_key, backup, updated) "
+                    "VALUES('zndrl', ?, NULL, 'Player', 'City', 'Country', ?, ?, ?, ?, ?, ?, '', "
+                    "?)",
+                    {did, scr, key, day, key, week, key, kNow});
+                if (i % 997 == 0) dids.push_back(did);
+            }
+            svc::ranks::rebuild(c, "zndrl");
+        });
+        svc::Config config;
+        config.opsLimit = 1;
+        config.memLimit = 8192;
+        config.outboxDir = (dir / "outbox").string();
+        config.now = [] { return kNow; };
+        service = std::make_unique<svc::Service>(*store, svc::KeyPair::generate(), config);
+    }
+    ~Board() {
+        service.reset();
+        store.reset();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+Board& board() {
+    static Board b;
+    return b;
+}
+
+template <typename Body>
+void measure(benchmark::State& state, const char* path, Body body) {
+    Board& b = board();
+    std::vector<double> us;
+    size_t i = 0;
+    for (auto _ : state) {
+        std::string req = body(b.dids[i++ % b.dids.size()]);
+        auto t0 = std::chrono::steady_clock::now();
+        svc::Reply r = b.service->call(path, req, "");
+        us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                .count());
+        if (r.status != 200) state.SkipWithError("the call failed");
+    }
+    std::sort(us.begin(), us.end());
+    state.counters["p50_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+}
+
+void BM_MyRankOfAMillion(benchmark::State& state) {
+    measure(state, "/Score.svc/Rest/myrank", [&](const std::string& did) {
+        return "{\"game\":\"zndrl\",\"devID\":\"" + did +
+               "\",\"asc\":" + std::to_string(state.range(0)) + ",\"ahead\":2,\"report\":\"all\"}";
+    });
+}
+BENCHMARK(BM_MyRankOfAMillion)->Arg(0)->Arg(1)->Iterations(5000);
+
+void BM_TopScoresOfAMillion(benchmark::State& state) {
+    const char* reports[] = {"all", "daily", "weekly"};
+    measure(state, "/Score.svc/Rest/topscores", [&](const std::string& did) {
+        return std::string("{\"game\":\"zndrl\",\"report\":\"") + reports[state.range(0)] +
+               "\",\"did\":\"" + did +
+               "\",\"count\":10,\"asc\":0,\"cat\":" + std::to_string(state.range(1)) + "}";
+    });
+}
+BENCHMARK(BM_TopScoresOfAMillion)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({0, 2})
+    ->Iterations(5000);
+
+}  // namespace
+
+BENCHMARK_MAIN();

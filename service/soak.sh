@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The soak and load test: simulated players sign up, post scores, read ranks and lists, back
+# up, restore and post to the forum for a set time, against SQLite (one service) and against
+# PostgreSQL (two services sharing the database); then every acknowledged score, backup and
+# message is read back. Prints requests a second and latency percentiles; fails on any loss.
+#   bash service/soak.sh [--seconds S] [--players N]     (defaults: 60 s, 200 players a store)
+# Loopback only; bounded by S and N. Password hashes use libsodium's minimum limits here, so
+# the run measures the service rather than Argon2id.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+SECS=60
+PLAYERS=200
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) SECS="$2"; shift 2 ;;
+    --players) PLAYERS="$2"; shift 2 ;;
+    *) echo "usage: soak.sh [--seconds S] [--players N]" >&2; exit 2 ;;
+  esac
+done
+FAST=(--pwhash-ops 1 --pwhash-mem 8192)
+
+echo "soak: sqlite, one service, $PLAYERS players, $SECS s"
+PORTS=()
+start_service "$WORK/sqlite" "${FAST[@]}"
+"$BUILD/zendrel-service-load" --mode soak --players "$PLAYERS" --seconds "$SECS" --ports "$(join_ports)" \
+  --keys "$WORK/sqlite/fieldkeys.conf"
+
+if start_postgres; then
+  echo "soak: postgres, two services on one database, $PLAYERS players, $SECS s"
+  PORTS=()
+  start_service "$WORK/pg1" --postgres "$PG_URL" "${FAST[@]}"
+  start_service "$WORK/pg2" --postgres "$PG_URL" "${FAST[@]}"
+  "$BUILD/zendrel-service-load" --mode soak --players "$PLAYERS" --seconds "$SECS" --ports "$(join_ports)" \
+    --keys "$WORK/pg1/fieldkeys.conf"
+else
+  echo "soak: postgres skipped, PostgreSQL is not installed"
+fi

@@ -1,0 +1,225 @@
+// Options, the key file and the program's run.
+#include "Program.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "Base64.h"
+#include "HttpServer.h"
+
+namespace svc {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool toNumber(const std::string& s, unsigned long long& out) {
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 15)
+        return false;
+    out = std::stoull(s);
+    return true;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Writes `text` to `path` with mode 0600, through a temporary file renamed into place.
+void writePrivate(const fs::path& path, const std::string& text, bool replace) {
+    fs::path tmp = path;
+    tmp += "." + hexEncode(randomBytes(6)) + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) throw std::runtime_error("cannot write " + path.string());
+    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+              ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok) {
+        fs::remove(tmp);
+        throw std::runtime_error("cannot write " + path.string());
+    }
+    if (replace) {
+        fs::rename(tmp, path);
+    } else {
+        // Never replaces a key file another process made first.
+        int rc = ::link(tmp.c_str(), path.c_str());
+        fs::remove(tmp);
+        if (rc != 0 && errno != EEXIST) throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: zendrel-service --data DIR [--listen ADDR:PORT] [--postgres URL]\n"
+           "         [--outbox DIR] [--base-url URL] [--threads N] [--connections N]\n"
+           "         [--pwhash-ops N] [--pwhash-mem BYTES]\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    if (const char* v = std::getenv("ZENDREL_PWHASH_OPSLIMIT")) {
+        if (!toNumber(v, o.opsLimit))
+            return error = "ZENDREL_PWHASH_OPSLIMIT is not a number", std::nullopt;
+    }
+    if (const char* v = std::getenv("ZENDREL_PWHASH_MEMLIMIT")) {
+        unsigned long long m = 0;
+        if (!toNumber(v, m)) return error = "ZENDREL_PWHASH_MEMLIMIT is not a number", std::nullopt;
+        o.memLimit = m;
+    }
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) return std::nullopt;
+            return args[++i];
+        };
+        std::optional<std::string> v;
+        if (a == "--help" || a == "-h") return error = "", std::nullopt;
+        if (a != "--data" && a != "--listen" && a != "--postgres" && a != "--outbox" &&
+            a != "--base-url" && a != "--threads" && a != "--pwhash-ops" && a != "--pwhash-mem")
+            return error = "unknown option " + a, std::nullopt;
+        if (!(v = value())) return error = a + " needs a value", std::nullopt;
+        if (a == "--data") o.dataDir = *v;
+        if (a == "--postgres") o.postgresUrl = *v;
+        if (a == "--outbox") o.outboxDir = *v;
+        if (a == "--base-url") {
+            o.baseUrl = *v;
+            while (!o.baseUrl.empty() && o.baseUrl.back() == '/') o.baseUrl.pop_back();
+        }
+        if (a == "--listen") {
+            size_t colon = v->rfind(':');
+            unsigned long long port = 0;
+            if (colon == std::string::npos || !toNumber(v->substr(colon + 1), port) || port > 65535)
+                return error = "--listen takes ADDR:PORT", std::nullopt;
+            o.listenHost = v->substr(0, colon);
+            o.listenPort = static_cast<int>(port);
+        }
+        unsigned long long n = 0;
+        if (a == "--threads") {
+            if (!toNumber(*v, n) || n < 1 || n > 1024)
+                return error = "--threads takes 1 to 1024", std::nullopt;
+            o.threads = static_cast<int>(n);
+        }
+        if (a == "--connections") {
+            if (!toNumber(*v, n) || n < 1 || n > 1024)
+                return error = "--connections takes 1 to 1024", std::nullopt;
+            o.connections = static_cast<int>(n);
+        }
+        if (a == "--pwhash-ops") {
+            if (!toNumber(*v, n)) return error = "--pwhash-ops takes a number", std::nullopt;
+            o.opsLimit = n;
+        }
+        if (a == "--pwhash-mem") {
+            if (!toNumber(*v, n))
+                return error = "--pwhash-mem takes a number of bytes", std::nullopt;
+            o.memLimit = n;
+        }
+    }
+    if (o.dataDir.empty()) return error = "--data DIR is required", std::nullopt;
+    if (o.opsLimit < crypto_pwhash_OPSLIMIT_MIN || o.memLimit < crypto_pwhash_MEMLIMIT_MIN)
+        return error = "the password hash limits are below libsodium's minimum", std::nullopt;
+    if (o.outboxDir.empty()) o.outboxDir = (fs::path(o.dataDir) / "outbox").string();
+    return o;
+}
+
+std::unique_ptr<Store> openStore(const Options& o) {
+    if (!o.postgresUrl.empty()) return openPostgresStore(o.postgresUrl);
+    return openSqliteStore((fs::path(o.dataDir) / "service.db").string());
+}
+
+KeyPair loadKeys(Store& store, const std::string& dataDir) {
+    fs::path file = fs::path(dataDir) / "fieldkeys.conf";
+    if (store.dialect() == Dialect::Postgres) {
+        KeyPair fresh = KeyPair::generate();
+        KeyPair keys = store.transact([&](Connection& c) {
+            c.query(
+                "INSERT INTO settings(name, value) VALUES('cipher_modulus', ?), "
+                "('cipher_exponent', ?) "
+                "ON CONFLICT(name) DO NOTHING",
+                {fresh.modulus, fresh.exponent});
+            Rows r = c.query(
+                "SELECT name, value FROM settings WHERE name IN ('cipher_modulus', "
+                "'cipher_exponent')");
+            KeyPair k;
+            for (const Row& row : r)
+                (row.text(0) == "cipher_modulus" ? k.modulus : k.exponent) = row.text(1);
+            return k;
+        });
+        if (!keys.valid()) throw std::runtime_error("the database holds a damaged key pair");
+        writePrivate(file, keys.toConf(), true);
+        return keys;
+    }
+    if (!fs::exists(file)) writePrivate(file, KeyPair::generate().toConf(), false);
+    auto keys = KeyPair::parseConf(readFile(file));
+    if (!keys) throw std::runtime_error(file.string() + " does not hold a valid key pair");
+    return *keys;
+}
+
+int runProgram(const std::vector<std::string>& args) {
+    std::string why;
+    auto opts = parseOptions(args, why);
+    if (!opts) {
+        std::fprintf(stderr, "%s%s", why.empty() ? "" : ("zendrel-service: " + why + "\n").c_str(),
+                     usage().c_str());
+        return why.empty() ? 0 : 2;
+    }
+    // Signals are taken by one thread with sigwait; every other thread blocks them.
+    sigset_t sigs;
+    sigemptyset(&sigs);
+    sigaddset(&sigs, SIGTERM);
+    sigaddset(&sigs, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &sigs, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        fs::create_directories(opts->dataDir);
+        auto store = openStore(*opts);
+        store->setMaxConnections(opts->connections);
+        KeyPair keys = loadKeys(*store, opts->dataDir);
+        Config config;
+        config.opsLimit = opts->opsLimit;
+        config.memLimit = opts->memLimit;
+        config.outboxDir = opts->outboxDir;
+        Service service(*store, keys, config);
+        HttpServer http(service, opts->threads, stderr);
+        int port = http.bind(opts->listenHost, opts->listenPort);
+        if (port < 0) {
+            std::fprintf(stderr, "zendrel-service: cannot listen on %s:%d\n",
+                         opts->listenHost.c_str(), opts->listenPort);
+            return 1;
+        }
+        service.setBaseUrl(opts->baseUrl.empty()
+                               ? "http://" + opts->listenHost + ":" + std::to_string(port)
+                               : opts->baseUrl);
+        std::thread waiter([&] {
+            int sig = 0;
+            sigwait(&sigs, &sig);
+            http.stop();
+        });
+        std::printf("listening on %s:%d\n", opts->listenHost.c_str(), port);
+        std::fflush(stdout);
+        bool ok = http.run();
+        if (waiter.joinable()) {
+            // run() may end on its own (a socket error): wake the waiter so it can end.
+            if (!ok) pthread_kill(waiter.native_handle(), SIGTERM);
+            waiter.join();
+        }
+        return ok ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zendrel-service: %s\n", e.what());
+        return 1;
+    }
+}
+
+}  // namespace svc

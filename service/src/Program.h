@@ -1,0 +1,45 @@
+// The zendrel-service program: its options, the key pair's home, and the run until a signal.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FieldCipher.h"
+#include "Service.h"
+#include "Store.h"
+
+namespace svc {
+
+struct Options {
+    std::string dataDir;
+    std::string listenHost = "127.0.0.1";
+    int listenPort = 8080;
+    std::string postgresUrl;  // empty: SQLite in dataDir/service.db
+    std::string outboxDir;    // empty: dataDir/outbox
+    std::string baseUrl;      // empty: http:// and the bound address
+    int threads = 256;        // HTTP workers: each serves one kept-alive connection at a time
+    int connections = 32;     // database connections the process opens at most
+    unsigned long long opsLimit = 2;
+    size_t memLimit = 64ull * 1024 * 1024;
+};
+
+// Reads the command line (and ZENDREL_PWHASH_OPSLIMIT / ZENDREL_PWHASH_MEMLIMIT); no value
+// and a reason in `error` when it is not usable.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+std::string usage();
+
+// Opens the store the options name.
+std::unique_ptr<Store> openStore(const Options& o);
+
+// The field cipher's key pair, made on first start: with SQLite kept in dataDir/fieldkeys.conf
+// (mode 0600); with PostgreSQL kept in the database, so every process shares it, and written
+// to the file too.
+KeyPair loadKeys(Store& store, const std::string& dataDir);
+
+// The whole program: opens everything, prints "listening on HOST:PORT", serves until SIGTERM
+// or SIGINT. Returns the exit status.
+int runProgram(const std::vector<std::string>& args);
+
+}  // namespace svc

@@ -1,0 +1,929 @@
+// The catalogue's handlers, the checks every request passes before its handler runs, and
+// the password reset pages.
+#include "Service.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <sodium.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <thread>
+
+#include "Base64.h"
+#include "Ranks.h"
+
+namespace svc {
+
+namespace {
+
+// ---- members of a request ------------------------------------------------------------
+
+enum class Type { Text, Enc, Int, Number };
+enum Flags : unsigned {
+    kNone = 0,
+    kIdent = 1,      // letters, digits, '_', '-', '.': game codes, device ids, reports
+    kMultiline = 2,  // line feeds and tabs allowed (forum messages)
+    kBase64 = 4,     // the standard Base64 alphabet only (opaque records)
+};
+
+struct Member {
+    const char* name;
+    Type type;
+    int maxChars;  // text: the most characters (after deciphering, for Enc)
+    unsigned flags = kNone;
+};
+
+// The longest text the game's edit boxes let a player type, and a few of our own.
+constexpr int kUid = 10, kPass = 10, kName = 20, kEmail = 64, kCity = 16, kCont = 16;
+constexpr int kGame = 32, kPid = 20, kDid = 64, kReport = 16, kRecord = 8192, kMessage = 500,
+              kKey = 64;
+constexpr size_t kCipherTextMax = 1024;  // an enciphered member's own text, before deciphering
+
+constexpr Member kLogin[] = {{"uid", Type::Enc, kUid}, {"pass", Type::Enc, kPass}};
+constexpr Member kPwdReset[] = {{"email", Type::Enc, kEmail}};
+constexpr Member kAccount[] = {{"name", Type::Enc, kName},
+                               {"email", Type::Enc, kEmail},
+                               {"uid", Type::Enc, kUid},
+                               {"pass", Type::Enc, kPass},
+                               {"type", Type::Int, 0}};
+constexpr Member kProfile[] = {{"pid", Type::Text, kPid}};
+constexpr Member kUpdateProfile[] = {{"name", Type::Enc, kName},  {"email", Type::Enc, kEmail},
+                                     {"pid", Type::Text, kPid},   {"pass", Type::Enc, kPass},
+                                     {"city", Type::Text, kCity}, {"cont", Type::Text, kCont}};
+constexpr Member kDevKey[] = {{"game", Type::Text, kGame, kIdent}};
+constexpr Member kMyRank[] = {{"game", Type::Text, kGame, kIdent},
+                              {"devID", Type::Text, kDid, kIdent},
+                              {"asc", Type::Int, 0},
+                              {"ahead", Type::Int, 0},
+                              {"report", Type::Text, kReport, kIdent}};
+constexpr Member kTopScores[] = {{"game", Type::Text, kGame, kIdent},
+                                 {"report", Type::Text, kReport, kIdent},
+                                 {"did", Type::Text, kDid, kIdent},
+                                 {"count", Type::Int, 0},
+                                 {"asc", Type::Int, 0},
+                                 {"cat", Type::Int, 0}};
+constexpr Member kBackup[] = {{"game", Type::Text, kGame, kIdent},
+                              {"did", Type::Text, kDid, kIdent},
+                              {"name", Type::Text, kName},
+                              {"city", Type::Text, kCity},
+                              {"cont", Type::Text, kCont},
+                              {"data", Type::Text, kRecord, kBase64},
+                              {"scr", Type::Number, 0}};
+constexpr Member kActivate[] = {{"game", Type::Text, kGame, kIdent},
+                                {"did", Type::Text, kDid, kIdent},
+                                {"pid", Type::Text, kPid}};
+constexpr Member kRestore[] = {{"game", Type::Text, kGame, kIdent}, {"pid", Type::Text, kPid}};
+constexpr Member kMessages[] = {{"game", Type::Text, kGame, kIdent},
+                                {"type", Type::Int, 0},
+                                {"thid", Type::Int, 0},
+                                {"pid", Type::Int, 0},
+                                {"index", Type::Int, 0},
+                                {"count", Type::Int, 0}};
+constexpr Member kMessagePost[] = {{"game", Type::Text, kGame, kIdent},
+                                   {"pid", Type::Text, kPid},
+                                   {"message", Type::Text, kMessage, kMultiline},
+                                   {"type", Type::Int, 0},
+                                   {"thid", Type::Int, 0}};
+constexpr Member kReferral[] = {{"game", Type::Text, kGame, kIdent}, {"key", Type::Text, kKey}};
+
+size_t utf8Chars(std::string_view s) {
+    return static_cast<size_t>(std::count_if(
+        s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
+}
+
+// The reason a text breaks its member's rules, or "" when it keeps them.
+std::string textFault(const Member& m, std::string_view s) {
+    if (utf8Chars(s) > static_cast<size_t>(m.maxChars))
+        return "\"" + std::string(m.name) + "\" is longer than " + std::to_string(m.maxChars) +
+               " characters";
+    for (unsigned char c : s) {
+        bool ok;
+        if (m.flags & kIdent)
+            ok = std::isalnum(c) || c == '_' || c == '-' || c == '.';
+        else if (m.flags & kBase64)
+            ok = std::isalnum(c) || c == '+' || c == '/' || c == '=';
+        else if (m.flags & kMultiline)
+            ok = c >= 0x20 || c == '\n' || c == '\t';
+        else
+            ok = c >= 0x20 && c != 0x7f;
+        if (!ok) return "\"" + std::string(m.name) + "\" holds a character it may not hold";
+    }
+    return "";
+}
+
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// A player id as the game sends it: decimal digits, no sign, not zero.
+int64_t parsePid(std::string_view s) {
+    int64_t v = 0;
+    if (s.empty() || s.size() > 18) return 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || v <= 0) return 0;
+    return v;
+}
+
+std::string shortest(double v) {
+    char buf[40];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, p) : "0";
+}
+
+// ---- replies ---------------------------------------------------------------------------
+
+// A success reply under construction: "status" and "error" first, then the call's members.
+class Out {
+  public:
+    Out() : w_(sb_) {
+        w_.StartObject();
+        str("status", "success");
+        str("error", "");
+    }
+    Out& str(const char* k, std::string_view v) {
+        w_.Key(k);
+        w_.String(v.data(), static_cast<rapidjson::SizeType>(v.size()));
+        return *this;
+    }
+    Out& num(const char* k, int64_t v) {
+        w_.Key(k);
+        w_.Int64(v);
+        return *this;
+    }
+    rapidjson::Writer<rapidjson::StringBuffer>& raw() { return w_; }
+    Reply done() {
+        w_.EndObject();
+        return Reply{200, sb_.GetString()};
+    }
+
+  private:
+    rapidjson::StringBuffer sb_;
+    rapidjson::Writer<rapidjson::StringBuffer> w_;
+};
+
+std::string htmlEscape(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+Reply page(int status, std::string_view title, std::string_view bodyHtml) {
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
+                       htmlEscape(title) + "</title></head><body><h1>" + htmlEscape(title) +
+                       "</h1>\n" + std::string(bodyHtml) + "\n</body></html>\n";
+    return Reply{status, std::move(html), "text/html; charset=utf-8"};
+}
+
+bool validPassword(std::string_view p) {
+    if (p.empty() || utf8Chars(p) > static_cast<size_t>(kPass)) return false;
+    return std::none_of(p.begin(), p.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
+}
+
+bool isUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (!n || i + n > s.size()) return false;
+        uint32_t cp = n == 1 ? c : c & (0x7f >> n);
+        for (size_t k = 1; k < n; ++k) {
+            auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xc0) != 0x80) return false;
+            cp = cp << 6 | (d & 0x3f);
+        }
+        constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[n] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+        i += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- the parsed request -----------------------------------------------------------------
+
+struct Service::Args {
+    std::span<const Member> members;
+    std::vector<std::string> texts;
+    std::vector<int64_t> ints;
+    std::vector<double> numbers;
+
+    size_t at(std::string_view name) const {
+        for (size_t i = 0; i < members.size(); ++i)
+            if (name == members[i].name) return i;
+        std::abort();  // a handler asked for a member its table does not list
+    }
+    const std::string& text(std::string_view n) const { return texts[at(n)]; }
+    int64_t integer(std::string_view n) const { return ints[at(n)]; }
+    double number(std::string_view n) const { return numbers[at(n)]; }
+};
+
+struct Service::Context {
+    Args args;
+    std::string_view authorization;
+};
+
+struct Service::Call {
+    const char* path;
+    const char* command;
+    std::span<const Member> members;
+    Reply (Service::*handler)(Context&);
+};
+
+const Service::Call Service::kCalls[] = {
+    {"/users.svc/Rest/valid1", "login", kLogin, &Service::login},
+    {"/users.svc/Rest/password1", "pwdreset", kPwdReset, &Service::pwdreset},
+    {"/users.svc/Rest/account1", "account", kAccount, &Service::account},
+    {"/users.svc/Rest/profile1", "profile", kProfile, &Service::profile},
+    {"/users.svc/Rest/updateprofile1", "updateprofile", kUpdateProfile, &Service::updateprofile},
+    {"/Score.svc/Rest/devid", "devkey", kDevKey, &Service::devkey},
+    {"/Score.svc/Rest/myrank", "myrank", kMyRank, &Service::myrank},
+    {"/Score.svc/Rest/topscores", "topscores", kTopScores, &Service::topscores},
+    {"/Score.svc/Rest/backup", "backup", kBackup, &Service::backup},
+    {"/Score.svc/Rest/activate", "activate", kActivate, &Service::activate},
+    {"/Score.svc/Rest/restore", "restore", kRestore, &Service::restore},
+    {"/Message.svc/Rest/messages", "messages", kMessages, &Service::messages},
+    {"/Message.svc/Rest/message", "messagepost", kMessagePost, &Service::messagepost},
+    {"/users.svc/Rest/bonus", "referralbonus", kReferral, &Service::referralbonus},
+};
+
+Service::Service(Store& store, const KeyPair& keys, Config config)
+    : store_(store), cipher_(keys), config_(std::move(config)) {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+    if (!config_.now)
+        config_.now = [] {
+            return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                            std::chrono::system_clock::now().time_since_epoch())
+                                            .count());
+        };
+    unsigned slots = std::max(2u, std::thread::hardware_concurrency() / 2);
+    hashing_ = std::make_unique<std::counting_semaphore<>>(slots);
+    dummyHash_ = hashPassword(hexEncode(randomBytes(8)));
+}
+
+Reply Service::error(int status, std::string_view reason) {
+    rapidjson::StringBuffer sb;
+    rapidjson::Writer<rapidjson::StringBuffer> w(sb);
+    w.StartObject();
+    w.Key("status");
+    w.String("error");
+    w.Key("error");
+    w.String(reason.data(), static_cast<rapidjson::SizeType>(reason.size()));
+    w.EndObject();
+    return Reply{status, sb.GetString()};
+}
+
+bool Service::knows(std::string_view path) const {
+    return std::any_of(std::begin(kCalls), std::end(kCalls),
+                       [&](const Call& c) { return path == c.path; });
+}
+
+Reply Service::call(std::string_view path, std::string_view body, std::string_view authorization) {
+    const Call* call = nullptr;
+    for (const Call& c : kCalls)
+        if (path == c.path) call = &c;
+    if (!call) return error(404, "unknown path");
+    if (body.empty()) return error(400, "the request has no body");
+    if (body.size() > 64 * 1024) return error(413, "the request body is larger than 64 KiB");
+
+    rapidjson::Document doc;
+    // Iterative: deep nesting cannot exhaust the stack. UTF-8 is checked while parsing.
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
+              rapidjson::kParseFullPrecisionFlag>(body.data(), body.size());
+    if (doc.HasParseError()) return error(400, "the body is not JSON");
+    if (!doc.IsObject()) return error(400, "the body is not a JSON object");
+
+    Context ctx;
+    ctx.authorization = authorization;
+    Args& a = ctx.args;
+    a.members = call->members;
+    a.texts.resize(a.members.size());
+    a.ints.resize(a.members.size());
+    a.numbers.resize(a.members.size());
+    for (size_t i = 0; i < a.members.size(); ++i) {
+        const Member& m = a.members[i];
+        auto it = doc.FindMember(m.name);
+        std::string quoted = "\"" + std::string(m.name) + "\"";
+        if (it == doc.MemberEnd()) return error(400, "the member " + quoted + " is missing");
+        const rapidjson::Value& v = it->value;
+        switch (m.type) {
+            case Type::Text:
+            case Type::Enc: {
+                if (!v.IsString()) return error(400, quoted + " must be a text");
+                std::string_view s(v.GetString(), v.GetStringLength());
+                if (m.type == Type::Enc) {
+                    if (s.size() > kCipherTextMax) return error(400, quoted + " is too long");
+                    auto plain = cipher_.decrypt(s);
+                    if (!plain) return error(400, quoted + " is not a valid cipher text");
+                    if (!isUtf8(*plain)) return error(400, quoted + " is not valid UTF-8");
+                    a.texts[i] = std::move(*plain);
+                } else {
+                    a.texts[i] = std::string(s);
+                }
+                if (std::string fault = textFault(m, a.texts[i]); !fault.empty())
+                    return error(400, fault);
+                break;
+            }
+            case Type::Int:
+                if (!v.IsInt()) return error(400, quoted + " must be an integer");
+                a.ints[i] = v.GetInt();
+                break;
+            case Type::Number:
+                if (!v.IsNumber() || !std::isfinite(v.GetDouble()))
+                    return error(400, quoted + " must be a finite number");
+                a.numbers[i] = v.GetDouble();
+                break;
+        }
+    }
+    try {
+        return (this->*call->handler)(ctx);
+    } catch (const StoreError& e) {
+        std::fprintf(stderr, "storage error on %s: %s\n", call->command, e.what());
+        return error(503, "the service's storage is not available");
+    }
+}
+
+// ---- passwords and tokens --------------------------------------------------------------
+
+std::string Service::hashPassword(std::string_view password) {
+    char out[crypto_pwhash_STRBYTES];
+    hashing_->acquire();
+    int rc = crypto_pwhash_str(out, password.data(), password.size(), config_.opsLimit,
+                               config_.memLimit);
+    hashing_->release();
+    if (rc != 0) throw StoreError("password hashing ran out of memory", true);
+    return out;
+}
+
+bool Service::verifyPassword(const std::string& hash, std::string_view password) {
+    hashing_->acquire();
+    int rc = crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size());
+    hashing_->release();
+    return rc == 0;
+}
+
+int64_t Service::tokenOwner(std::string_view authorization) {
+    constexpr std::string_view kBearer = "Bearer ";
+    if (!authorization.starts_with(kBearer)) return 0;
+    std::string_view token = authorization.substr(kBearer.size());
+    if (token.size() != 64 || !std::all_of(token.begin(), token.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c));
+        }))
+        return 0;
+    Rows r = store_.acquire()->query(
+        "SELECT pid FROM sessions WHERE token_hash = ? AND expires > ?", {sha256Hex(token), now()});
+    return r.empty() ? 0 : r[0].integer(0);
+}
+
+int Service::checkToken(std::string_view authorization, int64_t pid) {
+    int64_t owner = tokenOwner(authorization);
+    if (!owner) return 401;
+    return owner == pid ? 0 : 403;
+}
+
+// ---- accounts --------------------------------------------------------------------------
+
+Reply Service::login(Context& ctx) {
+    const std::string& uid = ctx.args.text("uid");
+    const std::string& pass = ctx.args.text("pass");
+    Rows r;
+    if (!uid.empty())
+        r = store_.acquire()->query("SELECT pid, pwhash FROM players WHERE uid_key = ?",
+                                    {lowerAscii(uid)});
+    // An unknown user costs one verification too, so the time taken names no accounts.
+    bool ok =
+        verifyPassword(r.empty() ? dummyHash_ : r[0].text(1), pass) && !r.empty() && !pass.empty();
+    if (!ok) return Out().str("pid", "").str("valid", "no").done();
+    int64_t pid = r[0].integer(0);
+    std::string token = randomToken();
+    store_.transact([&](Connection& c) {
+        c.query("DELETE FROM sessions WHERE pid = ? AND expires <= ?", {pid, now()});
+        c.query("INSERT INTO sessions(token_hash, pid, expires) VALUES(?, ?, ?)",
+                {sha256Hex(token), pid, now() + config_.tokenSeconds});
+    });
+    return Out().str("pid", std::to_string(pid)).str("valid", "yes").str("token", token).done();
+}
+
+Reply Service::account(Context& ctx) {
+    const Args& a = ctx.args;
+    if (a.text("uid").empty() || a.text("pass").empty())
+        return error(200, "a user name and a password are needed");
+    if (!a.text("email").empty() && a.text("email").find('@') == std::string::npos)
+        return error(200, "the e-mail address is not valid");
+    std::string hash = hashPassword(a.text("pass"));
+    bool created = store_.transact([&](Connection& c) {
+        Rows r = c.query(
+            "INSERT INTO players(uid, uid_key, name, email, email_key, city, cont, pwhash, "
+            "created) "
+            "VALUES(?, ?, ?, ?, ?, '', '', ?, ?) ON CONFLICT(uid_key) DO NOTHING RETURNING pid",
+            {a.text("uid"), lowerAscii(a.text("uid")), a.text("name"), a.text("email"),
+             lowerAscii(a.text("email")), hash, now()});
+        return !r.empty();
+    });
+    if (!created) return error(200, "this user name is taken");
+    return Out().done();
+}
+
+Reply Service::profile(Context& ctx) {
+    int64_t pid = parsePid(ctx.args.text("pid"));
+    if (!pid) return error(400, "\"pid\" is not a player id");
+    if (int refused = checkToken(ctx.authorization, pid))
+        return error(refused, refused == 401 ? "log in first" : "this is another player's account");
+    Rows r =
+        store_.acquire()->query("SELECT name, email, city, cont FROM players WHERE pid = ?", {pid});
+    if (r.empty()) return error(200, "unknown player");
+    return Out()
+        .str("city", r[0].text(2))
+        .str("cont", r[0].text(3))
+        .str("name", cipher_.encrypt(r[0].text(0)))
+        .str("email", cipher_.encrypt(r[0].text(1)))
+        .str("pass", cipher_.encrypt(""))
+        .done();
+}
+
+Reply Service::updateprofile(Context& ctx) {
+    const Args& a = ctx.args;
+    int64_t pid = parsePid(a.text("pid"));
+    if (!pid) return error(400, "\"pid\" is not a player id");
+    if (int refused = checkToken(ctx.authorization, pid))
+        return error(refused, refused == 401 ? "log in first" : "this is another player's account");
+    if (!a.text("email").empty() && a.text("email").find('@') == std::string::npos)
+        return error(200, "the e-mail address is not valid");
+    // The profile reply never gives the password back, so an empty box keeps the old one.
+    std::string hash = a.text("pass").empty() ? "" : hashPassword(a.text("pass"));
+    bool found = store_.transact([&](Connection& c) {
+        Rows r = c.query(
+            "UPDATE players SET name = ?, email = ?, email_key = ?, city = ?, cont = ?, "
+            "pwhash = CASE WHEN ? = '' THEN pwhash ELSE ? END WHERE pid = ? RETURNING pid",
+            {a.text("name"), a.text("email"), lowerAscii(a.text("email")), a.text("city"),
+             a.text("cont"), hash, hash, pid});
+        return !r.empty();
+    });
+    if (!found) return error(200, "unknown player");
+    return Out().done();
+}
+
+Reply Service::pwdreset(Context& ctx) {
+    const std::string& email = ctx.args.text("email");
+    if (!email.empty()) {
+        Rows players = store_.acquire()->query(
+            "SELECT pid, uid, email FROM players WHERE email_key = ?", {lowerAscii(email)});
+        for (const Row& p : players) {
+            std::string token = randomToken();
+            store_.transact([&](Connection& c) {
+                c.query("DELETE FROM resets WHERE expires <= ?", {now()});
+                c.query("INSERT INTO resets(token_hash, pid, expires) VALUES(?, ?, ?)",
+                        {sha256Hex(token), p.integer(0), now() + config_.resetSeconds});
+            });
+            writeResetMail(p.text(2), p.text(1), token);
+        }
+    }
+    // The same answer whether or not the address is known.
+    return Out().done();
+}
+
+void Service::writeResetMail(const std::string& email, const std::string& uid,
+                             const std::string& token) {
+    namespace fs = std::filesystem;
+    fs::create_directories(config_.outboxDir);
+    std::string link = config_.baseUrl + "/reset?token=" + token;
+    std::time_t t = static_cast<std::time_t>(now());
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char date[64];
+    std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S +0000", &tm);
+    std::string id = hexEncode(randomBytes(12));
+    std::string mail =
+        "From: Zendrel <no-reply@zendrel.invalid>\r\n"
+        "To: <" +
+        email +
+        ">\r\n"
+        "Subject: Your Zendrel password\r\n"
+        "Date: " +
+        date +
+        "\r\n"
+        "Message-ID: <" +
+        id +
+        "@zendrel.invalid>\r\n"
+        "MIME-Version: 1.0\r\n"
+        "Content-Type: text/plain; charset=utf-8\r\n"
+        "Content-Transfer-Encoding: 8bit\r\n"
+        "\r\n"
+        "Hello " +
+        uid +
+        ",\r\n"
+        "\r\n"
+        "To set a new password for your Zendrel account, open this link within one hour:\r\n"
+        "\r\n" +
+        link +
+        "\r\n"
+        "\r\n"
+        "If you did not ask for a new password, ignore this mail.\r\n";
+    // Written aside and renamed, so a reader of the outbox never sees half a mail.
+    fs::path dir(config_.outboxDir);
+    fs::path tmp = dir / ("." + id + ".tmp");
+    {
+        std::ofstream out(tmp, std::ios::binary);
+        out << mail;
+        if (!out.flush()) throw StoreError("cannot write into the outbox");
+    }
+    ::chmod(tmp.c_str(), 0600);
+    fs::rename(tmp, dir / (std::to_string(t) + "-" + id + ".eml"));
+}
+
+Reply Service::resetPage(std::string_view token) {
+    bool ok = token.size() == 64;
+    if (ok) {
+        Rows r =
+            store_.acquire()->query("SELECT pid FROM resets WHERE token_hash = ? AND expires > ?",
+                                    {sha256Hex(token), now()});
+        ok = !r.empty();
+    }
+    if (!ok)
+        return page(400, "Link not valid",
+                    "<p>This link is not valid or has expired. Ask the game for a new one.</p>");
+    std::string form =
+        "<form method=\"post\" action=\"/reset\">\n"
+        "<input type=\"hidden\" name=\"token\" value=\"" +
+        htmlEscape(token) +
+        "\">\n"
+        "<label>New password (at most 10 characters): "
+        "<input type=\"password\" name=\"password\" maxlength=\"10\" required></label>\n"
+        "<button type=\"submit\">Set password</button>\n</form>";
+    return page(200, "Set a new Zendrel password", form);
+}
+
+Reply Service::resetSubmit(std::string_view token, std::string_view password) {
+    if (!isUtf8(password) || !validPassword(password))
+        return page(400, "Password not set",
+                    "<p>A password has 1 to 10 characters. Go back and try again.</p>");
+    std::string hash = hashPassword(password);
+    bool done = token.size() == 64 && store_.transact([&](Connection& c) {
+        Rows r = c.query("DELETE FROM resets WHERE token_hash = ? AND expires > ? RETURNING pid",
+                         {sha256Hex(token), now()});
+        if (r.empty()) return false;
+        int64_t pid = r[0].integer(0);
+        c.query("UPDATE players SET pwhash = ? WHERE pid = ?", {hash, pid});
+        // A new password ends every session and every other reset link of the account.
+        c.query("DELETE FROM sessions WHERE pid = ?", {pid});
+        c.query("DELETE FROM resets WHERE pid = ?", {pid});
+        return true;
+    });
+    if (!done)
+        return page(400, "Link not valid",
+                    "<p>This link is not valid or has expired. Ask the game for a new one.</p>");
+    return page(200, "Password set",
+                "<p>Your new password is set. Log in with it in the game.</p>");
+}
+
+// ---- leaderboards ----------------------------------------------------------------------
+
+namespace {
+
+// One row per report: the bucket kind, and the columns of the scores table it reads.
+struct Report {
+    const char* name;
+    ranks::Kind kind;
+    const char* keyColumn;
+    const char* periodColumn;  // null for the all-time report
+};
+constexpr Report kReports[] = {
+    {"all", ranks::AllTime, "skey", nullptr},
+    {"daily", ranks::Day, "day_key", "day"},
+    {"weekly", ranks::Week, "week_key", "week"},
+};
+
+const Report* findReport(std::string_view name) {
+    for (const Report& r : kReports)
+        if (name == r.name) return &r;
+    return nullptr;
+}
+
+int64_t periodOf(const Report& r, int64_t now) {
+    return r.kind == ranks::Day    ? ranks::dayOf(now)
+           : r.kind == ranks::Week ? ranks::weekOf(now)
+                                   : 0;
+}
+
+}  // namespace
+
+Reply Service::devkey(Context& ctx) {
+    std::string did = hexEncode(randomBytes(16));
+    store_.transact([&](Connection& c) {
+        c.query("INSERT INTO devices(did, game, created) VALUES(?, ?, ?)",
+                {did, ctx.args.text("game"), now()});
+    });
+    return Out().str("devid", did).done();
+}
+
+Reply Service::myrank(Context& ctx) {
+    const Args& a = ctx.args;
+    const Report* report = findReport(a.text("report"));
+    if (!report) return error(400, "unknown report");
+    auto lease = store_.acquire();
+    std::string sql = std::string("SELECT ") + report->keyColumn + ", " +
+                      (report->periodColumn ? report->periodColumn : "0") +
+                      " FROM scores WHERE game = ? AND did = ?";
+    Rows r = lease->query(sql, {a.text("game"), a.text("devID")});
+    int64_t period = periodOf(*report, now());
+    if (r.empty() || r[0].integer(1) != period) return Out().str("rank", "").done();
+    int64_t above = ranks::better(*lease, a.text("game"), report->kind, period, r[0].integer(0),
+                                  a.integer("asc") != 0);
+    return Out().str("rank", std::to_string(above + 1)).done();
+}
+
+Reply Service::topscores(Context& ctx) {
+    const Args& a = ctx.args;
+    const Report* report = findReport(a.text("report"));
+    if (!report) return error(400, "unknown report");
+    int64_t count = a.integer("count"), cat = a.integer("cat");
+    bool asc = a.integer("asc") != 0;
+    if (count < 1 || count > 100) return error(400, "\"count\" must be 1 to 100");
+    if (cat != 1 && cat != 2) return error(400, "\"cat\" must be 1 or 2");
+    const std::string& game = a.text("game");
+    int64_t period = periodOf(*report, now());
+    std::string key = report->keyColumn;
+    std::string where =
+        std::string("game = ?") +
+        (report->periodColumn ? std::string(" AND ") + report->periodColumn + " = ?" : "");
+    auto params = [&](std::vector<Param> more) {
+        std::vector<Param> p{game};
+        if (report->periodColumn) p.push_back(period);
+        p.insert(p.end(), more.begin(), more.end());
+        return p;
+    };
+
+    auto lease = store_.acquire();
+    Rows mine = lease->query("SELECT " + key + " FROM scores WHERE " + where + " AND did = ?",
+                             params({a.text("did")}));
+    std::string rank;
+    if (!mine.empty())
+        rank = std::to_string(
+            1 + ranks::better(*lease, game, report->kind, period, mine[0].integer(0), asc));
+
+    const std::string cols = "SELECT name, pid, city, cont, scr FROM scores WHERE " + where;
+    Rows list;
+    if (cat == 2 && !mine.empty()) {
+        // The players just ahead, nearest last, then the player's own row.
+        int64_t k = mine[0].integer(0);
+        list = lease->query(cols + " AND " + key + (asc ? " < ?" : " > ?") + " ORDER BY " + key +
+                                (asc ? " DESC" : " ASC") + ", did LIMIT ?",
+                            params({k, count - 1}));
+        std::reverse(list.begin(), list.end());
+        Rows me = lease->query(cols + " AND did = ?", params({a.text("did")}));
+        list.insert(list.end(), me.begin(), me.end());
+    } else {
+        list = lease->query(cols + " ORDER BY " + key + (asc ? " ASC" : " DESC") + ", did LIMIT ?",
+                            params({count}));
+    }
+
+    Out out;
+    out.str("rank", rank);
+    auto& w = out.raw();
+    w.Key("list");
+    w.StartArray();
+    for (const Row& r : list) {
+        w.StartObject();
+        const std::pair<const char*, std::string> fields[] = {{"name", r.text(0)},
+                                                              {"pid", r.text(1)},
+                                                              {"city", r.text(2)},
+                                                              {"cont", r.text(3)},
+                                                              {"scr", shortest(r.real(4))}};
+        for (const auto& [k, v] : fields) {
+            w.Key(k);
+            w.String(v.data(), static_cast<rapidjson::SizeType>(v.size()));
+        }
+        w.EndObject();
+    }
+    w.EndArray();
+    return out.done();
+}
+
+// ---- backup and restore ----------------------------------------------------------------
+
+Reply Service::backup(Context& ctx) {
+    const Args& a = ctx.args;
+    const std::string &game = a.text("game"), &did = a.text("did");
+    double scr = a.number("scr");
+    int64_t key = ranks::scoreKey(scr);
+    int64_t t = now(), day = ranks::dayOf(t), week = ranks::weekOf(t);
+    bool known = store_.transact([&](Connection& c) {
+        // The device's row is the lock: two first posts of one device at once count it once.
+        if (c.query(std::string("SELECT 1 FROM devices WHERE did = ? AND game = ?") +
+                        store_.forUpdate(),
+                    {did, game})
+                .empty())
+            return false;
+        Rows old = c.query(std::string("SELECT skey, day, day_key, week, week_key FROM scores "
+                                       "WHERE game = ? AND did = ?") +
+                               store_.forUpdate(),
+                           {game, did});
+        std::vector<ranks::Change> changes;
+        if (!old.empty()) {
+            const Row& o = old[0];
+            changes.push_back({ranks::AllTime, 0, o.integer(0), -1});
+            if (o.integer(1) == day) changes.push_back({ranks::Day, day, o.integer(2), -1});
+            if (o.integer(3) == week) changes.push_back({ranks::Week, week, o.integer(4), -1});
+        }
+        changes.push_back({ranks::AllTime, 0, key, 1});
+        changes.push_back({ranks::Day, day, key, 1});
+        changes.push_back({ranks::Week, week, key, 1});
+        ranks::apply(c, game, changes);
+        // An empty record (a new device announcing itself) keeps the record stored before.
+        c.query(
+            "INSERT INTO scores(game, did, pid, name, city, cont, scr, skey, day, day_key, week, "
+            "week_key, backup, updated) "
+            "VALUES(?, ?, NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(game, did) DO UPDATE "
+            "SET "
+            "name = excluded.name, city = excluded.city, cont = excluded.cont, scr = excluded.scr, "
+            "skey = excluded.skey, day = excluded.day, day_key = excluded.day_key, week = "
+            "excluded.week, "
+            "week_key = excluded.week_key, updated = excluded.updated, "
+            "backup = CASE WHEN excluded.backup = '' THEN scores.backup ELSE excluded.backup END",
+            {game, did, a.text("name"), a.text("city"), a.text("cont"), scr, key, day, key, week,
+             key, a.text("data"), t});
+        return true;
+    });
+    if (!known) return error(200, "unknown device");
+    return Out().done();
+}
+
+Reply Service::activate(Context& ctx) {
+    const Args& a = ctx.args;
+    int64_t pid = parsePid(a.text("pid"));
+    if (!pid) return error(400, "\"pid\" is not a player id");
+    if (int refused = checkToken(ctx.authorization, pid))
+        return error(refused, refused == 401 ? "log in first" : "this is another player's account");
+    const std::string &game = a.text("game"), &did = a.text("did");
+    int outcome = store_.transact([&](Connection& c) {
+        Rows r = c.query(std::string("SELECT pid, backup FROM scores WHERE game = ? AND did = ?") +
+                             store_.forUpdate(),
+                         {game, did});
+        if (r.empty()) return 1;
+        if (!r[0].isNull(0) && r[0].integer(0) != pid) return 2;
+        c.query("UPDATE scores SET pid = ? WHERE game = ? AND did = ?", {pid, game, did});
+        if (!r[0].text(1).empty())
+            c.query(
+                "INSERT INTO backups(game, pid, did, data, updated) VALUES(?, ?, ?, ?, ?) "
+                "ON CONFLICT(game, pid) DO UPDATE SET did = excluded.did, data = excluded.data, "
+                "updated = excluded.updated",
+                {game, pid, did, r[0].text(1), now()});
+        return 0;
+    });
+    if (outcome == 1) return error(200, "no backup from this device");
+    if (outcome == 2) return error(403, "this device's backup belongs to another player");
+    return Out().done();
+}
+
+Reply Service::restore(Context& ctx) {
+    const Args& a = ctx.args;
+    int64_t pid = parsePid(a.text("pid"));
+    if (!pid) return error(400, "\"pid\" is not a player id");
+    if (int refused = checkToken(ctx.authorization, pid))
+        return error(refused, refused == 401 ? "log in first" : "this is another player's account");
+    Rows r = store_.acquire()->query("SELECT data FROM backups WHERE game = ? AND pid = ?",
+                                     {a.text("game"), pid});
+    if (r.empty()) return error(200, "no backup for this player");
+    return Out().str("backup", r[0].text(0)).done();
+}
+
+// ---- forum and feedback ----------------------------------------------------------------
+
+Reply Service::messages(Context& ctx) {
+    const Args& a = ctx.args;
+    int64_t type = a.integer("type"), thid = a.integer("thid"), index = a.integer("index"),
+            count = a.integer("count");
+    if (type != 1 && type != 2) return error(400, "\"type\" must be 1 (forum) or 2 (feedback)");
+    if (thid < 0 || index < 0) return error(400, "\"thid\" and \"index\" may not be negative");
+    if (count < 1 || count > 50) return error(400, "\"count\" must be 1 to 50");
+    std::string sql =
+        "SELECT name, msg, pid, thid, id FROM messages WHERE game = ? AND type = ? AND thid = ?";
+    std::vector<Param> p{a.text("game"), type, thid};
+    if (type == 2) {
+        // Feedback goes to the support team; a player reads back only their own.
+        int64_t owner = tokenOwner(ctx.authorization);
+        if (!owner) return error(401, "log in first");
+        if (a.integer("pid") != 0 && a.integer("pid") != owner)
+            return error(403, "this is another player's feedback");
+        sql += " AND pid = ?";
+        p.push_back(owner);
+    }
+    sql += " ORDER BY id DESC LIMIT ? OFFSET ?";
+    p.push_back(count);
+    p.push_back(index);
+    Rows rows = store_.acquire()->query(sql, p);
+    Out out;
+    auto& w = out.raw();
+    w.Key("itemlist");
+    w.StartArray();
+    for (const Row& r : rows) {
+        w.StartObject();
+        for (auto [k, i] : {std::pair{"name", 0}, {"msg", 1}, {"pid", 2}}) {
+            std::string v = r.text(i);
+            w.Key(k);
+            w.String(v.data(), static_cast<rapidjson::SizeType>(v.size()));
+        }
+        w.Key("thid");
+        w.Int64(r.integer(3));
+        w.Key("id");
+        w.Int64(r.integer(4));
+        w.EndObject();
+    }
+    w.EndArray();
+    return out.done();
+}
+
+Reply Service::messagepost(Context& ctx) {
+    const Args& a = ctx.args;
+    int64_t pid = parsePid(a.text("pid"));
+    if (!pid) return error(400, "\"pid\" is not a player id");
+    int64_t type = a.integer("type"), thid = a.integer("thid");
+    if (type != 1 && type != 2) return error(400, "\"type\" must be 1 (forum) or 2 (feedback)");
+    if (thid < 0) return error(400, "\"thid\" may not be negative");
+    const std::string& msg = a.text("message");
+    if (msg.find_first_not_of(" \n\t") == std::string::npos)
+        return error(400, "the message is empty");
+    if (int refused = checkToken(ctx.authorization, pid))
+        return error(refused, refused == 401 ? "log in first" : "this is another player's account");
+    const std::string& game = a.text("game");
+    enum { Posted, Limited, NoThread, NoPlayer };
+    int64_t t = now();
+    int outcome = store_.transact([&](Connection& c) {
+        // The player's row is the lock that makes the count and the insert one step.
+        Rows p = c.query(
+            std::string("SELECT name, uid FROM players WHERE pid = ?") + store_.forUpdate(), {pid});
+        if (p.empty()) return int{NoPlayer};
+        Rows n =
+            c.query("SELECT COUNT(*) FROM messages WHERE pid = ? AND created > ?", {pid, t - 60});
+        if (!n.empty() && n[0].integer(0) >= config_.postsPerMinute) return int{Limited};
+        if (thid &&
+            c.query("SELECT 1 FROM messages WHERE id = ? AND game = ? AND type = ? AND thid = 0",
+                    {thid, game, type})
+                .empty())
+            return int{NoThread};
+        std::string name = p[0].text(0).empty() ? p[0].text(1) : p[0].text(0);
+        c.query(
+            "INSERT INTO messages(game, type, thid, pid, name, msg, created) VALUES(?, ?, ?, ?, ?, "
+            "?, ?)",
+            {game, type, thid, pid, name, msg, t});
+        return int{Posted};
+    });
+    if (outcome == Limited)
+        return error(429,
+                     "at most " + std::to_string(config_.postsPerMinute) + " messages a minute");
+    if (outcome == NoThread) return error(200, "unknown thread");
+    if (outcome == NoPlayer) return error(200, "unknown player");
+    return Out().done();
+}
+
+Reply Service::referralbonus(Context& ctx) {
+    const Args& a = ctx.args;
+    if (a.text("key").empty()) return error(400, "\"key\" is empty");
+    bool credited = store_.transact([&](Connection& c) {
+        return !c.query(
+                     "INSERT INTO referrals(game, rkey, created) VALUES(?, ?, ?) "
+                     "ON CONFLICT(game, rkey) DO NOTHING RETURNING rkey",
+                     {a.text("game"), a.text("key"), now()})
+                    .empty();
+    });
+    if (!credited) return error(200, "this referral key has been credited already");
+    return Out().done();
+}
+
+}  // namespace svc

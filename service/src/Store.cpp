@@ -1,0 +1,179 @@
+// The connection pool shared by both stores, and the versioned schema migrations.
+#include "Store.h"
+
+#include <charconv>
+#include <condition_variable>
+#include <mutex>
+
+namespace svc {
+
+struct Store::Pool {
+    std::mutex mutex;
+    std::condition_variable freed;
+    std::vector<std::unique_ptr<Connection>> idle;
+    int lent = 0;
+    int max = 32;
+};
+
+std::shared_ptr<Store::Pool> Store::makePool() {
+    return std::make_shared<Pool>();
+}
+
+int64_t Row::integer(size_t i) const {
+    std::string t = text(i);
+    int64_t v = 0;
+    std::from_chars(t.data(), t.data() + t.size(), v);
+    return v;
+}
+
+double Row::real(size_t i) const {
+    std::string t = text(i);
+    try {
+        return t.empty() ? 0.0 : std::stod(t);
+    } catch (...) {
+        return 0.0;
+    }
+}
+
+Store::Lease Store::acquire() {
+    {
+        std::unique_lock lock(pool_->mutex);
+        pool_->freed.wait(lock, [&] { return pool_->lent < pool_->max; });
+        ++pool_->lent;
+        if (!pool_->idle.empty()) {
+            auto c = std::move(pool_->idle.back());
+            pool_->idle.pop_back();
+            return Lease(*this, std::move(c));
+        }
+    }
+    try {
+        return Lease(*this, open());
+    } catch (...) {
+        release(nullptr);
+        throw;
+    }
+}
+
+void Store::setMaxConnections(int n) {
+    std::lock_guard lock(pool_->mutex);
+    pool_->max = n > 0 ? n : 1;
+}
+
+void Store::release(std::unique_ptr<Connection> c) {
+    {
+        std::lock_guard lock(pool_->mutex);
+        --pool_->lent;
+        if (c) pool_->idle.push_back(std::move(c));
+    }
+    pool_->freed.notify_one();
+}
+
+namespace {
+
+struct Migration {
+    int version;
+    const char* sqlite;
+    const char* postgres;
+};
+
+// Each step runs once, in order, in one transaction with its version number. Never edit a
+// step that has shipped: add the next one.
+constexpr Migration kMigrations[] = {
+    {1,
+     R"(CREATE TABLE players(pid INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL,
+          uid_key TEXT NOT NULL UNIQUE, name TEXT NOT NULL, email TEXT NOT NULL,
+          email_key TEXT NOT NULL, city TEXT NOT NULL, cont TEXT NOT NULL,
+          pwhash TEXT NOT NULL, created BIGINT NOT NULL);
+        CREATE INDEX players_email ON players(email_key);
+        CREATE TABLE sessions(token_hash TEXT PRIMARY KEY, pid BIGINT NOT NULL,
+          expires BIGINT NOT NULL);
+        CREATE INDEX sessions_pid ON sessions(pid);
+        CREATE TABLE resets(token_hash TEXT PRIMARY KEY, pid BIGINT NOT NULL,
+          expires BIGINT NOT NULL);
+        CREATE TABLE settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);)",
+     R"(CREATE TABLE players(pid BIGSERIAL PRIMARY KEY, uid TEXT NOT NULL,
+          uid_key TEXT NOT NULL UNIQUE, name TEXT NOT NULL, email TEXT NOT NULL,
+          email_key TEXT NOT NULL, city TEXT NOT NULL, cont TEXT NOT NULL,
+          pwhash TEXT NOT NULL, created BIGINT NOT NULL);
+        CREATE INDEX players_email ON players(email_key);
+        CREATE TABLE sessions(token_hash TEXT PRIMARY KEY, pid BIGINT NOT NULL,
+          expires BIGINT NOT NULL);
+        CREATE INDEX sessions_pid ON sessions(pid);
+        CREATE TABLE resets(token_hash TEXT PRIMARY KEY, pid BIGINT NOT NULL,
+          expires BIGINT NOT NULL);
+        CREATE TABLE settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);)"},
+    {2,
+     R"(CREATE TABLE devices(did TEXT PRIMARY KEY, game TEXT NOT NULL, created BIGINT NOT NULL);
+        CREATE TABLE scores(game TEXT NOT NULL, did TEXT NOT NULL, pid BIGINT,
+          name TEXT NOT NULL, city TEXT NOT NULL, cont TEXT NOT NULL,
+          scr DOUBLE PRECISION NOT NULL, skey BIGINT NOT NULL,
+          day BIGINT NOT NULL, day_key BIGINT NOT NULL,
+          week BIGINT NOT NULL, week_key BIGINT NOT NULL,
+          backup TEXT NOT NULL, updated BIGINT NOT NULL, PRIMARY KEY(game, did));
+        CREATE INDEX scores_all ON scores(game, skey);
+        CREATE INDEX scores_day ON scores(game, day, day_key);
+        CREATE INDEX scores_week ON scores(game, week, week_key);
+        CREATE TABLE rank_counts(game TEXT NOT NULL, kind INTEGER NOT NULL,
+          period BIGINT NOT NULL, level INTEGER NOT NULL, bucket BIGINT NOT NULL,
+          n BIGINT NOT NULL, PRIMARY KEY(game, kind, period, level, bucket));
+        CREATE TABLE backups(game TEXT NOT NULL, pid BIGINT NOT NULL, did TEXT NOT NULL,
+          data TEXT NOT NULL, updated BIGINT NOT NULL, PRIMARY KEY(game, pid));
+        CREATE TABLE messages(id INTEGER PRIMARY KEY AUTOINCREMENT, game TEXT NOT NULL,
+          type INTEGER NOT NULL, thid BIGINT NOT NULL, pid BIGINT NOT NULL,
+          name TEXT NOT NULL, msg TEXT NOT NULL, created BIGINT NOT NULL);
+        CREATE INDEX messages_list ON messages(game, type, thid, id);
+        CREATE INDEX messages_rate ON messages(pid, created);
+        CREATE TABLE referrals(game TEXT NOT NULL, rkey TEXT NOT NULL, created BIGINT NOT NULL,
+          PRIMARY KEY(game, rkey));)",
+     R"(CREATE TABLE devices(did TEXT PRIMARY KEY, game TEXT NOT NULL, created BIGINT NOT NULL);
+        CREATE TABLE scores(game TEXT NOT NULL, did TEXT NOT NULL, pid BIGINT,
+          name TEXT NOT NULL, city TEXT NOT NULL, cont TEXT NOT NULL,
+          scr DOUBLE PRECISION NOT NULL, skey BIGINT NOT NULL,
+          day BIGINT NOT NULL, day_key BIGINT NOT NULL,
+          week BIGINT NOT NULL, week_key BIGINT NOT NULL,
+          backup TEXT NOT NULL, updated BIGINT NOT NULL, PRIMARY KEY(game, did));
+        CREATE INDEX scores_all ON scores(game, skey);
+        CREATE INDEX scores_day ON scores(game, day, day_key);
+        CREATE INDEX scores_week ON scores(game, week, week_key);
+        CREATE TABLE rank_counts(game TEXT NOT NULL, kind INTEGER NOT NULL,
+          period BIGINT NOT NULL, level INTEGER NOT NULL, bucket BIGINT NOT NULL,
+          n BIGINT NOT NULL, PRIMARY KEY(game, kind, period, level, bucket));
+        CREATE TABLE backups(game TEXT NOT NULL, pid BIGINT NOT NULL, did TEXT NOT NULL,
+          data TEXT NOT NULL, updated BIGINT NOT NULL, PRIMARY KEY(game, pid));
+        CREATE TABLE messages(id BIGSERIAL PRIMARY KEY, game TEXT NOT NULL,
+          type INTEGER NOT NULL, thid BIGINT NOT NULL, pid BIGINT NOT NULL,
+          name TEXT NOT NULL, msg TEXT NOT NULL, created BIGINT NOT NULL);
+        CREATE INDEX messages_list ON messages(game, type, thid, id);
+        CREATE INDEX messages_rate ON messages(pid, created);
+        CREATE TABLE referrals(game TEXT NOT NULL, rkey TEXT NOT NULL, created BIGINT NOT NULL,
+          PRIMARY KEY(game, rkey));)"},
+};
+
+}  // namespace
+
+void Store::migrate() {
+    transact([&](Connection& c) {
+        // Several processes may start at once against one PostgreSQL database: one migrates,
+        // the others wait for it and then find nothing left to do.
+        if (dialect() == Dialect::Postgres) c.query("SELECT pg_advisory_xact_lock(74110001)");
+        c.query("CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)");
+        Rows r = c.query("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+        int64_t have = r.empty() ? 0 : r[0].integer(0);
+        for (const Migration& m : kMigrations) {
+            if (m.version <= have) continue;
+            std::string_view all = dialect() == Dialect::Postgres ? m.postgres : m.sqlite;
+            // One statement at a time: both stores take a single statement per query.
+            size_t pos = 0;
+            while (pos < all.size()) {
+                size_t end = all.find(';', pos);
+                if (end == std::string_view::npos) end = all.size();
+                std::string_view stmt = all.substr(pos, end - pos);
+                if (stmt.find_first_not_of(" \n\t") != std::string_view::npos) c.query(stmt);
+                pos = end + 1;
+            }
+            c.query("INSERT INTO schema_version(version) VALUES(?)", {int64_t{m.version}});
+        }
+    });
+}
+
+}  // namespace svc

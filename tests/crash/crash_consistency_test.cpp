@@ -1,0 +1,309 @@
+// Crash consistency of play: the headless game plays scripted hands with fed cards on one data
+// folder and is killed (SIGKILL) at random moments, hundreds of times. After every kill the
+// store must open, `games` must never go back, the credits must equal what the fed cards paid
+// (less at most the stake of the one hand in flight) and every unlocked target's bonus must be
+// paid exactly once.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "game/achievements/AchievementLayer.h"
+#include "game/table/HandPlay.h"
+#include "support/TestSupport.h"
+#include "table/tableTestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Bounded by count and by time, whichever comes first.
+constexpr int kMaxKills = kSanitized ? 120 : 400;
+constexpr auto kTimeBudget = std::chrono::seconds(kSanitized ? 30 : 45);
+constexpr int kMinKills = 40;
+// Fewer hands than the table needs before its bonus chooser or gift box stands in the way.
+constexpr int kHandsPerRun = 4;
+
+constexpr int kBet = 10;
+constexpr double kStartCredits = 1000;
+constexpr double kStartGames = 480;  // 20 hands before the 500-hands target unlocks
+
+// Every hand is dealt the same losing cards and drawn to one of these, none sharing a card
+// with the deal, so the deal never collides with the hand before it.
+const char* const kDeal = "3h 6d 7s 8h Qd";
+const char* const kDrawn[] = {
+    "Ts Js Qs Ks As",  // Royal Flush: its target unlocks at once
+    "4c 4h 9s 9d Ac",  // Two PAIR
+    "2c 7d 9h Js 4c",  // High Card
+    "2c 5c 9c Jc Kc",  // Flush
+    "Jc Jh 2s 5d 8c",  // PAIR
+};
+
+// The game's own paytable and targets, counted the way the game must count them.
+struct Model {
+    std::map<int, eng::RefPtr<target>> targets;
+    double credits = kStartCredits;
+    double games = kStartGames;
+
+    Model() {
+        auto list = AchievementLayer::getDefaultTargets();
+        for (std::size_t i = 0; i < list->count(); ++i) {
+            eng::RefPtr<target> t(dynamic_cast<target*>(list->at(i).get()));
+            targets[t->id] = t;
+        }
+        targets[1]->scr = static_cast<int>(kStartGames);
+    }
+
+    static const PayRow& rowOf(int handIndex) {
+        recordingRules rules;
+        rules.initDeck();
+        rules.deal(kDrawn[handIndex % std::size(kDrawn)]);
+        return *rules.rankCurrentHand({kAnyPairGame, kBet, false, 0}).row;
+    }
+
+    void advance(int id) {
+        auto it = targets.find(id);
+        if (it == targets.end() || it->second->isachieved) return;
+        target& t = *it->second;
+        t.scr += 1;
+        if (t.scr == t.target) {
+            t.isachieved = true;
+            credits += t.bonus;
+        }
+    }
+
+    // One more completed hand.
+    void completeHand() {
+        const PayRow& row = rowOf(static_cast<int>(games));
+        credits += kBet * row.multiplier - kBet;
+        if (row.achievement) advance(row.achievement);
+        advance(1);
+        games += 1;
+    }
+};
+
+struct Child {
+    pid_t pid = -1;
+    int in = -1;   // the game's standard input
+    int out = -1;  // its answers
+};
+
+Child spawnGame(const std::string& dataDir) {
+    int toChild[2], fromChild[2];
+    Child c;
+    if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) return c;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const std::string game = ZENDREL_GAME;
+    std::vector<std::string> args = {game,    "--headless", "--no-host", "--data",
+                                     dataDir, "--start",    "table",     "--stdin"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&c.pid, game.c_str(), &actions, nullptr, argv.data(), environ) != 0) c.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    c.in = toChild[1];
+    c.out = fromChild[0];
+    return c;
+}
+
+// The commands of the next hands, fed the cards of hand `first` on.
+std::string scriptFrom(int first, int hands) {
+    std::ostringstream s;
+    for (int h = first; h < first + hands; ++h) {
+        s << "random";
+        for (const char* cards : {kDeal, kDrawn[h % std::size(kDrawn)]}) {
+            for (int i : deckIndexesOf(cards)) s << ' ' << i;
+        }
+        // Two unlocks in one hand stand two popups over the table.
+        s << "\ntap image=deal.png\nstep 2\ntap image=deal.png\nstep 2\n"
+             "tap image=closebutton.png\nstep 0.5\ntap image=closebutton.png\nstep 0.5\n";
+    }
+    return s.str();
+}
+
+// Answers per hand, and which of them (counted from 1) says the deal or the end has happened.
+constexpr int kLinesPerHand = 9;
+constexpr int kDealAnswer = 2;
+constexpr int kEndAnswer = 5;
+
+int handsPast(int answered, int line) {
+    int n = 0;
+    while (answered >= n * kLinesPerHand + line) ++n;
+    return std::min(n, kHandsPerRun);
+}
+
+// Reads answer lines until `lines` have come, the game ends or the deadline passes.
+int readAnswers(int fd, int lines, std::chrono::milliseconds wait, std::string* text = nullptr) {
+    int seen = 0;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    char buf[4096];
+    while (seen < lines) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        for (ssize_t i = 0; i < n; ++i) seen += buf[i] == '\n';
+        if (text) text->append(buf, static_cast<std::size_t>(n));
+    }
+    return seen;
+}
+
+// Ends the game; the answers it wrote before it died are still in the pipe, and are counted.
+int finish(Child& c, bool kill, int answered) {
+    if (kill) ::kill(c.pid, SIGKILL);
+    ::close(c.in);
+    int status = 0;
+    ::waitpid(c.pid, &status, 0);
+    answered += readAnswers(c.out, 1 << 20, std::chrono::seconds(5));
+    ::close(c.out);
+    return answered;
+}
+
+class CrashTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        eng::setLogQuiet(true);
+        eng::SettingsStore seed(dbPath());
+        ASSERT_TRUE(seed.ok());
+        seed.setDouble("score", kStartCredits);
+        seed.setDouble("games", kStartGames);
+        seed.setInt("bet", kBet);
+        seed.setBool("sidegame", false);
+        seed.setInt("gametype", 0);
+        seed.setInt("theme", 0);
+        const Model fresh;
+        seed.setString("target1", AchievementLayer::encodeTarget(fresh.targets.at(1).get())->str());
+    }
+    void TearDown() override { eng::setLogQuiet(false); }
+
+    std::string dbPath() const { return dir.file("settings.db"); }
+
+    // What a restarted game finds: the store must open and be the one we made.
+    // answered: how many of this run's commands had answered before it ended.
+    void checkStore(Model& model, int& abandoned, double& lastGames, int answered) {
+        eng::SettingsStore store(dbPath());
+        ASSERT_TRUE(store.ok()) << "the store does not open";
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            ASSERT_EQ(e.path().filename().string().find("damaged"), std::string::npos)
+                << "the store was moved aside";
+        const double games = store.getDouble("games", -1);
+        const double credits = store.getDouble("score", -1);
+        ASSERT_GE(games, lastGames) << "games went back";
+        const int completed = static_cast<int>(games - lastGames);
+        const int dealt = handsPast(answered, kDealAnswer);
+        ASSERT_GE(completed, handsPast(answered, kEndAnswer)) << "an ended hand was not stored";
+        ASSERT_LE(completed, dealt);
+        while (model.games < games) model.completeHand();
+        lastGames = games;
+
+        const double owed = model.credits - kBet * abandoned - credits;
+        ASSERT_TRUE(owed == 0 || owed == kBet)
+            << "credits " << credits << " after " << games << " hands; expected "
+            << model.credits - kBet * abandoned << " or one stake less";
+        if (owed == kBet) ++abandoned;
+        ASSERT_TRUE(dealt == completed || owed == kBet)
+            << "the stake of a dealt hand was not stored";
+
+        for (const auto& [id, want] : model.targets) {
+            const std::string text = store.getString(eng::format("target%d", id), "");
+            if (text.empty()) {
+                ASSERT_EQ(want->scr, 0) << "target " << id << " lost its count";
+                continue;
+            }
+            auto got = AchievementLayer::decodeTarget(text);
+            ASSERT_EQ(got->scr, want->scr) << "target " << id;
+            ASSERT_EQ(got->isachieved, want->isachieved) << "target " << id;
+        }
+    }
+
+    testing_support::TempDir dir;
+};
+
+TEST_F(CrashTest, KillsAtRandomMomentsOfPlayLoseNothingAndPayEachBonusOnce) {
+    std::random_device device;
+    const unsigned seed = std::getenv("ZENDREL_CRASH_SEED")
+                              ? static_cast<unsigned>(std::atol(std::getenv("ZENDREL_CRASH_SEED")))
+                              : device();
+    RecordProperty("seed", std::to_string(seed));
+    SCOPED_TRACE("ZENDREL_CRASH_SEED=" + std::to_string(seed));
+    std::mt19937 rng(seed);
+
+    Model model;
+    int abandoned = 0, kills = 0;
+    double lastGames = kStartGames;
+    const auto start = std::chrono::steady_clock::now();
+    while (kills < kMaxKills && std::chrono::steady_clock::now() - start < kTimeBudget) {
+        Child c = spawnGame(dir.path());
+        ASSERT_GT(c.pid, 0) << "cannot start " << ZENDREL_GAME;
+        const std::string script = scriptFrom(static_cast<int>(lastGames), kHandsPerRun);
+        ASSERT_EQ(::write(c.in, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+        // Somewhere in the script: after a number of answers, then a little later still.
+        const int lines =
+            std::uniform_int_distribution<int>(0, kHandsPerRun * kLinesPerHand - 1)(rng);
+        const int read = readAnswers(c.out, lines, std::chrono::seconds(5));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 1500)(rng)));
+        const int answered = finish(c, true, read);
+        ++kills;
+        checkStore(model, abandoned, lastGames, answered);
+        if (HasFatalFailure()) return;
+    }
+
+    // A last run plays its hands to the end and quits.
+    Child c = spawnGame(dir.path());
+    const std::string script = scriptFrom(static_cast<int>(lastGames), kHandsPerRun) + "quit\n";
+    ASSERT_EQ(::write(c.in, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+    std::string answers;
+    const int lines = kHandsPerRun * kLinesPerHand + 1;
+    const int read = readAnswers(c.out, lines, std::chrono::seconds(20), &answers);
+    EXPECT_EQ(read, lines);
+    const double gamesBefore = lastGames;
+    finish(c, false, read);
+    checkStore(model, abandoned, lastGames, read);
+    EXPECT_DOUBLE_EQ(lastGames, gamesBefore + kHandsPerRun) << answers;
+
+    EXPECT_GE(kills, kMinKills);
+    // The run got far enough to unlock the Royal Flush and the 500-hands targets.
+    EXPECT_TRUE(model.targets.at(10)->isachieved);
+    EXPECT_TRUE(model.targets.at(1)->isachieved);
+    std::printf("crash test: %d kills, %.0f hands played, %d stakes of unfinished hands, seed %u\n",
+                kills, model.games - kStartGames, abandoned, seed);
+}
+
+}  // namespace

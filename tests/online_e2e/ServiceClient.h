@@ -1,0 +1,65 @@
+// Direct calls to the service, as another player's game would make them, to set the stage for
+// an end-to-end run (accounts, other devices' scores, forum messages).
+#pragma once
+
+#include <httplib.h>
+#include <rapidjson/document.h>
+
+#include <string>
+
+#include "FieldCipher.h"
+#include "game/online/JSONX.h"
+#include "game/online/JsonReader.h"
+
+namespace e2e {
+
+class ServiceClient {
+  public:
+    ServiceClient(int port, const std::string& modulus, const std::string& exponent)
+        : http_("127.0.0.1", port), cipher_(svc::KeyPair{modulus, exponent}) {}
+
+    // The reply body, "" when the exchange failed.
+    std::string call(const std::string& path, const std::string& body,
+                     const std::string& token = "") {
+        httplib::Headers headers;
+        if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+        auto r = http_.Post(path, headers, body, "application/json");
+        return r ? r->body : std::string();
+    }
+    std::string enc(const std::string& text) const { return cipher_.encrypt(text); }
+
+    bool createAccount(const std::string& user, const std::string& pass, const std::string& name) {
+        JSONX b;
+        b.add("name", enc(name));
+        b.add("email", enc(user + "@example.org"));
+        b.add("uid", enc(user));
+        b.add("pass", enc(pass));
+        b.addInt("type", 1);
+        return JsonReader(call("/users.svc/Rest/account1", b.getJSON())).readString("status") ==
+               "success";
+    }
+    // The new device's id.
+    std::string devkey() {
+        JSONX b;
+        b.add("game", "zndrl");
+        return JsonReader(call("/Score.svc/Rest/devid", b.getJSON())).readString("devid");
+    }
+    bool postScore(const std::string& did, const std::string& name, float scr) {
+        JSONX b;
+        b.add("game", "zndrl");
+        b.add("did", did);
+        b.add("name", name);
+        b.add("city", "Town");
+        b.add("cont", "Land");
+        b.add("data", "");
+        b.addfloat("scr", scr);
+        return JsonReader(call("/Score.svc/Rest/backup", b.getJSON())).readString("status") ==
+               "success";
+    }
+
+  private:
+    httplib::Client http_;
+    svc::FieldCipher cipher_;
+};
+
+}  // namespace e2e

@@ -1,0 +1,183 @@
+// Leaderboards, backup and restore end to end: the device key, a posted score and its rank at
+// the table, lists longer and shorter than a page, and a backup restored into a fresh data
+// folder, each through the real desktop host and service.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "E2eSupport.h"
+#include "ServiceClient.h"
+
+namespace {
+
+class LeaderboardE2e : public ::testing::Test {
+  protected:
+    std::unique_ptr<e2e::Game> game(const std::string& dataDir, const std::string& start) {
+        return std::make_unique<e2e::Game>(dataDir, start, service.url(), service.modulus(),
+                                           service.exponent());
+    }
+    static void login(e2e::Game& g, const std::string& user, const std::string& pass) {
+        ASSERT_TRUE(g.tap("type=Label,text=Login"));
+        g.cmd("step 0.5");
+        ASSERT_TRUE(g.type("type=EditBox,text=Enter User Name", user));
+        ASSERT_TRUE(g.type("type=EditBox,text=Enter Password", pass));
+        ASSERT_TRUE(g.tap("type=Label,text=Login"));
+        ASSERT_TRUE(g.waitFor("type=Label,text=Logout"));
+    }
+    static double number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+    e2e::Service service;
+    e2e::ServiceClient client{service.port(), service.modulus(), service.exponent()};
+    testing_support::TempDir a, b;
+};
+
+TEST_F(LeaderboardE2e, TheDeviceKeyAScoreAndItsRankAtTheTable) {
+    {
+        // The run that starts at the table registers the device in the background.
+        auto g = game(a.path(), "table");
+        ASSERT_TRUE(g->until([&] { return !g->setting("devid").empty(); }));
+        g->quit();
+    }
+    ASSERT_TRUE(client.createAccount("ann", "Tulip4pw", "Ann"));
+    {
+        auto g = game(a.path(), "leaderboard");
+        EXPECT_EQ(g->count("type=EditBox,text=Enter name"), 1);
+        ASSERT_TRUE(g->type("type=EditBox,text=Enter name", "Ann"));
+        login(*g, "ann", "Tulip4pw");
+        ASSERT_TRUE(g->tap("type=Label,text=Post Score"));
+        ASSERT_TRUE(g->waitFor("type=Label,text=Score backedup Successfully!"));
+        EXPECT_EQ(g->setting("name"), "Ann");
+        g->quit();
+    }
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(client.postScore(client.devkey(), "Rich", 9000 + i));
+    {
+        // Third of three: the first table of the run asks for the rank and shows it.
+        auto g = game(a.path(), "table");
+        EXPECT_TRUE(g->waitFor("type=BMFontLabel,text=3"));
+        g->quit();
+    }
+}
+
+TEST_F(LeaderboardE2e, ListsLongerAndShorterThanAPage) {
+    // Each list tab shows its rows once its reply is in; a list holds at most a page of ten.
+    auto rowsOfEachList = [&](const std::string& best) {
+        auto g = game(a.path(), "leaderboard");
+        std::vector<int> rows;
+        for (const char* tab : {"Today", "Week", "Ahead Players", "AllTime"}) {
+            EXPECT_TRUE(g->tap(std::string("type=Label,text=") + tab)) << tab;
+            EXPECT_TRUE(g->until([&] { return g->count("type=Label,text=Loading info...") == 0; }))
+                << tab;
+            rows.push_back(g->count("type=TableViewCell"));
+            EXPECT_EQ(g->count("type=Label,text=" + best), 1) << tab;  // the best first
+        }
+        g->quit();
+        return rows;
+    };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(client.postScore(client.devkey(), "P" + std::to_string(i), 100 + i));
+    EXPECT_EQ(rowsOfEachList("102"), (std::vector<int>{3, 3, 3, 3}));
+    for (int i = 3; i < 14; ++i)
+        ASSERT_TRUE(client.postScore(client.devkey(), "P" + std::to_string(i), 100 + i));
+    EXPECT_EQ(rowsOfEachList("113"), (std::vector<int>{10, 10, 10, 10}));
+}
+
+TEST_F(LeaderboardE2e, ABackupRestoresIntoAFreshDataFolder) {
+    ASSERT_TRUE(client.createAccount("ann", "Tulip4pw", "Ann"));
+    std::string credits, hands;
+    {
+        // A few hands at the table, then its leaderboard button.
+        auto g = game(a.path(), "table");
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(g->tap("image=deal.png"));
+            g->cmd("step 2");
+            ASSERT_TRUE(g->tap("image=deal.png"));
+            g->cmd("step 3");
+        }
+        credits = g->setting("score");
+        hands = g->setting("games");
+        ASSERT_EQ(number(hands), 3);
+        ASSERT_TRUE(g->until([&] { return !g->setting("devid").empty(); }));
+        ASSERT_TRUE(g->tap("image=star.png"));
+        g->cmd("step 0.5");
+        login(*g, "ann", "Tulip4pw");
+        ASSERT_TRUE(g->tap("type=Label,text=Backup Score"));
+        ASSERT_TRUE(g->waitFor("type=Label,text=Score backedup Successfully!"));
+        g->quit();
+    }
+    {
+        // A reinstall: nothing but the account.
+        auto g = game(b.path(), "leaderboard");
+        ASSERT_TRUE(g->setting("score").empty());              // nothing saved yet: the defaults
+        ASSERT_TRUE(g->tap("type=Label,text=Restore Score"));  // logged out: the login first
+        g->cmd("step 0.5");
+        ASSERT_TRUE(g->type("type=EditBox,text=Enter User Name", "ann"));
+        ASSERT_TRUE(g->type("type=EditBox,text=Enter Password", "Tulip4pw"));
+        ASSERT_TRUE(g->tap("type=Label,text=Login"));
+        // The screen completes that login and restores at once.
+        ASSERT_TRUE(g->waitFor("type=Label,text=Score restored Successfully!"));
+        EXPECT_EQ(number(g->setting("score")), number(credits));
+        EXPECT_EQ(number(g->setting("games")), 3);
+        g->quit();
+    }
+}
+
+TEST_F(LeaderboardE2e, TheSessionOutlivesTheRunAndAForgedTokenIsRefused) {
+    ASSERT_TRUE(client.createAccount("ann", "Tulip4pw", "Ann Player"));
+    {
+        auto g = game(a.path(), "leaderboard");
+        login(*g, "ann", "Tulip4pw");
+        g->quit();
+    }
+    {
+        // A new run: the profile call goes with the token the last run kept.
+        auto g = game(a.path(), "leaderboard");
+        EXPECT_EQ(g->count("type=Label,text=Logout"), 1);
+        ASSERT_TRUE(g->tap("type=Label,text=Sync Profile"));
+        ASSERT_TRUE(g->waitFor("type=Label,text=Successfully fetched profile data!"));
+        EXPECT_EQ(g->count("type=EditBox,text=Ann Player"), 1);  // deciphered by the host
+        EXPECT_EQ(g->setting("name"), "Ann Player");
+        g->quit();
+    }
+    const std::string tokenFile = a.file("session-token");
+    std::string kept = testing_support::readFile(tokenFile);
+    ASSERT_NE(kept.find('\n'), std::string::npos);
+    testing_support::writeFile(tokenFile, kept.substr(0, kept.find('\n') + 1) + "forged\n");
+    {
+        auto g = game(a.path(), "leaderboard");
+        ASSERT_TRUE(g->tap("type=Label,text=Sync Profile"));
+        EXPECT_TRUE(g->waitFor("type=Label,text=Error! while retrieving profile"));
+        g->quit();
+    }
+    EXPECT_FALSE(std::filesystem::exists(tokenFile));  // a refused token is dropped
+}
+
+TEST_F(LeaderboardE2e, WithTheServiceDownEveryScreenSaysSo) {
+    service.stop();
+    auto g = game(a.path(), "leaderboard");
+    EXPECT_TRUE(g->waitFor("type=Label,text=Error in registering app"));
+    ASSERT_TRUE(g->tap("type=Label,text=Week"));
+    EXPECT_TRUE(g->waitFor("type=Label,text=Error! while retrieving list"));
+    ASSERT_TRUE(g->tap("type=Label,text=Submit"));
+    ASSERT_TRUE(g->tap("type=Label,text=Login"));
+    g->cmd("step 0.5");
+    ASSERT_TRUE(g->type("type=EditBox,text=Enter User Name", "ann"));
+    ASSERT_TRUE(g->type("type=EditBox,text=Enter Password", "pw"));
+    ASSERT_TRUE(g->tap("type=Label,text=Login"));
+    EXPECT_TRUE(
+        g->waitFor("type=Label,text=Error! while aurhentication, please re-try after some time"));
+    g->quit();
+}
+
+TEST_F(LeaderboardE2e, AnErrorReplyIsShownAsAFailure) {
+    ASSERT_TRUE(client.createAccount("ann", "Tulip4pw", "Ann"));
+    auto g = game(a.path(), "leaderboard");
+    login(*g, "ann", "Tulip4pw");
+    // Nothing was ever backed up for this player.
+    ASSERT_TRUE(g->tap("type=Label,text=Restore Score"));
+    EXPECT_TRUE(g->waitFor("type=Label,text=Error!"));
+    EXPECT_EQ(number(g->setting("score")), 500);
+    g->quit();
+}
+
+}  // namespace

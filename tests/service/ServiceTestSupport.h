@@ -1,0 +1,104 @@
+// A real service on 127.0.0.1 (a free port) over SQLite in a temporary folder or over a
+// throwaway PostgreSQL cluster, a manual clock, and an HTTP client that speaks the catalogue.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <rapidjson/document.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FieldCipher.h"
+#include "HttpServer.h"
+#include "Service.h"
+#include "Store.h"
+
+namespace svctest {
+
+enum class Backend { Sqlite, Postgres };
+
+std::string backendName(const ::testing::TestParamInfo<Backend>& info);
+
+// A temporary folder removed with its contents.
+struct TempDir {
+    TempDir();
+    ~TempDir();
+    std::filesystem::path path;
+};
+
+// The PostgreSQL cluster of this test run, started on first use and stopped at exit; each
+// call gives a connection string to a fresh, empty schema. Empty when PostgreSQL is not
+// installed (the caller skips with that message).
+std::string freshPostgresUrl(std::string& whyNot);
+
+// One JSON reply.
+struct Answer {
+    int http = 0;
+    std::string body;
+    rapidjson::Document doc;
+    std::string str(const char* member) const;
+    bool ok() const { return http == 200 && str("status") == "success"; }
+};
+
+// A running service and a client for it.
+class Harness {
+  public:
+    // PostgreSQL needs the URL of a fresh schema (freshPostgresUrl).
+    bool start(Backend backend, const std::string& postgresUrl = "");
+    ~Harness();
+
+    Answer post(const std::string& path, const std::string& body, const std::string& token = "");
+    httplib::Result get(const std::string& pathAndQuery);
+    httplib::Result postForm(const std::string& path, const httplib::Params& form);
+
+    std::string enc(const std::string& text) const { return cipher->encrypt(text); }
+    std::string dec(const std::string& text) const {
+        return cipher->decrypt(text).value_or("<forged>");
+    }
+
+    // The account calls as the game makes them.
+    Answer signup(const std::string& uid, const std::string& pass, const std::string& name = "",
+                  const std::string& email = "");
+    Answer login(const std::string& uid, const std::string& pass);
+    // Signs up and logs in; the player's pid and token.
+    std::pair<std::string, std::string> player(const std::string& uid,
+                                               const std::string& pass = "pw",
+                                               const std::string& name = "",
+                                               const std::string& email = "");
+    std::string devkey();
+    Answer backup(const std::string& did, double scr, const std::string& data = "",
+                  const std::string& name = "n");
+
+    // The request log once it holds `needle` (or after two seconds).
+    std::string waitLog(const std::string& needle);
+
+    void advance(int64_t seconds) { clock += seconds; }
+
+    TempDir dir;
+    std::atomic<int64_t> clock{1'800'000'000};  // a Thursday, 08:00 UTC
+    std::unique_ptr<svc::Store> store;
+    std::unique_ptr<svc::FieldCipher> cipher;
+    std::unique_ptr<svc::Service> service;
+    std::unique_ptr<svc::HttpServer> http;
+    std::thread thread;
+    int port = 0;
+    std::string outbox;
+    std::FILE* log = nullptr;
+    std::unique_ptr<httplib::Client> client;
+    Backend backend = Backend::Sqlite;
+    std::string pgUrl;
+};
+
+// A fixture over both stores.
+class OnBoth : public ::testing::TestWithParam<Backend> {
+  protected:
+    void SetUp() override;
+    Harness h;
+};
+
+}  // namespace svctest

@@ -1,0 +1,302 @@
+// Leaderboards, backup and restore, the forum and the referral key on both stores.
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "Base64.h"
+#include "ServiceTestSupport.h"
+
+using namespace svctest;
+
+namespace {
+
+std::string rankOf(Harness& h, const std::string& did, int asc, const std::string& report = "all") {
+    Answer a = h.post("/Score.svc/Rest/myrank", "{\"game\":\"zndrl\",\"devID\":\"" + did +
+                                                    "\",\"asc\":" + std::to_string(asc) +
+                                                    ",\"ahead\":2,\"report\":\"" + report + "\"}");
+    EXPECT_TRUE(a.ok()) << a.body;
+    return a.str("rank");
+}
+
+Answer top(Harness& h, const std::string& report, const std::string& did, int count, int asc,
+           int cat) {
+    return h.post("/Score.svc/Rest/topscores",
+                  "{\"game\":\"zndrl\",\"report\":\"" + report + "\",\"did\":\"" + did +
+                      "\",\"count\":" + std::to_string(count) + ",\"asc\":" + std::to_string(asc) +
+                      ",\"cat\":" + std::to_string(cat) + "}");
+}
+
+std::vector<std::string> column(const Answer& a, const char* listName, const char* member) {
+    std::vector<std::string> out;
+    auto it = a.doc.FindMember(listName);
+    if (it == a.doc.MemberEnd() || !it->value.IsArray()) return out;
+    for (const auto& row : it->value.GetArray()) {
+        auto m = row.FindMember(member);
+        out.push_back(m == row.MemberEnd()  ? "<missing>"
+                      : m->value.IsString() ? m->value.GetString()
+                                            : std::to_string(m->value.GetInt64()));
+    }
+    return out;
+}
+
+std::string postBody(const std::string& pid, const std::string& msg, int type = 1, int thid = 0) {
+    std::string esc;
+    for (char c : msg) esc += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+    return "{\"game\":\"zndrl\",\"pid\":\"" + pid + "\",\"message\":\"" + esc +
+           "\",\"type\":" + std::to_string(type) + ",\"thid\":" + std::to_string(thid) + "}";
+}
+
+Answer page(Harness& h, int index, int count = 10, int type = 1, int thid = 0,
+            const std::string& token = "") {
+    return h.post("/Message.svc/Rest/messages",
+                  "{\"game\":\"zndrl\",\"type\":" + std::to_string(type) + ",\"thid\":" +
+                      std::to_string(thid) + ",\"pid\":0,\"index\":" + std::to_string(index) +
+                      ",\"count\":" + std::to_string(count) + "}",
+                  token);
+}
+
+}  // namespace
+
+TEST_P(OnBoth, RanksAreCountsOfBetterScores) {
+    std::mt19937 rng(11);
+    std::vector<std::string> dids;
+    std::vector<double> scores;
+    // Ties, both zeros, negatives, and neighbours that differ only in the last bit.
+    const double kinds[] = {0,
+                            -0.0,
+                            500,
+                            500,
+                            -3,
+                            0.5,
+                            1e12,
+                            -1e12,
+                            2.5e-8,
+                            std::nextafter(500.0, 1e9),
+                            std::nextafter(500.0, 0.0),
+                            -std::nextafter(3.0, 9.0)};
+    constexpr int kKinds = sizeof kinds / sizeof kinds[0];
+    for (int i = 0; i < 60; ++i) {
+        dids.push_back(h.devkey());
+        double s = i < kKinds ? kinds[i]
+                   : i % 2    ? static_cast<double>(rng() % 2000) - 500 + (rng() % 4) * 0.25
+                              : rng() / 7.0;
+        scores.push_back(s);
+        ASSERT_TRUE(h.backup(dids.back(), s).ok());
+    }
+    auto check = [&] {
+        for (size_t i = 0; i < dids.size(); ++i) {
+            long above = std::count_if(scores.begin(), scores.end(),
+                                       [&](double s) { return s > scores[i]; });
+            long below = std::count_if(scores.begin(), scores.end(),
+                                       [&](double s) { return s < scores[i]; });
+            ASSERT_EQ(rankOf(h, dids[i], 0), std::to_string(above + 1)) << "score " << scores[i];
+            ASSERT_EQ(rankOf(h, dids[i], 1), std::to_string(below + 1)) << "score " << scores[i];
+        }
+    };
+    check();
+    // A new post replaces the device's score in every count.
+    for (int i = 0; i < 60; i += 3) {
+        scores[i] = static_cast<double>(rng() % 3000);
+        ASSERT_TRUE(h.backup(dids[i], scores[i]).ok());
+    }
+    check();
+    // The list agrees with the counts.
+    Answer all = top(h, "all", dids[0], 100, 0, 1);
+    auto scr = column(all, "list", "scr");
+    ASSERT_EQ(scr.size(), 60u);
+    std::vector<double> sorted = scores;
+    std::sort(sorted.rbegin(), sorted.rend());
+    for (size_t i = 0; i < scr.size(); ++i) EXPECT_EQ(std::stod(scr[i]), sorted[i]) << i;
+    EXPECT_EQ(rankOf(h, "unknowndevice", 0), "");
+}
+
+TEST_P(OnBoth, TodayThisWeekAndAllTime) {
+    std::string a = h.devkey(), b = h.devkey();
+    ASSERT_TRUE(h.backup(a, 100).ok());  // Thursday
+    h.advance(86400);                    // Friday
+    ASSERT_TRUE(h.backup(b, 50).ok());
+    EXPECT_EQ(rankOf(h, a, 0, "daily"), "");
+    EXPECT_EQ(rankOf(h, b, 0, "daily"), "1");
+    EXPECT_EQ(rankOf(h, b, 0, "weekly"), "2");
+    EXPECT_EQ(column(top(h, "daily", b, 10, 0, 1), "list", "scr"),
+              (std::vector<std::string>{"50"}));
+    EXPECT_EQ(column(top(h, "weekly", b, 10, 0, 1), "list", "scr"),
+              (std::vector<std::string>{"100", "50"}));
+    // Posting again today moves the device in today's list, not twice.
+    ASSERT_TRUE(h.backup(b, 150).ok());
+    EXPECT_EQ(column(top(h, "weekly", b, 10, 0, 1), "list", "scr"),
+              (std::vector<std::string>{"150", "100"}));
+    h.advance(3 * 86400);  // Monday: a new week
+    EXPECT_EQ(rankOf(h, a, 0, "weekly"), "");
+    EXPECT_TRUE(column(top(h, "weekly", a, 10, 0, 1), "list", "scr").empty());
+    EXPECT_EQ(rankOf(h, a, 0, "all"), "2");
+    EXPECT_EQ(column(top(h, "all", a, 10, 0, 1), "list", "scr"),
+              (std::vector<std::string>{"150", "100"}));
+}
+
+TEST_P(OnBoth, TopListAndPlayersAhead) {
+    std::vector<std::string> dids;
+    for (int i = 1; i <= 12; ++i) {
+        dids.push_back(h.devkey());
+        ASSERT_TRUE(h.backup(dids.back(), i * 100, "", "p" + std::to_string(i)).ok());
+    }
+    Answer t = top(h, "all", dids[4], 10, 0, 1);
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(t.str("rank"), "8");
+    auto names = column(t, "list", "name");
+    ASSERT_EQ(names.size(), 10u);
+    EXPECT_EQ(names.front(), "p12");
+    EXPECT_EQ(names.back(), "p3");
+    EXPECT_EQ(column(t, "list", "city").front(), "c");
+    EXPECT_EQ(column(t, "list", "cont").front(), "k");
+    EXPECT_EQ(column(t, "list", "pid").front(), "");
+    // Ascending: lower is better.
+    EXPECT_EQ(column(top(h, "all", dids[4], 3, 1, 1), "list", "name"),
+              (std::vector<std::string>{"p1", "p2", "p3"}));
+    // Players ahead: the nearest ones above, best first, then the player.
+    Answer ahead = top(h, "all", dids[4], 4, 0, 2);
+    EXPECT_EQ(column(ahead, "list", "name"), (std::vector<std::string>{"p8", "p7", "p6", "p5"}));
+    EXPECT_EQ(ahead.str("rank"), "8");
+    EXPECT_EQ(column(top(h, "all", dids[11], 4, 0, 2), "list", "name"),
+              (std::vector<std::string>{"p12"}));
+}
+
+TEST_P(OnBoth, BackupActivateAndRestoreOnAFreshInstall) {
+    auto [pid, token] = h.player("ann");
+    std::string did = h.devkey();
+    std::string record = svc::base64Encode(R"({"score":1234.0,"gamecount":56.0,"sound":"1"})");
+    EXPECT_EQ(h.backup("not-a-device", 1, record).str("status"), "error");
+    ASSERT_TRUE(h.backup(did, 1234, record).ok());
+    std::string act = "{\"game\":\"zndrl\",\"did\":\"" + did + "\",\"pid\":\"" + pid + "\"}";
+    ASSERT_TRUE(h.post("/Score.svc/Rest/activate", act, token).ok());
+    // A new device announcing itself with an empty record leaves the stored record alone.
+    ASSERT_TRUE(h.backup(did, 1300, "").ok());
+    ASSERT_TRUE(h.post("/Score.svc/Rest/activate", act, token).ok());
+    // The reinstall: a new device id, the same player.
+    std::string fresh = h.devkey();
+    std::string restore = "{\"game\":\"zndrl\",\"pid\":\"" + pid + "\"}";
+    Answer r = h.post("/Score.svc/Rest/restore", restore, token);
+    ASSERT_TRUE(r.ok()) << r.body;
+    EXPECT_EQ(r.str("backup"), record);
+    // The next backup from the new device replaces it once activated.
+    std::string next = svc::base64Encode(R"({"score":10.0,"gamecount":57.0,"sound":"0"})");
+    ASSERT_TRUE(h.backup(fresh, 10, next).ok());
+    ASSERT_TRUE(h.post("/Score.svc/Rest/activate",
+                       "{\"game\":\"zndrl\",\"did\":\"" + fresh + "\",\"pid\":\"" + pid + "\"}",
+                       token)
+                    .ok());
+    EXPECT_EQ(h.post("/Score.svc/Rest/restore", restore, token).str("backup"), next);
+    EXPECT_EQ(h.post("/Score.svc/Rest/activate",
+                     "{\"game\":\"zndrl\",\"did\":\"none\",\"pid\":\"" + pid + "\"}", token)
+                  .str("status"),
+              "error");
+}
+
+TEST_P(OnBoth, ForumPagesThreadsAndFeedback) {
+    auto [ann, annToken] = h.player("ann", "pw", "Ann");
+    auto [bob, bobToken] = h.player("bob", "pw", "");
+    for (int i = 0; i < 23; ++i) {
+        if (i % 10 == 0) h.advance(60);
+        ASSERT_TRUE(
+            h.post("/Message.svc/Rest/message", postBody(ann, "m" + std::to_string(i)), annToken)
+                .ok())
+            << i;
+    }
+    ASSERT_TRUE(h.post("/Message.svc/Rest/message", postBody(bob, "private", 2), bobToken).ok());
+    auto first = column(page(h, 0), "itemlist", "msg");
+    ASSERT_EQ(first.size(), 10u);
+    EXPECT_EQ(first.front(), "m22");  // newest first
+    EXPECT_EQ(column(page(h, 10), "itemlist", "msg").front(), "m12");
+    EXPECT_EQ(column(page(h, 20), "itemlist", "msg"), (std::vector<std::string>{"m2", "m1", "m0"}));
+    EXPECT_TRUE(column(page(h, 23), "itemlist", "msg").empty());
+    Answer p = page(h, 0, 1);
+    EXPECT_EQ(column(p, "itemlist", "name"), (std::vector<std::string>{"Ann"}));
+    EXPECT_EQ(column(p, "itemlist", "pid"), (std::vector<std::string>{ann}));
+    EXPECT_EQ(column(p, "itemlist", "thid"), (std::vector<std::string>{"0"}));
+
+    // Feedback stays out of the forum; its author reads it back, nobody else.
+    EXPECT_EQ(page(h, 0, 2, 2, 0).http, 401);
+    Answer mine = page(h, 0, 10, 2, 0, bobToken);
+    EXPECT_EQ(column(mine, "itemlist", "msg"), (std::vector<std::string>{"private"}));
+    EXPECT_EQ(column(mine, "itemlist", "name"),
+              (std::vector<std::string>{"bob"}));  // no display name: the user name
+    EXPECT_TRUE(column(page(h, 0, 10, 2, 0, annToken), "itemlist", "msg").empty());
+
+    // A reply in a thread, under its first message only.
+    std::string id = column(p, "itemlist", "id").front();
+    h.advance(60);
+    ASSERT_TRUE(
+        h.post("/Message.svc/Rest/message", postBody(bob, "reply", 1, std::stoi(id)), bobToken)
+            .ok());
+    EXPECT_EQ(column(page(h, 0, 10, 1, std::stoi(id)), "itemlist", "msg"),
+              (std::vector<std::string>{"reply"}));
+    EXPECT_EQ(column(page(h, 0, 1), "itemlist", "msg"), (std::vector<std::string>{"m22"}));
+    EXPECT_EQ(
+        h.post("/Message.svc/Rest/message", postBody(bob, "x", 1, 999999), bobToken).str("status"),
+        "error");
+
+    // Text comes back as it went in: markup, quotes and 500 characters of several bytes each.
+    std::string text = "<b>bold</b> & \"quoted\" \xf0\x9f\x82\xa1";
+    std::string longest;
+    for (int i = 0; i < 500; ++i) longest += "\xc3\xa9";
+    ASSERT_TRUE(h.post("/Message.svc/Rest/message", postBody(bob, text), bobToken).ok());
+    ASSERT_TRUE(h.post("/Message.svc/Rest/message", postBody(bob, longest), bobToken).ok());
+    EXPECT_EQ(column(page(h, 0, 2), "itemlist", "msg"), (std::vector<std::string>{longest, text}));
+}
+
+TEST_P(OnBoth, RateLimitHoldsUnderConcurrentPosts) {
+    auto [pid, token] = h.player("ann");
+    std::atomic<int> posted{0}, limited{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 16; ++i)
+        threads.emplace_back([&, i] {
+            httplib::Client c("127.0.0.1", h.port);
+            auto res = c.Post("/Message.svc/Rest/message", {{"Authorization", "Bearer " + token}},
+                              postBody(pid, "m" + std::to_string(i)), "application/json");
+            if (res && res->status == 200) ++posted;
+            if (res && res->status == 429) ++limited;
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(posted.load(), 10);
+    EXPECT_EQ(limited.load(), 6);
+}
+
+TEST_P(OnBoth, ReferralKeyIsCreditedOnce) {
+    const std::string body = R"({"game":"zndrl","key":"ref-42"})";
+    EXPECT_TRUE(h.post("/users.svc/Rest/bonus", body).ok());
+    Answer again = h.post("/users.svc/Rest/bonus", body);
+    EXPECT_EQ(again.http, 200);
+    EXPECT_EQ(again.str("status"), "error");
+    EXPECT_TRUE(h.post("/users.svc/Rest/bonus", R"({"game":"zndrl","key":"ref-43"})").ok());
+}
+
+TEST_P(OnBoth, DeviceKeysAreFreshAndRandom) {
+    std::string a = h.devkey(), b = h.devkey();
+    EXPECT_EQ(a.size(), 32u);
+    EXPECT_NE(a, b);
+}
+
+TEST_P(OnBoth, ConcurrentPostsOfOneDeviceCountItOnce) {
+    std::string low = h.devkey();
+    ASSERT_TRUE(h.backup(low, 1).ok());
+    for (int round = 0; round < 3; ++round) {
+        std::string did = h.devkey();
+        std::vector<std::thread> threads;
+        std::atomic<int> ok{0};
+        for (int i = 0; i < 12; ++i)
+            threads.emplace_back([&, i] {
+                httplib::Client c("127.0.0.1", h.port);
+                auto res = c.Post(
+                    "/Score.svc/Rest/backup",
+                    "{\"game\":\"zndrl\",\"did\":\"" + did +
+                        "\",\"name\":\"n\",\"city\":\"c\",\"cont\":\"k\",\"data\":\"\",\"scr\":" +
+                        std::to_string(100 + i) + "}",
+                    "application/json");
+                if (res && res->status == 200) ++ok;
+            });
+        for (auto& t : threads) t.join();
+        EXPECT_EQ(ok.load(), 12);
+        EXPECT_EQ(rankOf(h, low, 0), std::to_string(round + 2));
+        EXPECT_EQ(rankOf(h, low, 0, "daily"), std::to_string(round + 2));
+    }
+}
