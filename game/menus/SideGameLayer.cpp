@@ -11,7 +11,6 @@
 
 namespace {
 constexpr std::array<const char*, 2> kSideGames = {"Super Six", "Double"};
-constexpr const char* kRowFont = "Arial Bold";
 constexpr const char* kTitle = "SIDE GAMES";
 constexpr const char* kInAppReceived = "inapprecieved";
 constexpr int kBuyTag = 10;
@@ -82,7 +81,7 @@ void sideGameLayer::afterTouch(int index) {
 
 void sideGameLayer::addTitleAndClose(float titleSize, float closeScale,
                                      void (sideGameLayer::*handler)(eng::Ref*)) {
-    auto title = addLabel(areaWidthExact / 2, 40 * closeScale, kTitle, titleSize);
+    auto title = addLabel(areaWidthExact / 2, 35 * closeScale + 25, kTitle, titleSize);
     title->setColor(eng::Color3B::white());
     closeButton = addButton(0, 0, "closebutton.png", "closebutton.png", "closebutton.png",
                             [this, handler](eng::Ref* sender) { (this->*handler)(sender); });
@@ -100,7 +99,7 @@ GraphicsBase* sideGameLayer::getSideGamesHelpLayer(int index) {
     auto body = eng::Label::create(index == 0 ? kSuperSixHelp : kDoubleHelp, fontName,
                                    menuSizes::textSize(1.2f), {650, 800},
                                    eng::TextHAlignment::Center, eng::TextVAlignment::Top);
-    body->setPosition(pointToEngine(areaWidthExact / 2, 500));
+    body->setPosition(pointToEngine(areaWidthExact / 2, 540));
     addChild(body, zCounter++);
     return this;
 }
