@@ -401,6 +401,10 @@ TEST_F(OptionsTest, JacksOrBetterAndDoubleChosenHereArePlayedAtTheTable) {
     tap(helpOver(o)->closeButton.get());
 
     tap(o.playButton.get());
+    auto& centre = eng::NotificationCenter::shared();
+    for (const char* name :
+         {"inapprecieved", "sidegamehelp", "assigninappads", "referralAvailable"})
+        EXPECT_FALSE(centre.isObserving(&o, name)) << name;
     frames(1);
     const auto& slide = eng::Director::shared().transition();
     ASSERT_TRUE(slide.active);
