@@ -54,8 +54,8 @@ eng::ActionPtr pulseForever(float by) {
     return eng::RepeatForever::create(eng::Sequence::create({grow, shrink}));
 }
 
-// A count a host answer gives: a positive number, or nothing.
-int earnedCount(eng::Ref* object) {
+// The number a notification's text holds; 0 for none or for a text that is not a number.
+int numberIn(eng::Ref* object) {
     auto* text = dynamic_cast<eng::String*>(object);
     return text ? text->intValue() : 0;
 }
@@ -300,15 +300,16 @@ void OptionsScene::launchVideoAdCallback(float) {
 }
 
 void OptionsScene::assignInAppAdIncentive(eng::Ref* object) {
-    const int earned = earnedCount(object);
+    const int earned = numberIn(object);
     gameData* data = gameData::getData();
     // A count that is not a positive number earns nothing; the inventory never wraps.
     if (earned <= 0) {
-        eng::log("Video reward ignored: %s",
-                 object ? static_cast<eng::String*>(object)->c_str() : "(none)");
+        auto* text = dynamic_cast<eng::String*>(object);
+        eng::log("Video reward ignored: %s", text ? text->c_str() : "(none)");
         return;
     }
-    data->nosidegames = earned > INT_MAX - data->nosidegames ? INT_MAX : data->nosidegames + earned;
+    const long long sum = static_cast<long long>(data->nosidegames) + earned;
+    data->nosidegames = sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
     data->save();
     updateInventory();
 }
@@ -332,7 +333,7 @@ void OptionsScene::inAppNotification(eng::Ref*) {
 
 void OptionsScene::showSideGameHelp(eng::Ref* object) {
     auto help = sideGameLayer::create();
-    if (!help->getSideGamesHelpLayer(earnedCount(object))) return;
+    if (!help->getSideGamesHelpLayer(numberIn(object))) return;
     openDialog(help.get());
 }
 
