@@ -190,22 +190,7 @@ int runApp(int argc, char** argv) {
         return 1;
     }
 
-    Automation automation;
-    if (platform) {
-        auto* p = platform.get();
-        automation.addCommand(
-            "screenshot", [p](const std::vector<std::string>& a, const std::string& rest) {
-                if (a.empty()) return Automation::Result::failure("usage: screenshot FILE");
-                if (!p->screenshot(rest))
-                    return Automation::Result::failure("could not write " + rest);
-                return Automation::Result::success("\"file\":" + jsonString(rest));
-            });
-        automation.addCommand("draw", [p](const std::vector<std::string>& a, const std::string&) {
-            if (!a.empty()) return Automation::Result::failure("usage: draw");
-            p->renderFrame();
-            return Automation::Result::success();
-        });
-    }
+    Automation automation(platform.get());
 
     HostSession host = startHost(o, automation);
     // Every start runs the launch's set-up; the start "launch" then picks the first screen.

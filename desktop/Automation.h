@@ -1,66 +1,94 @@
 // The automation interface: one command a line in, one line of JSON out. Tests, demos and
-// QA play the real game through it. Main thread only.
+// QA play the real game through it. Main thread only. The commands are a table
+// (AutomationCommands.cpp) over the selectors (AutomationSelector.h), the scene dump
+// (AutomationDump.h) and the strict argument parsers (AutomationArgs.h).
 #pragma once
 
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "desktop/AutomationArgs.h"
+#include "desktop/AutomationDump.h"
+#include "desktop/AutomationSelector.h"
 #include "engine/Geometry.h"
 
-namespace eng {
-class Node;
+namespace eng::sdl {
+class Platform;
 }
 
 namespace desktop {
 
-// A parsed selector: key=value conditions joined with commas, an optional #N.
-struct Selector {
-    std::vector<std::pair<std::string, std::string>> conditions;
-    bool includeHidden = false;
-    int index = 0;  // 0-based: "#2" is the second match
-    std::string error;
-    static Selector parse(const std::string& text);
-    bool matches(const eng::Node* n) const;
-};
+// The members of an answer after "ok":true, in the order added, each value written by
+// RapidJSON's writer when it is added.
+class Fields {
+  public:
+    Fields& text(std::string_view key, std::string_view value);
+    Fields& integer(std::string_view key, long long value);
+    Fields& flag(std::string_view key, bool value);
+    // A number with exactly `decimals` digits after the point ("%.4f").
+    Fields& fixed(std::string_view key, double value, int decimals);
+    // A value already written by a RapidJSON writer (a dumped node, a list of them).
+    Fields& json(std::string_view key, std::string value);
+    const std::vector<std::pair<std::string, std::string>>& members() const { return members_; }
 
-std::vector<eng::Node*> findNodes(eng::Node* root, const Selector& sel);
+  private:
+    std::vector<std::pair<std::string, std::string>> members_;
+};
 
 class Automation {
   public:
-    // A command's answer: the members after "ok":true, as JSON text without braces
-    // (for example "\"frames\":60"), or an error message.
     struct Result {
         bool ok = true;
-        std::string fields;
+        Fields fields;
         std::string error;
-        static Result success(std::string fields = {}) { return {true, std::move(fields), {}}; }
+        static Result success(Fields fields = {}) { return {true, std::move(fields), {}}; }
         static Result failure(std::string error) { return {false, {}, std::move(error)}; }
     };
-    using Handler =
-        std::function<Result(const std::vector<std::string>& args, const std::string& rest)>;
+    using Handler = std::function<Result(const Args& args)>;
 
-    Automation();
+    // How many words a command takes (kAnyCount: no upper bound); otherwise it answers usage.
+    static constexpr int kAnyCount = -1;
+    struct ArgCheck {
+        int minWords = 0;
+        int maxWords = kAnyCount;
+        const char* usage = "";
+    };
+
+    // The screenshot command draws and writes through platform; without one it answers that
+    // the SDL backend is not running. The automation does not own the platform.
+    explicit Automation(eng::sdl::Platform* platform = nullptr);
+    // The commands hold this object: it stays where it was made.
+    Automation(const Automation&) = delete;
+    Automation& operator=(const Automation&) = delete;
     // Handles one command line and returns its one-line JSON answer.
     std::string handle(const std::string& line);
     bool quitRequested() const { return quit_; }
-    // Adds or replaces a command (the program adds screenshot and host).
+    // Adds a command another layer provides (the host layer adds "host"); its handler checks
+    // its own arguments.
     void addCommand(const std::string& name, Handler h);
+
+    // For the command handlers.
+    eng::sdl::Platform* platform() const { return platform_; }
+    void requestQuit() { quit_ = true; }
+    // A finger down and up at a design point, through the real dispatch.
+    void tapAt(eng::Vec2 p);
+    int nextTouchId() { return nextTouch_++; }
 
     static constexpr double kFrame = 1.0 / 60;
 
   private:
-    // A finger down and up at a design point, through the real dispatch.
-    void tapAt(eng::Vec2 p);
-    std::map<std::string, Handler> commands_;
+    struct Command {
+        ArgCheck check;
+        Handler run;
+    };
+    std::map<std::string, Command, std::less<>> commands_;
+    eng::sdl::Platform* platform_;
     bool quit_ = false;
     int nextTouch_ = 1;
 };
-
-// The scene tree as JSON (type, tag, picture, text, box in design units from the top left, ...).
-std::string dumpNode(const eng::Node* n, bool children);
-// Escapes a text as a JSON string literal; malformed UTF-8 is replaced.
-std::string jsonString(const std::string& s);
 
 }  // namespace desktop

@@ -140,6 +140,15 @@ Automation::Result DesktopHost::callEntry(const std::string& rest) {
         return Automation::Result::failure("usage: host ENTRY ARG... (" + known + ")");
     if (!entry) return Automation::Result::failure("unknown entry point " + name);
     const std::span<const JniKind> params = entry->params;
+    // Every argument must be given, and no more: a last text takes the rest of the line.
+    std::size_t words = 0;
+    for (std::size_t at = pos; !nextWord(rest, at).empty();) ++words;
+    bool textLast = !params.empty() && params.back() == JniKind::Text;
+    if (textLast ? words < params.size() : words != params.size())
+        return Automation::Result::failure(name + " takes " + std::to_string(params.size()) +
+                                           " argument" + (params.size() == 1 ? "" : "s") +
+                                           ", not " + std::to_string(words));
+
     JNIEnv* env = eng::envForThread();
     if (!env) return Automation::Result::failure(kNoHost);
     std::vector<jvalue> values(params.size());
@@ -172,18 +181,18 @@ Automation::Result DesktopHost::callEntry(const std::string& rest) {
             }
             values[i].z = word == "1" || word == "true" ? JNI_TRUE : JNI_FALSE;
         } else {
-            char* end = nullptr;
-            long v = std::strtol(word.c_str(), &end, 10);
-            if (word.empty() || *end != '\0') {
+            auto v = parseInt(word);
+            if (!v) {
                 release();
                 return Automation::Result::failure(name + ": argument " + std::to_string(i + 1) +
-                                                   " must be a whole number");
+                                                   " must be a whole number that fits 32 bits");
             }
-            values[i].i = static_cast<jint>(v);
+            values[i].i = static_cast<jint>(*v);
         }
     }
 
-    std::string fields = "\"entry\":" + jsonString(name);
+    Fields fields;
+    fields.text("entry", name);
     jmethodID method = env->GetStaticMethodID(host_, entry->name, entry->signature);
     if (eng::clearPendingException(env) || !method) {
         release();
@@ -192,8 +201,7 @@ Automation::Result DesktopHost::callEntry(const std::string& rest) {
     if (entry->result == JniKind::Text) {
         jobject r = env->CallStaticObjectMethodA(host_, method, values.data());
         if (!eng::clearPendingException(env)) {
-            fields +=
-                ",\"result\":" + jsonString(eng::hostStringToUtf8(env, static_cast<jstring>(r)));
+            fields.text("result", eng::hostStringToUtf8(env, static_cast<jstring>(r)));
             if (r) env->DeleteLocalRef(r);
         }
     } else {
@@ -214,10 +222,10 @@ HostSession startHost(const Options& o, Automation& automation) {
         host = DesktopHost::start();
 
     std::weak_ptr<DesktopHost> weak = host;
-    automation.addCommand("host", [weak](const std::vector<std::string>&, const std::string& rest) {
+    automation.addCommand("host", [weak](const Args& args) {
         auto running = weak.lock();
         if (!running) return Automation::Result::failure(kNoHost);
-        return running->callEntry(rest);
+        return running->callEntry(args.rest);
     });
     if (!host) return {};
     eng::Director::shared().setFrameHook([weak] {

@@ -27,6 +27,7 @@ class Label : public Node {
     }
     const char* typeName() const override { return "Label"; }
     std::string text() const override { return text_; }
+    void describe(NodeState& out) const override { out.hasText = true; }
 
     void setString(const std::string& s);
     const std::string& getString() const { return text_; }
@@ -81,6 +82,7 @@ class BMFontLabel : public Node {
     }
     const char* typeName() const override { return "BMFontLabel"; }
     std::string text() const override { return text_; }
+    void describe(NodeState& out) const override { out.hasText = true; }
     void setString(const std::string& s);
     const std::string& getString() const { return text_; }
     void setAlignment(TextHAlignment a);

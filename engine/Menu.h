@@ -21,6 +21,11 @@ class MenuItemImage : public Node {
     }
     const char* typeName() const override { return "MenuItemImage"; }
     std::string picture() const override { return normal_; }
+    void describe(NodeState& out) const override {
+        out.showing = currentPicture();
+        out.selected = isSelected();
+        out.enabled = isEnabled();
+    }
     // The picture showing now.
     const std::string& currentPicture() const;
 
@@ -52,6 +57,7 @@ class Menu : public Node {
     Menu();
     static RefPtr<Menu> create() { return make<Menu>(); }
     const char* typeName() const override { return "Menu"; }
+    void describe(NodeState& out) const override { out.enabled = isEnabled(); }
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
     bool onTouchBegan(const Touch& t) override;

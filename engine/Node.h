@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@ struct Touch;
 
 enum class TouchMode { OneByOne, AllAtOnce };
 
+// The state only some node types have, as a node reports it about itself (the automation's
+// dump); whatever a type leaves unset is not shown.
+struct NodeState {
+    std::optional<std::string> showing;  // the picture drawn now, when it can differ from picture()
+    bool hasText = false;                // a text is shown even when empty
+    std::optional<bool> selected;
+    std::optional<bool> focused;
+    std::optional<double> value;
+    std::optional<bool> enabled;
+};
+
 class Node : public Ref {
   public:
     Node();
@@ -29,6 +41,7 @@ class Node : public Ref {
     virtual const char* typeName() const { return "Node"; }
     virtual std::string picture() const { return {}; }
     virtual std::string text() const { return {}; }
+    virtual void describe(NodeState& /*out*/) const {}
 
     // ---- transform ------------------------------------------------------
     void setPosition(Vec2 p) { position_ = p; }

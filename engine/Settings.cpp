@@ -447,19 +447,23 @@ std::vector<SettingsStore::Entry> SettingsStore::entries() const {
         switch (static_cast<Kind>(sqlite3_column_int(st, 1))) {
             case Kind::Bool:
                 e.type = Entry::Type::Bool;
-                e.text = sqlite3_column_int64(st, 2) ? "true" : "false";
+                e.integer = sqlite3_column_int64(st, 2) ? 1 : 0;
+                e.text = e.integer ? "true" : "false";
                 break;
             case Kind::Int:
                 e.type = Entry::Type::Int;
-                e.text = std::to_string(sqlite3_column_int64(st, 2));
+                e.integer = sqlite3_column_int64(st, 2);
+                e.text = std::to_string(e.integer);
                 break;
             case Kind::Float:
                 e.type = Entry::Type::Float;
-                e.text = shortestText(static_cast<float>(sqlite3_column_double(st, 2)));
+                e.number = static_cast<float>(sqlite3_column_double(st, 2));
+                e.text = shortestText(static_cast<float>(e.number));
                 break;
             case Kind::Double:
                 e.type = Entry::Type::Double;
-                e.text = shortestText(sqlite3_column_double(st, 2));
+                e.number = sqlite3_column_double(st, 2);
+                e.text = shortestText(e.number);
                 break;
             case Kind::String:
                 e.text = columnBytes(st, 2);

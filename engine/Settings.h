@@ -2,6 +2,7 @@
 // persisted by itself, batches committed as one transaction. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +49,9 @@ class SettingsStore {
         enum class Type { Bool, Int, Float, Double, String };
         std::string key;
         Type type;
-        std::string text;  // the value as readable text; strings unchanged
+        std::string text;     // the value as readable text; strings unchanged
+        int64_t integer = 0;  // Bool (0 or 1) and Int
+        double number = 0;    // Float (as stored, widened) and Double
     };
     // Every pair, sorted by key bytes.
     std::vector<Entry> entries() const;

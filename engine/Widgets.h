@@ -121,6 +121,10 @@ class EditBox : public Node {
     }
     // What is drawn: the text (masked for passwords) or the placeholder.
     std::string text() const override;
+    void describe(NodeState& out) const override {
+        out.focused = focused() == this;
+        out.enabled = isEnabled();
+    }
 
     void setText(const std::string& s);
     const std::string& getText() const { return text_; }
@@ -181,6 +185,10 @@ class Slider : public Node {
     }
     const char* typeName() const override { return "Slider"; }
     std::string picture() const override { return track_ ? track_->picture() : std::string(); }
+    void describe(NodeState& out) const override {
+        out.value = getValue();
+        out.enabled = isEnabled();
+    }
     void setMinimumValue(float v);
     void setMaximumValue(float v);
     float getMinimumValue() const { return min_; }

@@ -1,6 +1,12 @@
 // Runs a fuzz target without libFuzzer: every file named on the command line once, then a
-// bounded number of deterministic mutations of them (--runs N, --seed S). The targets use
-// the libFuzzer entry point, so they also link with -fsanitize=fuzzer unchanged.
+// bounded number of deterministic mutations of them (--runs N, --seed S). The input that
+// faults is saved as crash-<hash> (or under --artifact-prefix P), as libFuzzer does. The
+// targets use the libFuzzer entry point, so they also link with -fsanitize=fuzzer unchanged.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +19,79 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
+// Called by the sanitizers before they end the process; absent without them.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
 namespace {
+
+// The input being run, for the fault handlers.
+const std::string* gCurrent = nullptr;
+char gPrefix[4096] = "crash-";
+
+// Writes the current input as PREFIX<hash>; only async-signal-safe calls.
+void saveCurrentInput() {
+    static volatile sig_atomic_t saved = 0;
+    if (!gCurrent || saved) return;
+    saved = 1;
+    uint64_t h = 1469598103934665603ull;
+    for (char c : *gCurrent) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char path[sizeof gPrefix + 17];
+    size_t n = 0;
+    for (; gPrefix[n]; ++n) path[n] = gPrefix[n];
+    for (int shift = 60; shift >= 0; shift -= 4) path[n++] = "0123456789abcdef"[(h >> shift) & 15];
+    path[n] = '\0';
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    const char* p = gCurrent->data();
+    size_t left = gCurrent->size();
+    while (left > 0) {
+        ssize_t w = write(fd, p, left);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break;
+        p += w;
+        left -= static_cast<size_t>(w);
+    }
+    close(fd);
+    const char msg[] = "fuzz: the faulting input was saved as ";
+    (void)!write(2, msg, sizeof msg - 1);
+    (void)!write(2, path, n);
+    (void)!write(2, "\n", 1);
+}
+
+void onFault(int sig) {
+    saveCurrentInput();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void installFaultHandlers() {
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(saveCurrentInput);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) signal(sig, onFault);
+}
+
+void runOne(const std::string& input) {
+    gCurrent = &input;
+    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+    gCurrent = nullptr;
+}
+
+// A whole decimal number, or false.
+bool parseCount(const char* text, uint64_t& out) {
+    if (!*text || *text == '-' || *text == '+' || *text == ' ') return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtoull(text, &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+// Spreads a seed over all 64 bits; distinct seeds give distinct, non-zero states.
+uint64_t mixSeed(uint64_t seed) {
+    uint64_t z = seed + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return z ? z : 0x9E3779B97F4A7C15ull;
+}
 
 struct Rng {
     uint64_t s;
@@ -77,14 +155,23 @@ std::string mutate(std::string s, const std::vector<std::string>& corpus, Rng& r
 }  // namespace
 
 int main(int argc, char** argv) {
-    long runs = 0;
+    uint64_t runs = 0;
     uint64_t seed = 1;
     std::vector<std::string> corpus;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
-            runs = std::atol(argv[++i]);
-        } else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) {
-            seed = std::strtoull(argv[++i], nullptr, 10) | 1;
+        bool isRuns = !std::strcmp(argv[i], "--runs"), isSeed = !std::strcmp(argv[i], "--seed");
+        if (isRuns || isSeed) {
+            if (i + 1 >= argc || !parseCount(argv[i + 1], isRuns ? runs : seed)) {
+                std::fprintf(stderr, "fuzz: %s needs a whole number\n", argv[i]);
+                return 2;
+            }
+            ++i;
+        } else if (!std::strcmp(argv[i], "--artifact-prefix")) {
+            if (i + 1 >= argc || std::strlen(argv[i + 1]) >= sizeof gPrefix) {
+                std::fprintf(stderr, "fuzz: --artifact-prefix needs a path\n");
+                return 2;
+            }
+            std::strcpy(gPrefix, argv[++i]);
         } else {
             std::filesystem::path p(argv[i]);
             std::vector<std::filesystem::path> files;
@@ -102,14 +189,12 @@ int main(int argc, char** argv) {
         }
     }
     if (corpus.empty()) corpus.emplace_back();
-    for (const auto& c : corpus)
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(c.data()), c.size());
-    Rng rng{seed * 0x9E3779B97F4A7C15ull};
-    for (long i = 0; i < runs; ++i) {
-        std::string input = mutate(corpus[rng.below(corpus.size())], corpus, rng);
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-    }
-    std::printf("fuzz: %zu corpus inputs and %ld mutations ran without a fault\n", corpus.size(),
-                runs);
+    installFaultHandlers();
+    for (const auto& c : corpus) runOne(c);
+    Rng rng{mixSeed(seed)};
+    for (uint64_t i = 0; i < runs; ++i)
+        runOne(mutate(corpus[rng.below(corpus.size())], corpus, rng));
+    std::printf("fuzz: %zu corpus inputs and %llu mutations ran without a fault\n", corpus.size(),
+                static_cast<unsigned long long>(runs));
     return 0;
 }

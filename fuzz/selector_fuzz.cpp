@@ -8,6 +8,7 @@
 #include "desktop/DemoScene.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -25,5 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Commands that only read: a fuzzer must not step hours of frames or write files.
     for (const char* cmd : {"find ", "dump ", "tap ", "touch ", "random "})
         (void)automation.handle(cmd + line.substr(0, line.find('\n')));
+    // What "random" queued would pile up over millions of runs and slow every later one.
+    if (eng::QueuedRandom* q = eng::queuedRandom()) q->clear();
     return 0;
 }

@@ -250,8 +250,9 @@ void gameData::getReferralBonus(const std::string& game, const std::string& key)
 }
 
 void gameData::dataRecieved(eng::Ref* object) {
+    // Posted texts may carry reply or account fields: only the length is logged.
     if (auto* text = dynamic_cast<eng::String*>(object))
-        eng::log("NETWORK data: %s", text->c_str());
+        eng::log("NETWORK data: %zu bytes", text->str().size());
 }
 
 void gameData::inAppRecieved(eng::Ref* object) {

@@ -3,8 +3,8 @@
 #include "game/host/hostEntryPoints.h"
 
 #include <com_qv_nw_FSAds.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+
+#include "engine/RapidJson.h"
 
 #include <iterator>
 #include <string>

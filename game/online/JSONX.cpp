@@ -1,7 +1,6 @@
 #include "game/online/JSONX.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "engine/RapidJson.h"
 
 #include <charconv>
 #include <cmath>

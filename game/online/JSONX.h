@@ -2,7 +2,7 @@
 // achievement records. Lives on the stack of the function that fills it; owns its document.
 #pragma once
 
-#include <rapidjson/document.h>
+#include "engine/RapidJson.h"
 
 #include <string>
 

@@ -1,8 +1,6 @@
 #include "game/online/JsonReader.h"
 
-#include <rapidjson/encodedstream.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
+#include "engine/RapidJson.h"
 
 #include <cmath>
 #include <limits>

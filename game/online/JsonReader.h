@@ -3,7 +3,7 @@
 // member's type first. Text that fails any check reads as an object without members.
 #pragma once
 
-#include <rapidjson/document.h>
+#include "engine/RapidJson.h"
 
 #include <cstddef>
 #include <string>

@@ -1,8 +1,7 @@
 // Every five-card hand, ranked by the shared ranking core.
 #include "game/table/rankAll.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "engine/RapidJson.h"
 
 #include <chrono>
 

@@ -376,6 +376,9 @@ Reply Service::call(std::string_view path, std::string_view body, std::string_vi
     } catch (const StoreError& e) {
         std::fprintf(stderr, "storage error on %s: %s\n", call->command, e.what());
         return error(503, "the service's storage is not available");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "failure on %s: %s\n", call->command, e.what());
+        return error(500, "the service failed");
     }
 }
 

@@ -354,8 +354,9 @@ TEST_F(GameDataTest, NotificationsWithoutAnObjectChangeNothing) {
     EXPECT_TRUE(logs.lines.empty());
     EXPECT_TRUE(store().entries().empty());
 
-    centre.post("datarecieved", eng::makeString("hello"));
-    EXPECT_EQ(logs.lines, std::vector<std::string>{"NETWORK data: hello"});
+    // A posted text may be an account field: its length is logged, never the text.
+    centre.post("datarecieved", eng::makeString("pass=hunter2"));
+    EXPECT_EQ(logs.lines, std::vector<std::string>{"NETWORK data: 12 bytes"});
 }
 
 // ---- sound switch -----------------------------------------------------------------------

@@ -3,7 +3,10 @@
 #include "engine/EngineFixture.h"
 #include "desktop/Automation.h"
 #include "desktop/DemoScene.h"
+#include "engine/Label.h"
 #include "engine/Random.h"
+#include "engine/Settings.h"
+#include "support/TestSupport.h"
 
 using namespace eng;
 using desktop::Automation;
@@ -68,4 +71,101 @@ TEST(SelectorTest, ParsesConditionsIndexesAndTextsWithCommas) {
     EXPECT_EQ(s.index, 1);
     EXPECT_TRUE(Selector::parse("image=c310.png,hidden=1").includeHidden);
     EXPECT_FALSE(Selector::parse("size=3").error.empty());
+}
+
+// Every number is read once, from the whole word, in range: a value that only starts like a
+// number, or does not fit, is an error and changes nothing.
+TEST_F(AutomationTest, NumbersAreParsedStrictlyOrRefused) {
+    using namespace std::string_literals;
+    // The demo button gets tag 0, the value a loose parse of a bad tag would give.
+    auto found =
+        desktop::findNodes(Director::shared().getRunningScene(), Selector::parse("image=deal.png"));
+    ASSERT_EQ(found.size(), 1u);
+    found[0]->setTag(0);
+    eng::QueuedRandom* queue = eng::queuedRandom();
+    ASSERT_NE(queue, nullptr);
+    queue->clear();
+    const double before = wallClock().now();
+    for (const std::string& line : {"tap tag=0x7fffffff"s,
+                                    "tap tag=2147483648"s,
+                                    "tap tag=0 "s + '\0',
+                                    "tap tag=+0"s,
+                                    "tap tag=0.0"s,
+                                    "find tag=0x0"s,
+                                    "tap image=deal.png#99999999999"s,
+                                    "clock \0"s,
+                                    "clock \0 5"s,
+                                    "clock 1e400"s,
+                                    "clock 5x"s,
+                                    "clock 0x10"s,
+                                    "random \0"s,
+                                    "random 7 \0"s,
+                                    "random 0x"s,
+                                    "random 0x1FFFFFFFF"s,
+                                    "random +5"s,
+                                    "random 0x-1"s,
+                                    "random 7 8x"s,
+                                    "step 1 2"s,
+                                    "step +1"s,
+                                    "step 0x10"s,
+                                    "step inf"s,
+                                    "step nan"s,
+                                    "touch 1 nan"s,
+                                    "touch 1e400 2"s,
+                                    "drag 1 2 3 4 5"s,
+                                    "back now"s,
+                                    "quit now"s,
+                                    "settings all"s}) {
+        std::string answer = run(line);
+        EXPECT_EQ(answer.rfind("{\"ok\":false,\"error\":", 0), 0u) << line << " -> " << answer;
+    }
+    EXPECT_NE(run("find text=Taps: 0").find("\"count\":1"), std::string::npos);
+    EXPECT_EQ(queue->pending(), 0u);
+    EXPECT_EQ(wallClock().now(), before);
+    EXPECT_FALSE(automation.quitRequested());
+
+    // The edges that are valid still are.
+    EXPECT_NE(run("tap tag=0").find("\"ok\":true"), std::string::npos);
+    EXPECT_NE(run("find text=Taps: 1").find("\"count\":1"), std::string::npos);
+    EXPECT_EQ(run("random 4294967295 0xFFFFFFFF 0"), "{\"ok\":true,\"queued\":3}");
+    EXPECT_EQ(run("clock 0"), "{\"ok\":true,\"now\":0}");
+    EXPECT_EQ(run("step 0"), "{\"ok\":true,\"frames\":0,\"time\":0.0000}");
+    queue->clear();
+}
+
+TEST_F(AutomationTest, NodesDescribeTheirOwnStateInTheDump) {
+    std::string button = run("find image=deal.png");
+    EXPECT_NE(button.find(R"("picture":"deal.png","showing":"deal.png")"), std::string::npos)
+        << button;
+    EXPECT_NE(button.find(R"("visible":true,"selected":false,"enabled":true)"), std::string::npos)
+        << button;
+    std::string menu = run("find type=Menu");
+    EXPECT_NE(menu.find(R"("visible":true,"enabled":true)"), std::string::npos) << menu;
+    EXPECT_EQ(menu.find("selected"), std::string::npos) << menu;
+    // An empty label still shows its text; a plain node has none.
+    auto label = eng::Label::create("", "fonts/advertregular.ttf", 20);
+    label->setName("empty");
+    Director::shared().getRunningScene()->addChild(label);
+    EXPECT_NE(run("find name=empty").find(R"("text":"")"), std::string::npos);
+    EXPECT_EQ(run("find type=Scene").find(R"("text")"), std::string::npos);
+}
+
+// Each value in the JSON type of its setting, floats in their own shortest form.
+TEST_F(AutomationTest, SettingsAnswerTypedValues) {
+    testing_support::TempDir dir;
+    SettingsStore::setShared(std::make_unique<SettingsStore>(dir.path() + "/settings.db"));
+    auto& s = SettingsStore::shared();
+    s.setBool("a", true);
+    s.setInt("b", -7);
+    s.setFloat("c", 0.1f);
+    s.setFloat("d", 3.0f);
+    s.setDouble("e", 123456789012.0);
+    s.setDouble("f", 0.1);
+    s.setString("g", "say \"hi\"\n\xff");
+    EXPECT_EQ(run("settings"),
+              R"({"ok":true,"settings":{"a":true,"b":-7,"c":0.1,"d":3.0,"e":123456789012.0,)"
+              R"("f":0.1,"g":"say \"hi\"\n)"
+              "\xEF\xBF\xBD"
+              R"("}})");
+    SettingsStore::setShared(nullptr);
 }

@@ -2,7 +2,8 @@
 // web requests answer on a later frame on the main thread, the automation command calls entry
 // points. Web requests go to an HTTP server of the test (cpp-httplib).
 #include <httplib.h>
-#include <rapidjson/document.h>
+
+#include "engine/RapidJson.h"
 
 #include <chrono>
 #include <filesystem>
@@ -291,6 +292,21 @@ void TheHostCommandCallsEntryPointsAsTheHostWould() {
         a.handle("host ApiNetworkConnect maybe"),
         R"({"ok":false,"error":"ApiNetworkConnect: argument 1 must be 1, 0, true or false"})");
     EXPECT_TRUE(a.handle("host").starts_with(R"({"ok":false,"error":"usage: host ENTRY)"));
+    // Missing, extra and out-of-range arguments are refused, and nothing reaches the game.
+    posts.take();
+    EXPECT_EQ(a.handle("host ApiInAppResponse"),
+              R"({"ok":false,"error":"ApiInAppResponse takes 1 argument, not 0"})");
+    EXPECT_EQ(a.handle("host ApiNetworkConnect 1 0"),
+              R"({"ok":false,"error":"ApiNetworkConnect takes 1 argument, not 2"})");
+    EXPECT_EQ(a.handle("host ApiLoginResult u p 3 false x"),
+              R"({"ok":false,"error":"ApiLoginResult takes 4 arguments, not 5"})");
+    EXPECT_EQ(a.handle("host ApiOnBackup now"),
+              R"({"ok":false,"error":"ApiOnBackup takes 0 arguments, not 1"})");
+    EXPECT_EQ(a.handle("host ApiLoginResult u p 3"),
+              R"({"ok":false,"error":"ApiLoginResult takes 4 arguments, not 3"})");
+    EXPECT_EQ(a.handle("host ApiHTTPResponse login"),
+              R"({"ok":false,"error":"ApiHTTPResponse takes 2 arguments, not 1"})");
+    EXPECT_TRUE(posts.seen().empty());
 }
 
 // The desktop host answers every call the game makes: none falls back to its default.

@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <rapidjson/document.h>
+#include "engine/RapidJson.h"
 
 #include <chrono>
 #include <cstdio>

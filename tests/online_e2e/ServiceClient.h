@@ -3,7 +3,7 @@
 #pragma once
 
 #include <httplib.h>
-#include <rapidjson/document.h>
+#include "engine/RapidJson.h"
 
 #include <string>
 

@@ -8,6 +8,7 @@
 
 #include "E2eSupport.h"
 #include "ServiceClient.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -75,10 +76,10 @@ TEST_F(LeaderboardE2e, ListsLongerAndShorterThanAPage) {
         return rows;
     };
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(client.postScore(client.devkey(), "P" + std::to_string(i), 100 + i));
+        ASSERT_TRUE(client.postScore(client.devkey(), eng::format("P%d", i), 100 + i));
     EXPECT_EQ(rowsOfEachList("102"), (std::vector<int>{3, 3, 3, 3}));
     for (int i = 3; i < 14; ++i)
-        ASSERT_TRUE(client.postScore(client.devkey(), "P" + std::to_string(i), 100 + i));
+        ASSERT_TRUE(client.postScore(client.devkey(), eng::format("P%d", i), 100 + i));
     EXPECT_EQ(rowsOfEachList("113"), (std::vector<int>{10, 10, 10, 10}));
 }
 

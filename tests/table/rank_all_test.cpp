@@ -1,6 +1,6 @@
 // Every five-card hand ranked once: the well-known counts, and agreement with the table's
 // own determineWin on a spread of hands.
-#include <rapidjson/document.h>
+#include "engine/RapidJson.h"
 
 #include "game/table/rankAll.h"
 #include "tableTestSupport.h"

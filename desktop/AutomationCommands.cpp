@@ -1,0 +1,268 @@
+// The handlers behind the automation's commands. Each gets its arguments already counted;
+// numbers are parsed here, strictly, once.
+#include "desktop/AutomationCommands.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Notification.h"
+#include "engine/Random.h"
+#include "engine/Settings.h"
+#include "engine/Widgets.h"
+#include "engine/backend/sdl/SdlPlatform.h"
+
+namespace desktop {
+
+namespace {
+
+using eng::Director;
+using eng::Node;
+using eng::Vec2;
+using R = Automation::Result;
+constexpr int kAny = Automation::kAnyCount;
+// Coordinates may lie off the screen, but not absurdly far.
+constexpr double kFar = 1e7;
+
+float designHeight() {
+    return Director::shared().getDesignResolutionSize().height;
+}
+
+// Automation coordinates have their origin at the top left.
+Vec2 toEngine(double x, double y) {
+    return {static_cast<float>(x), designHeight() - static_cast<float>(y)};
+}
+
+// The node a selector names in the running scene, or an error text.
+std::string pick(const std::string& text, Node*& out) {
+    Selector sel = Selector::parse(text);
+    if (!sel.error.empty()) return sel.error;
+    auto found = findNodes(Director::shared().getRunningScene(), sel);
+    if (static_cast<int>(found.size()) <= sel.index) return "no node matches '" + text + "'";
+    out = found[static_cast<std::size_t>(sel.index)];
+    return {};
+}
+
+std::string nodeList(const std::vector<Node*>& nodes, bool children) {
+    rapidjson::StringBuffer buf;
+    JsonWriter w(buf);
+    w.StartArray();
+    for (const Node* n : nodes) writeNode(w, n, children);
+    w.EndArray();
+    return std::string(buf.GetString(), buf.GetSize());
+}
+
+R step(Automation&, const Args& a) {
+    auto secs = parseDecimal(a.words[0], 0, 36000);
+    if (!secs) return R::failure("usage: step SECONDS (0 to 36000)");
+    long frames = std::lround(*secs / Automation::kFrame);
+    for (long i = 0; i < frames && !Director::shared().isEnded(); ++i)
+        Director::shared().step(Automation::kFrame);
+    return R::success(
+        Fields().integer("frames", frames).fixed("time", Director::shared().time(), 4));
+}
+
+R tap(Automation& automation, const Args& a) {
+    Node* n = nullptr;
+    if (auto err = pick(a.rest, n); !err.empty()) return R::failure(err);
+    eng::Rect box = n->worldBoundingBox();
+    Vec2 p{box.midX(), box.midY()};
+    automation.tapAt(p);
+    return R::success(Fields().fixed("x", p.x, 1).fixed("y", designHeight() - p.y, 1));
+}
+
+R touch(Automation& automation, const Args& a) {
+    auto x = parseDecimal(a.words[0], -kFar, kFar), y = parseDecimal(a.words[1], -kFar, kFar);
+    if (!x || !y) return R::failure("usage: touch X Y");
+    automation.tapAt(toEngine(*x, *y));
+    return R::success();
+}
+
+R drag(Automation& automation, const Args& a) {
+    double v[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto d = parseDecimal(a.words[i], -kFar, kFar);
+        if (!d) return R::failure("usage: drag X1 Y1 X2 Y2");
+        v[i] = *d;
+    }
+    int id = automation.nextTouchId();
+    auto& touches = Director::shared().getTouchDispatcher();
+    touches.touchBegan(id, toEngine(v[0], v[1]));
+    constexpr int kSteps = 10;
+    for (int i = 1; i <= kSteps; ++i) {
+        double f = static_cast<double>(i) / kSteps;
+        touches.touchMoved(id, toEngine(v[0] + (v[2] - v[0]) * f, v[1] + (v[3] - v[1]) * f));
+    }
+    touches.touchEnded(id, toEngine(v[2], v[3]));
+    return R::success();
+}
+
+R back(Automation&, const Args&) {
+    int n = Director::shared().getTouchDispatcher().keyBack();
+    return R::success(Fields().integer("listeners", n));
+}
+
+R type(Automation&, const Args& a) {
+    eng::EditBox* box = eng::EditBox::focused();
+    if (!box) return R::failure("no edit box has focus (tap one first)");
+    box->insertText(a.rest);
+    return R::success(Fields().text("text", box->text()));
+}
+
+R submit(Automation&, const Args&) {
+    eng::EditBox* box = eng::EditBox::focused();
+    if (!box) return R::failure("no edit box has focus (tap one first)");
+    box->submit();
+    return R::success();
+}
+
+R dump(Automation&, const Args& a) {
+    Node* root = Director::shared().getRunningScene();
+    if (!root) return R::failure("no running scene");
+    if (a.rest.empty()) return R::success(Fields().json("tree", dumpNode(root, true)));
+    Selector sel = Selector::parse(a.rest);
+    if (!sel.error.empty()) return R::failure(sel.error);
+    return R::success(Fields().json("nodes", nodeList(findNodes(root, sel), true)));
+}
+
+R find(Automation&, const Args& a) {
+    Selector sel = Selector::parse(a.rest);
+    if (!sel.error.empty()) return R::failure(sel.error);
+    auto found = findNodes(Director::shared().getRunningScene(), sel);
+    return R::success(Fields()
+                          .integer("count", static_cast<long long>(found.size()))
+                          .json("nodes", nodeList(found, false)));
+}
+
+// A float setting in its own shortest form (0.1f is 0.1, not 0.10000000149011612), a whole
+// number with ".0" as the writer puts it for doubles.
+void writeFloat(JsonWriter& w, float f) {
+    if (!std::isfinite(f)) {
+        w.Null();
+        return;
+    }
+    char text[40];
+    char* end = std::to_chars(text, text + sizeof text - 2, f).ptr;
+    if (std::string_view(text, static_cast<std::size_t>(end - text)).find_first_of(".e") ==
+        std::string_view::npos) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    w.RawValue(text, static_cast<std::size_t>(end - text), rapidjson::kNumberType);
+}
+
+R settings(Automation&, const Args&) {
+    rapidjson::StringBuffer buf;
+    JsonWriter w(buf);
+    w.StartObject();
+    using T = eng::SettingsStore::Entry::Type;
+    for (const auto& e : eng::SettingsStore::shared().entries()) {
+        writeText(w, e.key);
+        switch (e.type) {
+            case T::Bool:
+                w.Bool(e.integer != 0);
+                break;
+            case T::Int:
+                w.Int64(e.integer);
+                break;
+            case T::Float:
+                writeFloat(w, static_cast<float>(e.number));
+                break;
+            case T::Double:
+                if (std::isfinite(e.number))
+                    w.Double(e.number);
+                else
+                    w.Null();
+                break;
+            case T::String:
+                writeText(w, e.text);
+                break;
+        }
+    }
+    w.EndObject();
+    return R::success(Fields().json("settings", std::string(buf.GetString(), buf.GetSize())));
+}
+
+R random(Automation&, const Args& a) {
+    std::vector<uint32_t> values;
+    for (const auto& s : a.words) {
+        auto v = parseUint32(s);
+        if (!v) return R::failure("not a 32-bit value: " + s);
+        values.push_back(*v);
+    }
+    eng::QueuedRandom* q = eng::queuedRandom();
+    if (!q) return R::failure("the random source cannot be queued");
+    for (uint32_t v : values) q->push(v);
+    return R::success(Fields().integer("queued", static_cast<long long>(q->pending())));
+}
+
+R clock(Automation&, const Args& a) {
+    auto epoch = parseDecimal(a.words[0], 0, 1e15);
+    if (!epoch) return R::failure("usage: clock EPOCH_SECONDS");
+    if (auto* m = dynamic_cast<eng::ManualClock*>(&eng::wallClock()))
+        m->set(*epoch);
+    else
+        eng::setWallClock(std::make_unique<eng::ManualClock>(*epoch));
+    return R::success(Fields().fixed("now", eng::wallClock().now(), 0));
+}
+
+R post(Automation&, const Args& a) {
+    const std::string& name = a.words[0];
+    // The text is everything after the name, spaces and all.
+    std::size_t at = a.rest.find(name) + name.size();
+    if (a.words.size() == 1) {
+        eng::NotificationCenter::shared().post(name);
+    } else {
+        std::size_t from = at < a.rest.size() ? at + 1 : at;
+        eng::NotificationCenter::shared().post(name, eng::makeString(a.rest.substr(from)));
+    }
+    return R::success();
+}
+
+// The backend draws the frame once and writes the file beside it, renamed into place.
+R screenshot(Automation& automation, const Args& a) {
+    eng::sdl::Platform* p = automation.platform();
+    if (!p) return R::failure("screenshots need the SDL backend, which is not running");
+    if (!p->screenshot(a.rest)) return R::failure("could not write " + a.rest);
+    return R::success(Fields().text("file", a.rest));
+}
+
+R draw(Automation& automation, const Args&) {
+    eng::sdl::Platform* p = automation.platform();
+    if (!p) return R::failure("drawing needs the SDL backend, which is not running");
+    p->renderFrame();
+    return R::success();
+}
+
+R quit(Automation& automation, const Args&) {
+    automation.requestQuit();
+    return R::success();
+}
+
+constexpr BuiltinCommand kCommands[] = {
+    {"step", {1, 1, "usage: step SECONDS (0 to 36000)"}, step},
+    {"tap", {0, kAny, "usage: tap SELECTOR"}, tap},
+    {"touch", {2, 2, "usage: touch X Y"}, touch},
+    {"drag", {4, 4, "usage: drag X1 Y1 X2 Y2"}, drag},
+    {"back", {0, 0, "usage: back"}, back},
+    {"type", {0, kAny, "usage: type TEXT"}, type},
+    {"submit", {0, 0, "usage: submit"}, submit},
+    {"dump", {0, kAny, "usage: dump [SELECTOR]"}, dump},
+    {"find", {0, kAny, "usage: find SELECTOR"}, find},
+    {"settings", {0, 0, "usage: settings"}, settings},
+    {"random", {1, kAny, "usage: random V [V ...] (32-bit values)"}, random},
+    {"clock", {1, 1, "usage: clock EPOCH_SECONDS"}, clock},
+    {"post", {1, kAny, "usage: post NAME [TEXT]"}, post},
+    {"screenshot", {1, kAny, "usage: screenshot FILE"}, screenshot},
+    {"draw", {0, 0, "usage: draw"}, draw},
+    {"quit", {0, 0, "usage: quit"}, quit},
+};
+
+}  // namespace
+
+std::span<const BuiltinCommand> builtinCommands() {
+    return kCommands;
+}
+
+}  // namespace desktop
