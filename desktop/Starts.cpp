@@ -11,6 +11,7 @@
 #include "game/core/AppDelegate.h"
 #include "game/core/gameData.h"
 #include "game/menus/MenuScene.h"
+#include "game/menus/OptionsScene.h"
 #include "game/menus/SplashScene.h"
 #include "game/online/LeaderboardScene.h"
 #include "game/online/LoginDialog.h"
@@ -79,6 +80,12 @@ const std::map<std::string, std::function<void(const Options&)>>& starts() {
         {"launch", [](const Options&) { run(AppDelegate::firstScene()); }},
         {"loading", [](const Options&) { run(SplashScene::scene()); }},
         {"menu", [](const Options&) { run(MenuScene::scene()); }},
+        // As the menu's Play opens it.
+        {"options",
+         [](const Options&) {
+             OptionsScene::bFirst = true;
+             run(OptionsScene::scene());
+         }},
         {"crossads", [](const Options&) { run(CrossAds::scene()); }},
         {"games", [](const Options&) { startGamesList(false); }},
         {"exit", [](const Options&) { startGamesList(true); }},

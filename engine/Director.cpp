@@ -107,6 +107,8 @@ void Director::applyPending() {
 void Director::step(double dt) {
     if (paused_ || ended_) return;
     applyPending();
+    // Timers that fire at stepped time t read the clock at t.
+    wallClock().advance(dt);
     float fdt = static_cast<float>(dt);
     scheduler_.update(fdt);
     actions_.update(fdt);
@@ -118,7 +120,6 @@ void Director::step(double dt) {
     applyPending();  // scene changes made by this frame's callbacks show in its drawing
     time_ += dt;
     ++frames_;
-    wallClock().advance(dt);
 }
 
 void Director::draw(Renderer& r) {

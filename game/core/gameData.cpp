@@ -15,6 +15,8 @@
 #include "engine/ProtectedStore.h"
 #include "engine/Settings.h"
 #include "game/core/gameSound.h"
+#include "game/host/javaInvoke.h"
+#include "game/online/JSONX.h"
 
 namespace {
 
@@ -238,6 +240,13 @@ eng::RefPtr<eng::String> gameData::getTargetString(int code, const std::string& 
 
 void gameData::setTargetString(const std::string& text, int code) {
     eng::SettingsStore::shared().setString(eng::format("target%d", code), text);
+}
+
+void gameData::getReferralBonus(const std::string& game, const std::string& key) {
+    JSONX request;
+    request.add("game", game);
+    request.add("key", key);
+    javaInvoke::executeHTTPRequest("referralbonus", "/users.svc/Rest/bonus", request.getJSON());
 }
 
 void gameData::dataRecieved(eng::Ref* object) {

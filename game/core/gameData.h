@@ -23,6 +23,8 @@ class gameData : public eng::Ref {
     // The text stored under "target<code>", or defaultText when there is none.
     eng::RefPtr<eng::String> getTargetString(int code, const std::string& defaultText);
     void setTargetString(const std::string& text, int code);
+    // Asks the game service for the side games referrals have earned; the reply is not applied.
+    void getReferralBonus(const std::string& game, const std::string& key);
 
     // Notification handlers ("datarecieved", "assigninapp", "httpresponse").
     void dataRecieved(eng::Ref* object);

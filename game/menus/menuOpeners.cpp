@@ -1,26 +1,25 @@
-// The menu's openers. Each later screen replaces its body here, in one place.
+// The menu's openers: the dialogs and screens the menu opens that live elsewhere.
 #include "game/menus/menuOpeners.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "game/coach/StatisticsDialog.h"
+#include "game/menus/HelpScene.h"
+#include "game/menus/OptionsScene.h"
+#include "game/menus/SettingsScene.h"
 #include "game/online/LeaderboardScene.h"
 #include "game/online/SupportScene.h"
 
 namespace menuOpeners {
 
-namespace {
-void notYet(const char* what) {
-    eng::log("%s: not in this build yet", what);
-}
-}  // namespace
-
-void openSettingsDialog(GraphicsBase&) {
-    notYet("settings dialog");
+void openSettingsDialog(GraphicsBase& menu) {
+    auto dialog = eng::make<SettingsScene>();
+    if (dialog->getBackGroundLayer()) menu.openDialog(dialog.get());
 }
 
-void openHelpDialog(GraphicsBase&) {
-    notYet("help dialog");
+void openHelpDialog(GraphicsBase& menu) {
+    auto dialog = eng::make<HelpScene>();
+    if (dialog->getBackGroundLayer()) menu.openDialog(dialog.get());
 }
 
 void openStatisticsDialog(GraphicsBase& menu) {
@@ -28,7 +27,9 @@ void openStatisticsDialog(GraphicsBase& menu) {
 }
 
 void openOptionsScreen() {
-    notYet("options screen");
+    OptionsScene::bFirst = true;
+    eng::Director::shared().replaceScene(OptionsScene::scene(), eng::TransitionKind::PageTurn,
+                                         0.7f);
 }
 
 void openLeaderboardScreen() {

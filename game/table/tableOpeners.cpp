@@ -1,10 +1,14 @@
-// The table's openers. Each later screen replaces its body here, in one place.
+// The table's openers: the dialogs and screens the table opens that live elsewhere.
 #include "game/table/tableOpeners.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "game/bonus/BonusScene.h"
 #include "game/bonus/GiftScene.h"
+#include "game/menus/HelpScene.h"
+#include "game/menus/OptionsScene.h"
+#include "game/menus/SettingsScene.h"
+#include "game/menus/SideGameLayer.h"
 #include "game/online/LeaderboardScene.h"
 #include "game/online/SupportScene.h"
 #include "game/online/leaderboardWorker.h"
@@ -12,22 +16,19 @@
 
 namespace tableOpeners {
 
-namespace {
-void notYet(const char* what) {
-    eng::log("%s: not in this build yet", what);
-}
-}  // namespace
-
-void openSettingsDialog(gameScene&) {
-    notYet("settings dialog");
+void openSettingsDialog(gameScene& table) {
+    auto dialog = eng::make<SettingsScene>();
+    if (dialog->getBackGroundLayer()) table.openDialog(dialog.get());
 }
 
-void openHelpDialog(gameScene&) {
-    notYet("help dialog");
+void openHelpDialog(gameScene& table) {
+    auto dialog = eng::make<HelpScene>();
+    if (dialog->getBackGroundLayer()) table.openDialog(dialog.get());
 }
 
-void openBuySideGamesDialog(gameScene&, bool) {
-    notYet("side-game purchase dialog");
+void openBuySideGamesDialog(gameScene& table, bool small) {
+    auto dialog = sideGameLayer::create();
+    if (dialog->buySideGamesLayer(small)) table.openDialog(dialog.get());
 }
 
 void openBonusChooser(gameScene& table, const std::string& credits) {
@@ -55,11 +56,12 @@ void requestFirstRank() {
 }
 
 void openOptionsScreen() {
-    notYet("options screen");
+    eng::Director::shared().replaceScene(OptionsScene::scene(), eng::TransitionKind::SlideInLeft,
+                                         0.5f);
 }
 
 bool hasOptionsScreen() {
-    return false;
+    return true;
 }
 
 bool hasLeaderboardScreen() {

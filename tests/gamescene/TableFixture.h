@@ -103,6 +103,13 @@ class TableTest : public CoreTest {
                           [&](const std::string& l) { return l.rfind(start, 0) == 0; }));
     }
 
+    // How many dialogs of the type (its typeName) stand over the table.
+    static int dialogsOver(const gameScene& t, const std::string& type) {
+        const auto& c = t.getChildren();
+        return static_cast<int>(std::count_if(
+            c.begin(), c.end(), [&](const auto& child) { return child->typeName() == type; }));
+    }
+
     std::vector<std::string> effectsPlayed() {
         std::vector<std::string> out;
         for (const auto& e : recorder().effects) out.push_back(e.file);

@@ -46,6 +46,8 @@ TEST_F(TableTest, TheBonusChooserRatingAndGiftFollowTheHandCounter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         data().bonus = c.bonus;
+        // An empty inventory would stop play with the purchase offer.
+        data().sidegame = false;
         gameScene& t = open(c.portrait);
         std::vector<int> chooserAfter, giftAfter;
         for (int hand = 1; hand <= 32; ++hand) {
@@ -240,12 +242,19 @@ TEST_F(TableTest, TheBackKeyLeavesTheTableAndStopsListening) {
         gameScene& t = open(portrait);
         // The portrait table leaves only to a screen that exists; the landscape one ends the run.
         const bool leaves = !portrait || tableOpeners::hasOptionsScreen();
-        const int before = logLines("options screen");
         EXPECT_EQ(eng::Director::shared().getTouchDispatcher().keyBack(), 1);
         EXPECT_EQ(GraphicsBase::scoreCallBack == nullptr, leaves);
         EXPECT_EQ(t.isKeypadEnabled(), !leaves);
-        EXPECT_EQ(logLines("options screen"), before + (leaves ? 1 : 0));
         EXPECT_EQ(eng::Director::shared().isEnded(), !portrait);
+        if (portrait) {
+            // The options screen slides in from the left.
+            frames(1);
+            const auto& slide = eng::Director::shared().transition();
+            ASSERT_TRUE(slide.active);
+            EXPECT_EQ(slide.kind, eng::TransitionKind::SlideInLeft);
+            EXPECT_FLOAT_EQ(slide.duration, 0.5f);
+            EXPECT_STREQ(slide.in->getChildren().at(0)->typeName(), "OptionsScene");
+        }
         auto& centre = eng::NotificationCenter::shared();
         for (const char* name : {"rankupdate", "scoreupdate", "achievement"})
             EXPECT_EQ(centre.isObserving(&t, name), !leaves) << name;
@@ -270,13 +279,13 @@ TEST_F(TableTest, ATableThatCannotLeaveKeepsCountingAchievements) {
 TEST_F(TableTest, TheOtherButtonsOpenWhatTheyName) {
     struct Case {
         eng::RefPtr<eng::MenuItemImage> gameScene::*button;
-        const char* opens;   // the log line of a dialog not built yet, or
+        const char* dialog;  // the type of the dialog opened over the table, or
         const char* pushes;  // the screen pushed over the table
     };
     const Case cases[] = {
         {&gameScene::leaderButton, nullptr, "LeaderboardScene"},
-        {&gameScene::settingsButton, "settings dialog", nullptr},
-        {&gameScene::helpButton, "help dialog", nullptr},
+        {&gameScene::settingsButton, "SettingsScene", nullptr},
+        {&gameScene::helpButton, "HelpScene", nullptr},
         {&gameScene::supportButton, nullptr, "SupportScene"},
     };
     auto pushedScreen = [] {
@@ -287,13 +296,13 @@ TEST_F(TableTest, TheOtherButtonsOpenWhatTheyName) {
     };
     gameScene& t = open(true);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.opens ? c.opens : c.pushes);
-        const int before = c.opens ? logLines(c.opens) : 0;
+        SCOPED_TRACE(c.dialog ? c.dialog : c.pushes);
+        const int before = c.dialog ? dialogsOver(t, c.dialog) : 0;
         const std::size_t sounds = recorder().effects.size();
         tap((t.*c.button).get());
         frames(1);
-        if (c.opens) {
-            EXPECT_EQ(logLines(c.opens), before + 1);
+        if (c.dialog) {
+            EXPECT_EQ(dialogsOver(t, c.dialog), before + 1);
         } else {
             EXPECT_EQ(pushedScreen(), c.pushes);
             eng::Director::shared().popScene();
@@ -305,8 +314,8 @@ TEST_F(TableTest, TheOtherButtonsOpenWhatTheyName) {
         t.setDialogOpen(true);
         tap((t.*c.button).get());
         frames(1);
-        if (c.opens) {
-            EXPECT_EQ(logLines(c.opens), before + 1);
+        if (c.dialog) {
+            EXPECT_EQ(dialogsOver(t, c.dialog), before + 1);
         }
         EXPECT_EQ(pushedScreen(), "gameScene");
         t.setDialogOpen(false);
@@ -320,9 +329,10 @@ TEST_F(TableTest, TheOtherButtonsOpenWhatTheyName) {
         if (!(l.*c.button)) continue;
         tap((l.*c.button).get());
         frames(1);
-        if (c.opens) {
-            EXPECT_EQ(logLines(c.opens), 1) << c.opens;
+        if (c.dialog) {
+            EXPECT_EQ(dialogsOver(l, c.dialog), 0) << c.dialog;
         }
+        EXPECT_EQ(pushedScreen(), "gameScene");
     }
     const std::size_t sounds = recorder().effects.size();
     tap(l.shareButton.get());

@@ -164,13 +164,12 @@ TEST_F(TableTest, TheDealChargesTheBetAndTheSideGameByItsChoice) {
         data().nosidegames = c.inventory;
         data().bet = c.bet;
         gameScene& t = open(true);
-        const int offersBefore = logLines("side-game purchase dialog");
         feed("Ah Ad 7c 9s 2h");
         tap(t.dealButton.get());
         EXPECT_DOUBLE_EQ(data().score, c.scoreAfter);
         EXPECT_EQ(t.creditsLabel->getString(), eng::format("%.0f", c.scoreAfter));
         EXPECT_EQ(data().nosidegames, c.inventoryAfter);
-        EXPECT_EQ(logLines("side-game purchase dialog") - offersBefore, c.purchaseOffers);
+        EXPECT_EQ(dialogsOver(t, "sideGameLayer"), c.purchaseOffers);
         eng::Director::shared().reset();
     }
 }

@@ -23,8 +23,9 @@ TEST_F(TableHostTest, TheBannerShowsAtTheTableAndHidesOnTheWayOut) {
     // The leaderboard screen asks for a device key while the game has none.
     EXPECT_EQ(tablehost::takeCalls(), (Calls{"showAds(0)", kDeviceKey, "showAds(0)"}));
     eng::Director::shared().getTouchDispatcher().keyBack();
-    EXPECT_EQ(tablehost::takeCalls(),
-              tableOpeners::hasOptionsScreen() ? Calls{"showAds(0)"} : Calls{});
+    // The options screen built on the way out asks about videos and sets the bonus reminder.
+    EXPECT_EQ(tablehost::takeCalls(), (Calls{"showAds(0)", "isVideoAd()", "isVideoAd()",
+                                             "scheduledNotification1(24,0)", "isVideoAd()"}));
 }
 
 TEST_F(TableHostTest, AdvertsAndTheRatingPromptFollowTheHandCounter) {
@@ -35,6 +36,8 @@ TEST_F(TableHostTest, AdvertsAndTheRatingPromptFollowTheHandCounter) {
     for (const Case& c : {Case{true, true, {10, 22}}, Case{false, false, {10, 21}}}) {
         SCOPED_TRACE(c.portrait ? "portrait, bonus on" : "landscape, bonus off");
         data().bonus = c.bonus;
+        // An empty inventory would stop play with the purchase offer.
+        data().sidegame = false;
         open(c.portrait);
         tablehost::takeCalls();
         std::vector<int> advertAfter, ratingAfter;

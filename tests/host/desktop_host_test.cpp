@@ -330,7 +330,8 @@ void PagesAndSharingOpenNothingAndSayWhatTheyWouldDo() {
     javaInvoke::showPrivacy();
     EXPECT_EQ(logs.lines, (Texts{R"(D/FSAds: would share "Zendrel": "com.qv.zendrelapp" (code 1))",
                                  "D/FSAds: would open the store page of com.qv.other (market 1)",
-                                 "D/FSAds: would open the privacy policy"}));
+                                 "D/FSAds: would open the privacy policy at http://127.0.0.1:" +
+                                     std::to_string(session->server.port()) + "/privacy.html"}));
 }
 
 // In the main test program (its JVM is the test host's): --no-host starts nothing.

@@ -2,6 +2,7 @@
 // "enableDisable" and the back key of both editions.
 #include "MenuFixture.h"
 #include "game/achievements/AchievementLayer.h"
+#include "game/menus/SettingsScene.h"
 
 namespace {
 
@@ -96,7 +97,13 @@ struct HandlerCase {
 
 TEST_F(MenuSceneTest, EveryButtonDoesItsStepsAndCallsItsOpener) {
     const HandlerCase cases[] = {
-        {"play", &MenuScene::playButton, {"showAds(0)"}, true, "MenuScene"},
+        // The options screen asks about videos and sets the daily-bonus reminder.
+        {"play",
+         &MenuScene::playButton,
+         {"showAds(0)", "isVideoAd()", "isVideoAd()", "scheduledNotification1(24,0)",
+          "isVideoAd()"},
+         true,
+         "OptionsScene"},
         // The leaderboard screen asks for a device key while the game has none.
         {"leaderboard",
          &MenuScene::leaderButton,
@@ -138,7 +145,12 @@ TEST_F(MenuSceneTest, SettingsDisablesTheButtonsAndEnableDisableOneEnablesThem) 
     tap(m.settingsButton.get());
     EXPECT_EQ(enabledStates(m), kAllDisabled);
     EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"sfx/menu_option.wav"});
-    eng::NotificationCenter::shared().post("enableDisable", eng::makeString("1"));
+    // The settings dialog posts "1" as it closes.
+    SettingsScene* settings = nullptr;
+    for (const auto& child : m.getChildren())
+        if (auto* d = dynamic_cast<SettingsScene*>(child.get())) settings = d;
+    ASSERT_NE(settings, nullptr);
+    tap(settings->closeButton.get());
     EXPECT_EQ(enabledStates(m), kAllEnabled);
 }
 

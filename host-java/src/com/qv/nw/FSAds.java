@@ -42,6 +42,8 @@ public final class FSAds {
     static final String SERVICE_PROPERTY = "zendrel.service.url";
     static final String SERVICE_VARIABLE = "ZENDREL_SERVICE_URL";
     static final String DEFAULT_SERVICE = "http://127.0.0.1:8080";
+    /** Where the privacy policy is on the web service. */
+    static final String PRIVACY_PATH = "/privacy.html";
 
     private static final ConcurrentLinkedQueue<Runnable> answers = new ConcurrentLinkedQueue<>();
     private static volatile Thread mainThread;
@@ -165,7 +167,9 @@ public final class FSAds {
     }
 
     public static void showPrivacy() {
-        log("would open the privacy policy");
+        URI base = serviceBase;
+        String page = base != null ? base + PRIVACY_PATH : PRIVACY_PATH;
+        log("would open the privacy policy at %s", page);
     }
 
     public static String getFileDir() {
