@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "game/online/JsonReader.h"
+#include "game/online/base64.h"
 
 namespace {
 
@@ -33,11 +34,10 @@ constexpr ReplyReads kReplies[] = {
 };
 constexpr const char* kRowMembers[] = {"name", "pid", "city", "cont", "scr"};
 
-// HOOK (restore record): the restore reply's "backup" member is a Base64 text of the backup
-// record. When base64_decode lands in game/online, decode it here and feed the record's
-// reader, and give the decoded record its own target (fuzz/restore_fuzz.cpp).
-void feedRestoreRecord(std::string_view base64) {
-    (void)base64;
+// The restore reply's "backup" member is the Base64 text of a backup record: it is decoded as
+// the screen decodes it. The record itself has its own target (restore_fuzz.cpp).
+std::size_t feedRestoreRecord(std::string_view text) {
+    return base64::base64_decode(std::string(text)).size();
 }
 
 void readBody(std::string_view command, const JsonReader& reply) {
@@ -47,7 +47,7 @@ void readBody(std::string_view command, const JsonReader& reply) {
         for (const char* m : r.members)
             if (m) seen += reply.readString(m).size();
     }
-    if (command == "restore") feedRestoreRecord(reply.readString("backup"));
+    if (command == "restore") seen += feedRestoreRecord(reply.readString("backup"));
     if (const rapidjson::Value* list = JsonReader::member(reply.root(), "list");
         list && list->IsArray()) {
         for (const auto& row : list->GetArray()) {

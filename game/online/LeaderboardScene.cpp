@@ -1,6 +1,7 @@
 #include "game/online/LeaderboardScene.h"
 
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <set>
 
@@ -67,7 +68,9 @@ bool readAmount(const JsonReader& json, const char* name, double& out) {
     } else {
         return false;
     }
-    if (!std::isfinite(d) || d < 0) return false;
+    // A backup writes its amounts as floats: anything larger is not a record of ours (and would
+    // restore as infinite credits).
+    if (!std::isfinite(d) || d < 0 || d > std::numeric_limits<float>::max()) return false;
     out = d;
     return true;
 }

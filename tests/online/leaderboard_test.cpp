@@ -117,7 +117,9 @@ TEST_F(LeaderboardTest, TheBackupRecordRestoresAndAForeignOneChangesNothing) {
         bool restores;
     } foreign[] = {{"not json", false},           {"[1,2]", false},
                    {R"({"gamecount":3})", false}, {R"({"score":"lots"})", false},
-                   {R"({"score":-5})", false},    {R"({"score":1e999})", false}};
+                   {R"({"score":-5})", false},    {R"({"score":1e999})", false},
+                   // more than a backup's float can hold: it would restore as infinite credits
+                   {R"({"score":1e300})", false}, {R"({"score":5,"gamecount":1e40})", false}};
     for (const auto& f : foreign) {
         reply("restore", std::string(R"({"status":"success","backup":")") + record(f.body) + "\"}");
         EXPECT_DOUBLE_EQ(data().score, 10) << f.body;
