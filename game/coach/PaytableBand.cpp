@@ -38,10 +38,10 @@ std::string returnText(int gameType) {
 }
 
 PaytableBand::PaytableBand(GraphicsBase& layer, float x, float y, float width, int gameType,
-                           int bet, int z)
+                           int bet, int z, eng::Node* parent)
     : node(eng::make<BandArea>()), gameType_(gameType) {
     node->setName("coachPaytable");
-    layer.addChild(node, z);
+    (parent ? parent : &layer)->addChild(node, z);
     const float column = width / kColumns;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const Status status = handStatus::RoyalFlush - static_cast<Status>(i);

@@ -14,9 +14,11 @@ namespace coach {
 
 class PaytableBand {
   public:
-    // Nine rows in three columns from the top-left (x, y) across width, and the return below,
-    // all on one node added to the layer at drawing order z.
-    PaytableBand(GraphicsBase& layer, float x, float y, float width, int gameType, int bet, int z);
+    // Nine rows in three columns from the top-left (x, y) of the layer across width, and the
+    // return below, all on one node added at drawing order z to parent (the layer itself when
+    // none; a parent must sit at the layer's origin).
+    PaytableBand(GraphicsBase& layer, float x, float y, float width, int gameType, int bet, int z,
+                 eng::Node* parent = nullptr);
 
     void setBet(int bet);
     // Lights the row of the status (2 to 10); any other status lights nothing.

@@ -7,17 +7,18 @@ namespace {
 constexpr float kLineHeight = 30, kTextSize = 22;
 }
 
-std::unique_ptr<PaytableBand> addCoachHelp(GraphicsBase& dialog, float x, float y, float width,
-                                           int gameType, int bet, bool withPaytable) {
+std::unique_ptr<PaytableBand> addCoachHelp(GraphicsBase& dialog, eng::Node& page, float x, float y,
+                                           float width, int gameType, int bet, bool withPaytable) {
     for (const KeyHelp& k : kKeyboardHelp) {
-        dialog.addBMLabel(x, y + kLineHeight / 2, k.keys, kTextSize)->setAnchorPoint({0, 0.5f});
-        dialog.addBMLabel(x + width * 0.35f, y + kLineHeight / 2, k.action, kTextSize)
+        dialog.addBMLabel(x, y + kLineHeight / 2, k.keys, kTextSize, &page)
+            ->setAnchorPoint({0, 0.5f});
+        dialog.addBMLabel(x + width * 0.35f, y + kLineHeight / 2, k.action, kTextSize, &page)
             ->setAnchorPoint({0, 0.5f});
         y += kLineHeight;
     }
     if (!withPaytable) return nullptr;
     return std::make_unique<PaytableBand>(dialog, x, y + kLineHeight / 2, width, gameType, bet,
-                                          static_cast<int>(dialog.getChildrenCount()) + 1);
+                                          static_cast<int>(page.getChildrenCount()) + 1, &page);
 }
 
 }  // namespace coach

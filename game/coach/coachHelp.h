@@ -25,8 +25,9 @@ inline constexpr std::array<KeyHelp, 7> kKeyboardHelp = {{
 }};
 
 // The key lines from the top-left (x, y) across width, and with the paytable of the game
-// type below them when withPaytable (returned so the caller may light or rebet it).
-std::unique_ptr<PaytableBand> addCoachHelp(GraphicsBase& dialog, float x, float y, float width,
-                                           int gameType, int bet, bool withPaytable);
+// type below them when withPaytable (returned so the caller may light or rebet it). Everything
+// goes on page, a node at the dialog's origin, so the dialog can show or hide it whole.
+std::unique_ptr<PaytableBand> addCoachHelp(GraphicsBase& dialog, eng::Node& page, float x, float y,
+                                           float width, int gameType, int bet, bool withPaytable);
 
 }  // namespace coach

@@ -1,12 +1,21 @@
 // The help dialog: the rules picture, closing, and the privacy page.
 #include "game/menus/HelpScene.h"
 
+#include "engine/Node.h"
+#include "game/coach/TextButton.h"
+#include "game/coach/coachHelp.h"
+#include "game/core/gameData.h"
 #include "game/core/gameSound.h"
 #include "game/host/javaInvoke.h"
 
 namespace {
 constexpr float kPrivacyScale = 0.85f;
+// The coach's page covers the rules picture below its title.
+constexpr float kPageX = 25, kPageY = 90, kPageW = 650, kPageH = 600;
 }  // namespace
+
+HelpScene::HelpScene() = default;
+HelpScene::~HelpScene() = default;
 
 GraphicsBase* HelpScene::getBackGroundLayer() {
     if (!initBase(700, 765)) return nullptr;
@@ -24,7 +33,26 @@ GraphicsBase* HelpScene::getBackGroundLayer() {
     return this;
 }
 
-void HelpScene::addSections() {}
+void HelpScene::addSections() {
+    coachPage = eng::Node::create();
+    addChild(coachPage, static_cast<int>(getChildrenCount()) + 1);
+    auto backdrop = eng::LayerColor::create({18, 28, 72, 255});
+    backdrop->setContentSize({kPageW, kPageH});
+    backdrop->setPosition(pointToEngine(kPageX, kPageY + kPageH));  // a layer sits by its corner
+    coachPage->addChild(backdrop);
+    addBMLabel(areaWidthExact / 2, kPageY + 30, "KEYS AND PAYS", 30, coachPage.get());
+    const gameData* data = gameData::getData();
+    band = coach::addCoachHelp(*this, *coachPage, kPageX + 25, kPageY + 70, kPageW - 50,
+                               data->gametype + 1, data->bet, true);
+    coachPage->setVisible(false);
+    pageButton = coach::addTextButton(*this, areaWidthExact - 130, areaHeightExact - 45, "KEYS", 28,
+                                      [this] { showCoachPage(!coachPage->isVisible()); });
+}
+
+void HelpScene::showCoachPage(bool shown) {
+    coachPage->setVisible(shown);
+    pageButton->setString(shown ? "RULES" : "KEYS");
+}
 
 void HelpScene::menuCloseCallback(eng::Ref*) {
     gameSound::playEffect("menu");

@@ -2,6 +2,7 @@
 // dialog the table opens when side games are on and none are left.
 #include "OptionsFixture.h"
 #include "engine/Audio.h"
+#include "game/coach/TextButton.h"
 #include "game/menus/HelpScene.h"
 #include "game/menus/MenuScene.h"
 #include "game/menus/SettingsScene.h"
@@ -161,6 +162,19 @@ TEST_F(DialogsTest, TheHelpDialogShowsTheRulesAndThePrivacyPage) {
         optionshost::takeCalls();
         tap(help->privacyButton.get());
         EXPECT_EQ(optionshost::takeCalls(), Calls{"showPrivacy()"});
+        // The coach's page in place of the rules: the keys, and the pays with the true return
+        // (the landscape table has no room for them).
+        EXPECT_FALSE(help->coachPage->isVisible());
+        tap(help->pageButton.get());
+        EXPECT_TRUE(help->coachPage->isVisible());
+        EXPECT_EQ(help->pageButton->getString(), "RULES");
+        bool hasReturn = false;
+        for (const auto& c : help->coachPage->getChildren())
+            for (const auto& l : c->getChildren())
+                hasReturn |= l->text().rfind("Return with perfect play ", 0) == 0;
+        EXPECT_TRUE(hasReturn);
+        tap(help->pageButton.get());
+        EXPECT_FALSE(help->coachPage->isVisible());
         tap(help->closeButton.get());
         EXPECT_FALSE(screen->isDialogOpen());
         eng::Director::shared().reset();
