@@ -1,8 +1,7 @@
 // Folding the deals by suits, playing each class with its best hold, and the JSON report.
 #include "game/analysis/machineReturn.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "common/RapidJson.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,8 +1,8 @@
 // The --analyze command line of the real program: one JSON line, and clear errors for a bad
 // paytable.
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
 #include <sys/wait.h>
+#include "common/RapidJson.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 // A machine's return with perfect play: the folding of the deals, a paytable whose return is
 // well known, and the game's own two machines.
-#include <rapidjson/document.h>
+#include "common/RapidJson.h"
 
 #include <numeric>
 
