@@ -1,53 +1,14 @@
-// One JVM for the whole test program, with the recording test host (tests/host/java) on its
-// class path. Tests outside MenuHostTest run with no JVM handle, so every host call answers
-// its default there.
-#include <jni.h>
-
-#include <sstream>
-
+// The recording test host for the menu's tests, in the JVM the first MenuHostTest starts.
+// Tests outside MenuHostTest run with no JVM handle, so every host call answers its default.
 #include "MenuFixture.h"
-#include "engine/jni/JniSupport.h"
+#include "support/RecordingHost.h"
 
-namespace {
-
-JavaVM* gVm = nullptr;
-std::string gUnavailable = "the JVM was not started";
-
-class MenuHostEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        eng::JavaVmOptions options;
-        options.options = {"-Djava.class.path=" ZENDREL_MENU_HOST_CLASSPATH, "-Xrs"};
-        std::string error;
-        gVm = eng::createJavaVM(ZENDREL_JVM_LIB, options, error);
-        gUnavailable = gVm ? std::string() : error;
-    }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new MenuHostEnvironment);
-
-// Runs fn with the host class, failing the test when it is missing.
-template <class F>
-void withHost(F fn) {
-    JNIEnv* env = eng::envForThread();
-    if (!env) return;
-    jclass host = env->FindClass("com/qv/nw/FSAds");
-    if (!host) {
-        eng::clearPendingException(env);
-        ADD_FAILURE() << "the test host class is missing";
-        return;
-    }
-    fn(env, host);
-    if (eng::clearPendingException(env)) ADD_FAILURE() << "the test host threw";
-    env->DeleteLocalRef(host);
-}
-
-}  // namespace
+using recordinghost::withHost;
 
 namespace menuhost {
 
 const std::string& unavailable() {
-    return gUnavailable;
+    return recordinghost::unavailable();
 }
 
 void setAnswers(int appOpenEnabled, const std::string& adStates, const std::string& consent,
@@ -74,23 +35,16 @@ void setAnswers(int appOpenEnabled, const std::string& adStates, const std::stri
 }
 
 std::vector<std::string> takeCalls() {
-    std::vector<std::string> calls;
-    withHost([&](JNIEnv* env, jclass host) {
-        jmethodID take = env->GetStaticMethodID(host, "takeCalls", "()Ljava/lang/String;");
-        auto text = static_cast<jstring>(env->CallStaticObjectMethod(host, take));
-        std::istringstream in(eng::hostStringToUtf8(env, text));
-        for (std::string line; std::getline(in, line);) calls.push_back(line);
-        if (text) env->DeleteLocalRef(text);
-    });
-    return calls;
+    return recordinghost::takeCalls();
 }
 
 }  // namespace menuhost
 
 void MenuHostTest::SetUp() {
     MenuTest::SetUp();
-    if (!gVm) GTEST_SKIP() << "no JVM for the host calls: " << gUnavailable;
-    eng::setJavaVM(gVm);
+    JavaVM* vm = recordinghost::start(ZENDREL_MENU_HOST_CLASSPATH);
+    if (!vm) GTEST_SKIP() << "no JVM for the host calls: " << recordinghost::unavailable();
+    eng::setJavaVM(vm);
     AppDelegate::hostLayer = true;
     menuhost::setAnswers(0, "", "0");
 }

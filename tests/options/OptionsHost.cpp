@@ -1,51 +1,15 @@
-// One JVM for the whole test program, with the recording options host on its class path.
-#include <jni.h>
-
-#include <sstream>
-
+// The recording test host for the options screen's tests, in the JVM the first test that needs
+// it starts.
 #include "OptionsFixture.h"
-#include "engine/jni/JniSupport.h"
 #include "game/host/hostEntryPoints.h"
+#include "support/RecordingHost.h"
 
-namespace {
-
-JavaVM* gVm = nullptr;
-std::string gUnavailable = "the JVM was not started";
-
-// Only one JVM can be created per process: it lives for the whole program.
-class OptionsHostEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        eng::JavaVmOptions options;
-        options.options = {"-Djava.class.path=" ZENDREL_OPTIONS_HOST_CLASSPATH, "-Xrs"};
-        std::string error;
-        gVm = eng::createJavaVM(ZENDREL_JVM_LIB, options, error);
-        gUnavailable = gVm ? std::string() : error;
-    }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new OptionsHostEnvironment);
-
-template <class F>
-void withHost(F fn) {
-    JNIEnv* env = eng::envForThread();
-    if (!env) return;
-    jclass host = env->FindClass("com/qv/nw/FSAds");
-    if (!host) {
-        eng::clearPendingException(env);
-        ADD_FAILURE() << "the test host class is missing";
-        return;
-    }
-    fn(env, host);
-    env->DeleteLocalRef(host);
-}
-
-}  // namespace
+using recordinghost::withHost;
 
 namespace optionshost {
 
 const std::string& unavailable() {
-    return gUnavailable;
+    return recordinghost::unavailable();
 }
 
 void setVideo(bool available) {
@@ -56,17 +20,7 @@ void setVideo(bool available) {
 }
 
 std::vector<std::string> takeCalls() {
-    std::string all;
-    withHost([&](JNIEnv* env, jclass host) {
-        jmethodID take = env->GetStaticMethodID(host, "takeCalls", "()Ljava/lang/String;");
-        auto text = static_cast<jstring>(env->CallStaticObjectMethod(host, take));
-        all = eng::hostStringToUtf8(env, text);
-        if (text) env->DeleteLocalRef(text);
-    });
-    std::vector<std::string> calls;
-    std::istringstream in(all);
-    for (std::string line; std::getline(in, line);) calls.push_back(line);
-    return calls;
+    return recordinghost::takeCalls();
 }
 
 void answer(const std::string& entry, const std::string& text) {
@@ -92,8 +46,9 @@ void OptionsTest::SetUp() {
     savedShareHost = gameConfig::current().shareHost;
     gameConfig::current().shareHost = "127.0.0.1:8080";
     OptionsScene::bFirst = true;
-    if (!gVm) GTEST_SKIP() << "no JVM for the host calls: " << gUnavailable;
-    eng::setJavaVM(gVm);
+    JavaVM* vm = recordinghost::start(ZENDREL_OPTIONS_HOST_CLASSPATH);
+    if (!vm) GTEST_SKIP() << "no JVM for the host calls: " << recordinghost::unavailable();
+    eng::setJavaVM(vm);
     optionshost::setVideo(true);
 }
 
