@@ -1,5 +1,5 @@
 // Everything the main menu opens that lives in another part of the game. The menu calls only
-// these; each one that is not built yet logs one line and does nothing.
+// these, so the menu depends on no other screen directly.
 #pragma once
 
 class GraphicsBase;

@@ -345,7 +345,6 @@ void gameScene::achievementNotification(eng::Ref* object) {
 // ---- the other buttons and the back key -----------------------------------------------------
 
 void gameScene::leaderCallback(eng::Ref*) {
-    if (!tableOpeners::hasLeaderboardScreen()) return;
     gameSound::playEffect("menu");
     javaInvoke::showAds(0);
     tableOpeners::openLeaderboardScreen();
@@ -362,7 +361,6 @@ void gameScene::helpCallback(eng::Ref*) {
 }
 
 void gameScene::supportCallback(eng::Ref*) {
-    if (!tableOpeners::hasSupportScreen()) return;
     gameSound::playEffect("menu");
     javaInvoke::showAds(0);
     tableOpeners::openSupportScreen();
@@ -377,8 +375,6 @@ void gameScene::onKeyPressed(int key) {
 }
 
 void gameScene::keyBackClicked1() {
-    // The landscape table ends the run; the portrait one must have somewhere to go.
-    if (portrait && !tableOpeners::hasOptionsScreen()) return;
     if (scoreCallBack == this) scoreCallBack = nullptr;
     setKeypadEnabled(false);
     if (!portrait) eng::Director::shared().end();

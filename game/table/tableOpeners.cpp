@@ -60,16 +60,4 @@ void openOptionsScreen() {
                                          0.5f);
 }
 
-bool hasOptionsScreen() {
-    return true;
-}
-
-bool hasLeaderboardScreen() {
-    return true;
-}
-
-bool hasSupportScreen() {
-    return true;
-}
-
 }  // namespace tableOpeners

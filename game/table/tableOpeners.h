@@ -1,6 +1,6 @@
 // Everything the poker table opens that lives in another part of the game: dialogs over the
 // table, pushed screens, the screen it leaves to and the first rank request. The table calls
-// only these; each one that is not built yet logs one line and does nothing.
+// only these, so the table depends on no other screen directly.
 #pragma once
 
 #include <string>
@@ -28,11 +28,5 @@ void requestFirstRank();
 
 // Replaces the table with the options screen, sliding in from the left.
 void openOptionsScreen();
-
-// Whether the screen exists in this build. Until it does, the key or button that opens it
-// changes nothing at all: leaving and tearing down happen together, or not at all.
-bool hasOptionsScreen();
-bool hasLeaderboardScreen();
-bool hasSupportScreen();
 
 }  // namespace tableOpeners

@@ -6,7 +6,6 @@
 #include "game/achievements/AchievementLayer.h"
 #include "game/online/LeaderboardScene.h"
 #include "game/online/leaderboardWorker.h"
-#include "game/table/tableOpeners.h"
 
 namespace {
 
@@ -240,11 +239,9 @@ TEST_F(TableTest, TheBackKeyLeavesTheTableAndStopsListening) {
     for (bool portrait : {true, false}) {
         SCOPED_TRACE(portrait ? "portrait" : "landscape");
         gameScene& t = open(portrait);
-        // The portrait table leaves only to a screen that exists; the landscape one ends the run.
-        const bool leaves = !portrait || tableOpeners::hasOptionsScreen();
         EXPECT_EQ(eng::Director::shared().getTouchDispatcher().keyBack(), 1);
-        EXPECT_EQ(GraphicsBase::scoreCallBack == nullptr, leaves);
-        EXPECT_EQ(t.isKeypadEnabled(), !leaves);
+        EXPECT_EQ(GraphicsBase::scoreCallBack, nullptr);
+        EXPECT_FALSE(t.isKeypadEnabled());
         EXPECT_EQ(eng::Director::shared().isEnded(), !portrait);
         if (portrait) {
             // The options screen slides in from the left.
@@ -257,23 +254,12 @@ TEST_F(TableTest, TheBackKeyLeavesTheTableAndStopsListening) {
         }
         auto& centre = eng::NotificationCenter::shared();
         for (const char* name : {"rankupdate", "scoreupdate", "achievement"})
-            EXPECT_EQ(centre.isObserving(&t, name), !leaves) << name;
+            EXPECT_FALSE(centre.isObserving(&t, name)) << name;
         const std::string shown = t.rankLabel->getString();
         centre.post("rankupdate", eng::makeString("#1"));
-        EXPECT_EQ(t.rankLabel->getString(), leaves ? shown : "#1");
+        EXPECT_EQ(t.rankLabel->getString(), shown);
         eng::Director::shared().reset();
     }
-}
-
-// A back key with nowhere to go must not leave the table deaf: a royal flush still pays.
-TEST_F(TableTest, ATableThatCannotLeaveKeepsCountingAchievements) {
-    if (tableOpeners::hasOptionsScreen()) GTEST_SKIP() << "the portrait table leaves now";
-    gameScene& t = open(true);
-    eng::Director::shared().getTouchDispatcher().keyBack();
-    const double before = data().score;
-    keptHand(kRoyal);
-    EXPECT_GT(data().score, before + 50000);
-    EXPECT_EQ(GraphicsBase::scoreCallBack, &t);
 }
 
 TEST_F(TableTest, TheOtherButtonsOpenWhatTheyName) {

@@ -1,7 +1,6 @@
 // What the table asks of the host, seen by a recording host over a real JVM: the banner,
 // the full-screen advert every tenth counted hand, the rating prompt once, the share sheet.
 #include "TableHost.h"
-#include "game/table/tableOpeners.h"
 
 using Calls = std::vector<std::string>;
 
