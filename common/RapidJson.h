@@ -160,3 +160,66 @@ RAPIDJSON_NAMESPACE_END
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+#include <system_error>
+
+namespace rapidjsonfix {
+
+// Parses size bytes of text into doc with the reader's flags, reading every number exactly
+// (correctly rounded, as std::from_chars reads it). RapidJSON's own exact reading
+// (kParseFullPrecisionFlag) normalises a zero mantissa with clz(0), undefined behaviour, for a
+// number such as 0e148. Integers that fit 64 bits stay integers; a number too large for a
+// double is a parse error, as the library's own reading makes it.
+template <unsigned Flags>
+rapidjson::ParseResult parseExactNumbers(rapidjson::Document& doc, const char* text,
+                                         std::size_t size) {
+    struct Numbers {
+        rapidjson::Document& d;
+        bool Null() { return d.Null(); }
+        bool Bool(bool b) { return d.Bool(b); }
+        bool Int(int i) { return d.Int(i); }
+        bool Uint(unsigned u) { return d.Uint(u); }
+        bool Int64(std::int64_t i) { return d.Int64(i); }
+        bool Uint64(std::uint64_t u) { return d.Uint64(u); }
+        bool Double(double x) { return d.Double(x); }
+        bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+            const std::string_view v(s, n);
+            const char* end = s + n;
+            if (v.find_first_of(".eE") == std::string_view::npos) {
+                std::int64_t i = 0;
+                if (auto r = std::from_chars(s, end, i); r.ec == std::errc() && r.ptr == end)
+                    return d.Int64(i);
+                std::uint64_t u = 0;
+                if (auto r = std::from_chars(s, end, u); r.ec == std::errc() && r.ptr == end)
+                    return d.Uint64(u);
+            }
+            double x = 0;
+            auto r = std::from_chars(s, end, x);
+            return r.ec == std::errc() && r.ptr == end && d.Double(x);
+        }
+        bool String(const char* s, rapidjson::SizeType n, bool copy) {
+            return d.String(s, n, copy);
+        }
+        bool StartObject() { return d.StartObject(); }
+        bool Key(const char* s, rapidjson::SizeType n, bool copy) { return d.Key(s, n, copy); }
+        bool EndObject(rapidjson::SizeType members) { return d.EndObject(members); }
+        bool StartArray() { return d.StartArray(); }
+        bool EndArray(rapidjson::SizeType elements) { return d.EndArray(elements); }
+    };
+    rapidjson::ParseResult result;
+    auto generate = [&](rapidjson::Document& target) {
+        rapidjson::MemoryStream bytes(text, size);
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(bytes);
+        rapidjson::Reader reader;
+        Numbers numbers{target};
+        result = reader.Parse<Flags | rapidjson::kParseNumbersAsStringsFlag>(in, numbers);
+        return !result.IsError();
+    };
+    doc.Populate(generate);
+    return result;
+}
+
+}  // namespace rapidjsonfix

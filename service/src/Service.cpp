@@ -335,10 +335,13 @@ Reply Service::call(std::string_view path, std::string_view body, std::string_vi
     if (body.size() > 64 * 1024) return error(413, "the request body is larger than 64 KiB");
 
     rapidjson::Document doc;
-    // Iterative: deep nesting cannot exhaust the stack. UTF-8 is checked while parsing.
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
-              rapidjson::kParseFullPrecisionFlag>(body.data(), body.size());
-    if (doc.HasParseError()) return error(400, "the body is not JSON");
+    // Iterative: deep nesting cannot exhaust the stack. UTF-8 is checked while parsing, and
+    // numbers are read exactly (a score must keep every bit).
+    const rapidjson::ParseResult parsed =
+        rapidjsonfix::parseExactNumbers<rapidjson::kParseIterativeFlag |
+                                        rapidjson::kParseValidateEncodingFlag>(doc, body.data(),
+                                                                               body.size());
+    if (parsed.IsError()) return error(400, "the body is not JSON");
     if (!doc.IsObject()) return error(400, "the body is not a JSON object");
 
     Context ctx;

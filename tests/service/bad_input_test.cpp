@@ -73,6 +73,9 @@ TEST_F(BadInput, EveryRefusalIsAJsonErrorAndWritesNothing) {
         {"plain text where a cipher text belongs", account, acc("ann", good, good), 400},
         {"not Base64", account, acc("***", good, good), 400},
         {"game code with odd characters", "/Score.svc/Rest/devid", R"({"game":"zn'drl"})", 400},
+        // A zero with a huge exponent once reached undefined behaviour in the number reader.
+        {"a zero with a huge exponent where a text belongs", "/Score.svc/Rest/devid",
+         R"({"game":0e148})", 400},
         {"record that is not Base64", "/Score.svc/Rest/backup",
          R"({"game":"zndrl","did":"d","name":"n","city":"c","cont":"k","data":"<b>","scr":1})",
          400},
