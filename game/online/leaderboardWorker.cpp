@@ -38,7 +38,7 @@ void requestRank() {
     worker().getMyLeaderboardRank();
 }
 
-void resetForTests() {
+void end() {
     held().reset();
 }
 

@@ -16,7 +16,8 @@ void startAndRequestDeviceKey();
 // Asks for the player's rank; the answer reaches the table as "rankupdate".
 void requestRank();
 
-// Test-only: drops the worker.
-void resetForTests();
+// Ends the worker, with its observers and the replies it waits for; the next use creates a new
+// one (a fresh run, or a new session of the game in one process).
+void end();
 
 }  // namespace leaderboardWorker

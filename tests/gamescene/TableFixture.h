@@ -27,13 +27,13 @@ class TableTest : public CoreTest {
         d.reset();
         d.setDesignResolutionSize(800, 1280, eng::ResolutionPolicy::ExactFit);
         eng::FileUtils::shared().setSearchPaths({"ads1", "gfx", "fonts"});
-        leaderboardWorker::resetForTests();
+        leaderboardWorker::end();
     }
     void TearDown() override {
         eng::Director::shared().reset();
         table = nullptr;
         scene.reset();
-        leaderboardWorker::resetForTests();
+        leaderboardWorker::end();
         eng::FileUtils::shared().setSearchPaths({});
         eng::queuedRandom()->clear();
         CoreTest::TearDown();

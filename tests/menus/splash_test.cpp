@@ -33,7 +33,7 @@ class SplashTest : public MenuHostTest {
 
 TEST_F(SplashTest, LoadingAnimationVolumesAndEffectDictionary) {
     gameSound::dict = nullptr;
-    leaderboardWorker::resetForTests();
+    leaderboardWorker::end();
     SplashScene& s = open(false, "");
     EXPECT_EQ(s.loadingSprite->picture(), "loading1.png");
     seconds(0.35);
@@ -46,7 +46,7 @@ TEST_F(SplashTest, LoadingAnimationVolumesAndEffectDictionary) {
     // The device-id step ran: the worker waits for the service's answer.
     EXPECT_TRUE(eng::NotificationCenter::shared().isObserving(
         static_cast<GraphicsBase*>(&leaderboardWorker::worker()), "httpresponse"));
-    leaderboardWorker::resetForTests();
+    leaderboardWorker::end();
 }
 
 TEST_F(SplashTest, AppOpenAdvertsOffGoToTheMenuAfterOneTickWithoutAskingTheHost) {

@@ -23,11 +23,11 @@ class OnlineTest : public CoreTest {
         d.reset();
         d.setDesignResolutionSize(800, 1280, eng::ResolutionPolicy::ExactFit);
         eng::FileUtils::shared().setSearchPaths({"ads1", "gfx", "fonts"});
-        leaderboardWorker::resetForTests();
+        leaderboardWorker::end();
     }
     void TearDown() override {
         eng::Director::shared().reset();
-        leaderboardWorker::resetForTests();
+        leaderboardWorker::end();
         eng::FileUtils::shared().setSearchPaths({});
         CoreTest::TearDown();
     }
