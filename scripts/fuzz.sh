@@ -40,6 +40,8 @@ export ZENDREL_RES_DIR="$build/res"
 run_one() {
     local t="$1" dir="$out/$1"
     mkdir -p "$dir/corpus" "$dir/crashes"
+    # A finding of an earlier run is kept, but this run is judged on its own.
+    touch "$dir/started"
     # New inputs go into the first folder; the committed seeds stay as they are.
     "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
         -artifact_prefix="$dir/crashes/" "$dir/corpus" "$root/fuzz/corpus/$t" >"$dir/log" 2>&1
@@ -60,7 +62,7 @@ for t in "${targets[@]}"; do
     rc=0
     wait "${pids[$t]}" || rc=$?
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$t/log" | tail -1)"
-    crashes=$(find "$out/$t/crashes" -type f | wc -l)
+    crashes=$(find "$out/$t/crashes" -type f -newer "$out/$t/started" | wc -l)
     if [ "$rc" -ne 0 ] || [ "$crashes" -ne 0 ]; then
         failed=1
         echo "fuzz: $t FAULT (exit $rc, ${runs:-?} runs); inputs in $out/$t/crashes/, log $out/$t/log"
