@@ -2,6 +2,7 @@
 // and several processes sharing one PostgreSQL database.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +30,7 @@ struct Child {
         if (pipe(out) != 0) return;
         pid = fork();
         if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test that dies takes its service along
             dup2(out[1], 1);
             close(out[0]);
             int devnull = open("/dev/null", O_WRONLY);
