@@ -140,6 +140,10 @@ void HttpServer::stop() {
     server_->stop();
 }
 
+bool HttpServer::running() const {
+    return server_->is_running();
+}
+
 void HttpServer::logLine(const std::string& path, int status, double ms) {
     if (!log_) return;
     auto now = std::chrono::system_clock::now();

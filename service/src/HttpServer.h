@@ -26,8 +26,11 @@ class HttpServer {
     int bind(const std::string& host, int port);
     // Serves until stop(); returns false when the socket failed.
     bool run();
-    // Safe from any thread; run() returns soon after.
+    // Safe from any thread; run() returns soon after. Before run() has started listening it
+    // does nothing: see running().
     void stop();
+    // Whether run() is listening (and stop() would end it).
+    bool running() const;
 
   private:
     void logLine(const std::string& path, int status, double ms);

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -204,14 +206,20 @@ int runProgram(const std::vector<std::string>& args) {
         service.setBaseUrl(opts->baseUrl.empty()
                                ? "http://" + opts->listenHost + ":" + std::to_string(port)
                                : opts->baseUrl);
+        std::atomic<bool> ended{false};
         std::thread waiter([&] {
             int sig = 0;
             sigwait(&sigs, &sig);
-            http.stop();
+            // A signal can come before run() has started listening, when stop() would do
+            // nothing: wait until it listens (or has ended on its own), then stop it once.
+            while (!ended && !http.running())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!ended) http.stop();
         });
         std::printf("listening on %s:%d\n", opts->listenHost.c_str(), port);
         std::fflush(stdout);
         bool ok = http.run();
+        ended = true;
         if (waiter.joinable()) {
             // run() may end on its own (a socket error): wake the waiter so it can end.
             if (!ok) pthread_kill(waiter.native_handle(), SIGTERM);
