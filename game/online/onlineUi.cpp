@@ -50,19 +50,19 @@ eng::Label* captionOf(eng::MenuItemImage* button) {
     return button ? dynamic_cast<eng::Label*>(button->getChildByTag(kCaptionTag)) : nullptr;
 }
 
-eng::RefPtr<eng::EditBox> addEditBox(GraphicsBase& screen, const EditBoxSpec& spec,
+eng::RefPtr<eng::EditBox> addEditBox(GraphicsBase& screen, const EditBoxLayout& layout,
                                      eng::EditBoxDelegate* delegate, eng::Node* target) {
-    auto box = eng::EditBox::create({spec.width, spec.height}, spec.picture);
-    box->setFont(GraphicsBase::fontName, spec.fontSize);
+    auto box = eng::EditBox::create({layout.width, layout.height}, layout.picture);
+    box->setFont(GraphicsBase::fontName, layout.fontSize);
     box->setFontColor(eng::Color3B::black());
     box->setPlaceholderFontColor(eng::Color3B::black());
-    box->setPlaceHolder(spec.placeholder);
-    box->setMaxLength(spec.maxLength);
+    box->setPlaceHolder(layout.placeholder);
+    box->setMaxLength(layout.maxLength);
     box->setReturnType(eng::KeyboardReturnType::Done);
-    box->setInputFlag(spec.password ? eng::EditBoxInputFlag::Password
-                                    : eng::EditBoxInputFlag::InitialCapsSentence);
+    box->setInputFlag(layout.password ? eng::EditBoxInputFlag::Password
+                                      : eng::EditBoxInputFlag::InitialCapsSentence);
     box->setDelegate(delegate);
-    box->setPosition(screen.cornerToEngine(spec.x, spec.y, spec.width, spec.height));
+    box->setPosition(screen.cornerToEngine(layout.x, layout.y, layout.width, layout.height));
     put(screen, box, target);
     return box;
 }

@@ -38,7 +38,7 @@ eng::RefPtr<eng::MenuItemImage> addCaptionButton(GraphicsBase& screen, float x, 
 // The caption label of a button made above.
 eng::Label* captionOf(eng::MenuItemImage* button);
 
-struct EditBoxSpec {
+struct EditBoxLayout {
     float x = 0, y = 0, width = 375, height = 55;
     std::string picture;
     std::string placeholder;
@@ -49,7 +49,7 @@ struct EditBoxSpec {
 
 // A black edit box, return key "done", first letters of sentences capitalised (passwords
 // masked instead), added above the screen's children.
-eng::RefPtr<eng::EditBox> addEditBox(GraphicsBase& screen, const EditBoxSpec& spec,
+eng::RefPtr<eng::EditBox> addEditBox(GraphicsBase& screen, const EditBoxLayout& layout,
                                      eng::EditBoxDelegate* delegate, eng::Node* target = nullptr);
 
 // A nine-slice picture of the given size placed by its top-left corner.

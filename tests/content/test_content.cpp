@@ -237,14 +237,15 @@ TEST_F(ContentPack, EffectsAreShortAudiblePcmWaves) {
         if (!endsWith(e.name, ".wav")) continue;
         ++effects;
         SCOPED_TRACE(e.name);
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec audio{};
         Uint8* samples = nullptr;
         Uint32 length = 0;
-        ASSERT_NE(SDL_LoadWAV(e.path.c_str(), &spec, &samples, &length), nullptr) << SDL_GetError();
+        ASSERT_NE(SDL_LoadWAV(e.path.c_str(), &audio, &samples, &length), nullptr)
+            << SDL_GetError();
         SDL_FreeWAV(samples);
-        ASSERT_EQ(spec.format, AUDIO_S16LSB) << "not 16-bit PCM";
-        const int channels = spec.channels;
-        const int rate = spec.freq;
+        ASSERT_EQ(audio.format, AUDIO_S16LSB) << "not 16-bit PCM";
+        const int channels = audio.channels;
+        const int rate = audio.freq;
         ASSERT_TRUE(channels == 1 || channels == 2);
         ASSERT_TRUE(rate >= 22050 && rate <= 48000) << rate;
 
@@ -399,7 +400,8 @@ TEST_F(ContentPack, EveryCardPictureIsDistinct) {
     std::vector<std::string> names;
     for (int n = 1; n <= 9; ++n) names.push_back(eng::format("cardback%d.png", n));
     for (int suit = 1; suit <= 4; ++suit)
-        for (int rank = 2; rank <= 14; ++rank) names.push_back(eng::format("c%d%d.png", suit, rank));
+        for (int rank = 2; rank <= 14; ++rank)
+            names.push_back(eng::format("c%d%d.png", suit, rank));
     for (const auto& name : names) {
         const std::vector<uint8_t> rgba = loadNamed(name).rgba;
         auto [it, fresh] = seen.emplace(std::string(rgba.begin(), rgba.end()), name);
