@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CoreFixture.h"
+#include "core/ScreenFixture.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Notification.h"
@@ -18,15 +18,11 @@ struct TestScreen : GraphicsBase {
     TestScreen() { initBase(); }
 };
 
-class AchievementTest : public CoreTest {
+class AchievementTest : public ScreenTest {
   protected:
     void SetUp() override {
-        CoreTest::SetUp();
+        ScreenTest::SetUp();
         auto& d = eng::Director::shared();
-        d.reset();
-        d.setFrameSize({800, 1280});
-        d.setDesignResolutionSize(800, 1280, eng::ResolutionPolicy::ExactFit);
-        eng::FileUtils::shared().setSearchPaths({"ads1", "gfx", "fonts"});
         scene = eng::Scene::create();
         screen = eng::make<TestScreen>();
         scene->addChild(screen);
@@ -37,14 +33,8 @@ class AchievementTest : public CoreTest {
         eng::Director::shared().reset();
         screen.reset();
         scene.reset();
-        eng::FileUtils::shared().setSearchPaths({});
-        CoreTest::TearDown();
+        ScreenTest::TearDown();
     }
-
-    static void frames(int n) { testing_support::stepFrames(n); }
-    static void seconds(double s) { testing_support::stepSeconds(s); }
-
-    static void tap(eng::Node* node) { testing_support::tapNode(node); }
 
     static void store(int id, const std::string& text) {
         gameData::getData()->setTargetString(text, id);

@@ -10,36 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "core/CoreFixture.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Random.h"
-#include "game/online/leaderboardWorker.h"
+#include "core/ScreenFixture.h"
 #include "game/table/gameScene.h"
-#include "support/Stepping.h"
 #include "table/tableTestSupport.h"
 
-class TableTest : public CoreTest {
+class TableTest : public ScreenTest {
   protected:
-    void SetUp() override {
-        CoreTest::SetUp();
-        auto& d = eng::Director::shared();
-        d.reset();
-        d.setDesignResolutionSize(800, 1280, eng::ResolutionPolicy::ExactFit);
-        eng::FileUtils::shared().setSearchPaths({"ads1", "gfx", "fonts"});
-        leaderboardWorker::end();
-    }
     void TearDown() override {
         eng::Director::shared().reset();
         table = nullptr;
         scene.reset();
-        leaderboardWorker::end();
-        eng::FileUtils::shared().setSearchPaths({});
-        eng::queuedRandom()->clear();
-        CoreTest::TearDown();
+        ScreenTest::TearDown();
     }
-
-    static gameData& data() { return *gameData::getData(); }
 
     // Opens the table as the game does: theme 0 portrait, any other landscape.
     gameScene& open(bool portrait = true) {
@@ -50,11 +32,6 @@ class TableTest : public CoreTest {
         frames(6);  // the cards settle at rest
         return *table;
     }
-
-    static void frames(int n) { testing_support::stepFrames(n); }
-    static void seconds(double s) { testing_support::stepSeconds(s); }
-
-    static void tap(eng::Node* node) { testing_support::tapNode(node); }
 
     // The next picks of the deal or the draw, as cards ("As Td 6h").
     static void feed(const std::string& cards) {

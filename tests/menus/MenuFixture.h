@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CoreFixture.h"
+#include "core/ScreenFixture.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Notification.h"
@@ -18,30 +18,20 @@
 #include "game/promo/GamesLayer.h"
 #include "support/Stepping.h"
 
-class MenuTest : public CoreTest {
+class MenuTest : public ScreenTest {
   protected:
     void SetUp() override {
-        CoreTest::SetUp();
-        auto& d = eng::Director::shared();
-        d.reset();
-        d.setFrameSize({800, 1280});
-        d.setDesignResolutionSize(800, 1280, eng::ResolutionPolicy::ExactFit);
-        eng::FileUtils::shared().setSearchPaths({"ads1", "gfx", "fonts"});
-        eng::queuedRandom()->clear();
+        ScreenTest::SetUp();
         GamesLayer::bExitAd = false;
         gameData::bAdSupported = true;
         AppDelegate::hostLayer = false;
     }
     void TearDown() override {
-        eng::Director::shared().reset();
-        eng::FileUtils::shared().setSearchPaths({});
-        eng::queuedRandom()->clear();
         gameData::bAdSupported = true;
         AppDelegate::hostLayer = true;
-        CoreTest::TearDown();
+        ScreenTest::TearDown();
     }
 
-    static gameData& data() { return *gameData::getData(); }
     static eng::Director& director() { return eng::Director::shared(); }
 
     // The screen of the running scene, as the given type; nullptr when it is another.
@@ -62,9 +52,6 @@ class MenuTest : public CoreTest {
         frames(1);
     }
 
-    static void frames(int n) { testing_support::stepFrames(n); }
-    static void seconds(double s) { testing_support::stepSeconds(s); }
-    static void tap(eng::Node* node) { testing_support::tapNode(node); }
     static void back() {
         director().getTouchDispatcher().keyBack();
         frames(1);

@@ -7,34 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/CoreFixture.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
+#include "core/ScreenFixture.h"
 #include "engine/Notification.h"
 #include "game/online/JSONX.h"
-#include "game/online/leaderboardWorker.h"
-#include "support/Stepping.h"
 
-class OnlineTest : public CoreTest {
+class OnlineTest : public ScreenTest {
   protected:
-    void SetUp() override {
-        CoreTest::SetUp();
-        auto& d = eng::Director::shared();
-        d.reset();
-        d.setDesignResolutionSize(800, 1280, eng::ResolutionPolicy::ExactFit);
-        eng::FileUtils::shared().setSearchPaths({"ads1", "gfx", "fonts"});
-        leaderboardWorker::end();
-    }
-    void TearDown() override {
-        eng::Director::shared().reset();
-        leaderboardWorker::end();
-        eng::FileUtils::shared().setSearchPaths({});
-        CoreTest::TearDown();
-    }
-
-    static gameData& data() { return *gameData::getData(); }
-    static void frames(int n) { testing_support::stepFrames(n); }
-
     // Posts "httpresponse" with the envelope of this reply body.
     static void reply(const std::string& command, const std::string& body) {
         JSONX envelope;
