@@ -47,15 +47,17 @@ struct World {
             out += tail;
             return out;
         };
-        service->call(
-            "/users.svc/Rest/account1",
-            body({{"name", "Fuzz"}, {"email", "f@example.org"}, {"uid", "fuzz"}, {"pass", "pw"}},
-                 ",\"type\":1}"),
-            "");
-        std::string reply =
-            service
-                ->call("/users.svc/Rest/valid1", body({{"uid", "fuzz"}, {"pass", "pw"}}, "}"), "")
-                .body;
+        service->call("/users.svc/Rest/account1",
+                      body({{"name", "Fuzz"},
+                            {"email", "f@example.org"},
+                            {"uid", "fuzz"},
+                            {"pass", "Tulip4pw"}},
+                           ",\"type\":1}"),
+                      "");
+        std::string reply = service
+                                ->call("/users.svc/Rest/valid1",
+                                       body({{"uid", "fuzz"}, {"pass", "Tulip4pw"}}, "}"), "")
+                                .body;
         size_t at = reply.find("\"token\":\"");
         if (at != std::string::npos) token = reply.substr(at + 9, 64);
     }

@@ -15,7 +15,8 @@ for ((i = 0; i < ${#args[@]}; i++)); do
   if [ "${args[$i]}" = "--data" ] && [ $((i + 1)) -lt ${#args[@]} ]; then DATA="${args[$((i + 1))]}"; fi
 done
 SERVICE_DIR="$DATA/service"
-mkdir -p "$SERVICE_DIR"
+# Names, e-mails and password hashes: readable by the user only.
+mkdir -p -m 0700 "$SERVICE_DIR" && chmod 0700 "$SERVICE_DIR"
 
 ready="$(mktemp)"
 build/zendrel-service --data "$SERVICE_DIR" --listen 127.0.0.1:0 >"$ready" 2>>"$SERVICE_DIR/service.log" &

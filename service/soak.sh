@@ -18,6 +18,9 @@ while [ $# -gt 0 ]; do
   esac
 done
 FAST=(--pwhash-ops 1 --pwhash-mem 8192)
+# Every simulated player comes from 127.0.0.1: the per-address limits on new devices and
+# backups would refuse most of them.
+FAST+=(--devkeys-per-hour 0 --backups-per-minute 0)
 
 echo "soak: sqlite, one service, $PLAYERS players, $SECS s"
 PORTS=()

@@ -143,7 +143,7 @@ int bench(const Args& a, const svc::FieldCipher& cipher) {
     for (int i = 0; i < a.clients; ++i) {
         players.push_back(std::make_unique<Player>(a.ports[i % a.ports.size()], cipher, lat[i]));
         std::string u = "b" + run + std::to_string(i);
-        if (!players[i]->signup(u, "pw") || !players[i]->login(u, "pw")) {
+        if (!players[i]->signup(u, "Tulip4pw") || !players[i]->login(u, "Tulip4pw")) {
             std::fprintf(stderr, "load: cannot set up account %s\n", u.c_str());
             return 1;
         }
@@ -156,7 +156,7 @@ int bench(const Args& a, const svc::FieldCipher& cipher) {
         threads.emplace_back([&, i] {
             Player& p = *players[i];
             std::string u = "b" + run + std::to_string(i);
-            std::string loginBody = "{\"uid\":" + p.enc(u) + ",\"pass\":" + p.enc("pw") + "}";
+            std::string loginBody = "{\"uid\":" + p.enc(u) + ",\"pass\":" + p.enc("Tulip4pw") + "}";
             std::string profileBody = "{\"pid\":\"" + p.pid + "\"}";
             while (Clock::now() < end) {
                 rapidjson::Document d;
@@ -198,7 +198,7 @@ int soak(const Args& a, const svc::FieldCipher& cipher) {
             std::mt19937 rng(static_cast<unsigned>(i * 7919 + 1));
             std::string u = "s" + run + std::to_string(i);
             rapidjson::Document d;
-            if (!p.signup(u, "pw") || !p.login(u, "pw") ||
+            if (!p.signup(u, "Tulip4pw") || !p.login(u, "Tulip4pw") ||
                 !p.call("/Score.svc/Rest/devid", R"({"game":"zndrl"})", d)) {
                 ++stats.errors;
                 return;

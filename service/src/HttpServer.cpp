@@ -62,6 +62,7 @@ void widenBacklog(int port) {
 
 void send(httplib::Response& res, const Reply& r) {
     res.status = r.status;
+    if (r.retryAfter > 0) res.set_header("Retry-After", std::to_string(r.retryAfter));
     res.set_content(r.body, r.contentType.c_str());
 }
 }  // namespace
@@ -83,14 +84,15 @@ HttpServer::HttpServer(Service& service, int threads, std::FILE* log)
         return httplib::Server::HandlerResponse::Unhandled;
     });
     s.Get("/reset", [this](const httplib::Request& req, httplib::Response& res) {
-        send(res, service_.resetPage(req.get_param_value("token")));
+        send(res, service_.resetPage(req.get_param_value("token"), req.remote_addr));
     });
     s.Post("/reset", [this](const httplib::Request& req, httplib::Response& res) {
-        send(res,
-             service_.resetSubmit(req.get_param_value("token"), req.get_param_value("password")));
+        send(res, service_.resetSubmit(req.get_param_value("token"),
+                                       req.get_param_value("password"), req.remote_addr));
     });
     s.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
-        send(res, service_.call(req.path, req.body, req.get_header_value("Authorization")));
+        send(res, service_.call(req.path, req.body, req.get_header_value("Authorization"),
+                                req.remote_addr));
     });
     auto other = [this](const httplib::Request& req, httplib::Response& res) {
         send(res, Service::error(service_.knows(req.path) ? 405 : 404,

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -64,12 +65,37 @@ void writePrivate(const fs::path& path, const std::string& text, bool replace) {
     }
 }
 
+// The options that take a whole number, with their range and their field.
+struct IntOption {
+    const char* name;
+    int min, max;
+    int Options::*field;
+};
+constexpr IntOption kIntOptions[] = {
+    {"--threads", 1, 1024, &Options::threads},
+    {"--connections", 1, 1024, &Options::connections},
+    {"--login-tries", 1, 1000000, &Options::loginTries},
+    {"--login-tries-account", 1, 1000000, &Options::loginTriesAccount},
+    {"--login-tries-address", 1, 1000000, &Options::loginTriesAddress},
+    {"--login-delay-max", 1, 86400, &Options::loginDelayMax},
+    {"--reset-interval", 0, 86400, &Options::resetInterval},
+    {"--resets-per-hour", 0, 1000000, &Options::resetsPerHour},
+    {"--devkeys-per-hour", 0, 1000000, &Options::devkeysPerHour},
+    {"--backups-per-minute", 0, 1000000, &Options::backupsPerMinute},
+};
+// The options that take any other value.
+constexpr const char* kOtherOptions[] = {"--data",     "--listen",     "--postgres",  "--outbox",
+                                         "--base-url", "--pwhash-ops", "--pwhash-mem"};
+
 }  // namespace
 
 std::string usage() {
     return "usage: zendrel-service --data DIR [--listen ADDR:PORT] [--postgres URL]\n"
            "         [--outbox DIR] [--base-url URL] [--threads N] [--connections N]\n"
-           "         [--pwhash-ops N] [--pwhash-mem BYTES]\n";
+           "         [--pwhash-ops N] [--pwhash-mem BYTES]\n"
+           "         [--login-tries N] [--login-tries-account N] [--login-tries-address N]\n"
+           "         [--login-delay-max SECONDS] [--reset-interval SECONDS]\n"
+           "         [--resets-per-hour N] [--devkeys-per-hour N] [--backups-per-minute N]\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -91,10 +117,23 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         };
         std::optional<std::string> v;
         if (a == "--help" || a == "-h") return error = "", std::nullopt;
-        if (a != "--data" && a != "--listen" && a != "--postgres" && a != "--outbox" &&
-            a != "--base-url" && a != "--threads" && a != "--pwhash-ops" && a != "--pwhash-mem")
+        const IntOption* number = nullptr;
+        for (const IntOption& io : kIntOptions)
+            if (a == io.name) number = &io;
+        if (!number && std::find(std::begin(kOtherOptions), std::end(kOtherOptions), a) ==
+                           std::end(kOtherOptions))
             return error = "unknown option " + a, std::nullopt;
         if (!(v = value())) return error = a + " needs a value", std::nullopt;
+        unsigned long long n = 0;
+        if (number) {
+            if (!toNumber(*v, n) || n < static_cast<unsigned long long>(number->min) ||
+                n > static_cast<unsigned long long>(number->max))
+                return error = a + " takes " + std::to_string(number->min) + " to " +
+                               std::to_string(number->max),
+                       std::nullopt;
+            o.*(number->field) = static_cast<int>(n);
+            continue;
+        }
         if (a == "--data") o.dataDir = *v;
         if (a == "--postgres") o.postgresUrl = *v;
         if (a == "--outbox") o.outboxDir = *v;
@@ -109,17 +148,6 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return error = "--listen takes ADDR:PORT", std::nullopt;
             o.listenHost = v->substr(0, colon);
             o.listenPort = static_cast<int>(port);
-        }
-        unsigned long long n = 0;
-        if (a == "--threads") {
-            if (!toNumber(*v, n) || n < 1 || n > 1024)
-                return error = "--threads takes 1 to 1024", std::nullopt;
-            o.threads = static_cast<int>(n);
-        }
-        if (a == "--connections") {
-            if (!toNumber(*v, n) || n < 1 || n > 1024)
-                return error = "--connections takes 1 to 1024", std::nullopt;
-            o.connections = static_cast<int>(n);
         }
         if (a == "--pwhash-ops") {
             if (!toNumber(*v, n)) return error = "--pwhash-ops takes a number", std::nullopt;
@@ -141,6 +169,23 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
 std::unique_ptr<Store> openStore(const Options& o) {
     if (!o.postgresUrl.empty()) return openPostgresStore(o.postgresUrl);
     return openSqliteStore((fs::path(o.dataDir) / "service.db").string());
+}
+
+void makePrivate(const Options& o) {
+    auto tighten = [](const fs::path& dir) {
+        fs::create_directories(dir);
+        fs::permissions(dir, fs::perms::owner_all);
+        for (auto it = fs::recursive_directory_iterator(dir);
+             it != fs::recursive_directory_iterator(); ++it) {
+            fs::file_status st = it->symlink_status();
+            if (fs::is_directory(st))
+                fs::permissions(it->path(), fs::perms::owner_all);
+            else if (fs::is_regular_file(st))
+                fs::permissions(it->path(), fs::perms::owner_read | fs::perms::owner_write);
+        }
+    };
+    tighten(o.dataDir);
+    tighten(o.outboxDir);
 }
 
 KeyPair loadKeys(Store& store, const std::string& dataDir) {
@@ -186,8 +231,13 @@ int runProgram(const std::vector<std::string>& args) {
     sigaddset(&sigs, SIGINT);
     pthread_sigmask(SIG_BLOCK, &sigs, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit refuses the write (EFBIG, answered like a full disk) instead of
+    // ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // Whatever the service makes from now on is the user's alone.
+    ::umask(077);
     try {
-        fs::create_directories(opts->dataDir);
+        makePrivate(*opts);
         auto store = openStore(*opts);
         store->setMaxConnections(opts->connections);
         KeyPair keys = loadKeys(*store, opts->dataDir);
@@ -195,6 +245,14 @@ int runProgram(const std::vector<std::string>& args) {
         config.opsLimit = opts->opsLimit;
         config.memLimit = opts->memLimit;
         config.outboxDir = opts->outboxDir;
+        config.loginTriesPair = opts->loginTries;
+        config.loginTriesAccount = opts->loginTriesAccount;
+        config.loginTriesAddress = opts->loginTriesAddress;
+        config.loginDelayMax = opts->loginDelayMax;
+        config.resetInterval = opts->resetInterval;
+        config.resetsPerHour = opts->resetsPerHour;
+        config.devkeysPerHour = opts->devkeysPerHour;
+        config.backupsPerMinute = opts->backupsPerMinute;
         Service service(*store, keys, config);
         HttpServer http(service, opts->threads, stderr);
         int port = http.bind(opts->listenHost, opts->listenPort);

@@ -23,6 +23,16 @@ struct Options {
     int connections = 32;     // database connections the process opens at most
     unsigned long long opsLimit = 2;
     size_t memLimit = 64ull * 1024 * 1024;
+    // The throttles (see Config): the tries each login counter lets go by, the longest wait,
+    // and the rate limits (0: none).
+    int loginTries = 5;
+    int loginTriesAccount = 20;
+    int loginTriesAddress = 50;
+    int loginDelayMax = 300;
+    int resetInterval = 600;
+    int resetsPerHour = 10;
+    int devkeysPerHour = 60;
+    int backupsPerMinute = 60;
 };
 
 // Reads the command line (and ZENDREL_PWHASH_OPSLIMIT / ZENDREL_PWHASH_MEMLIMIT); no value
@@ -32,6 +42,10 @@ std::string usage();
 
 // Opens the store the options name.
 std::unique_ptr<Store> openStore(const Options& o);
+
+// Makes the data folder (and the outbox) the user's alone: folders 0700, files 0600,
+// tightening what exists already. Symbolic links are left as they are.
+void makePrivate(const Options& o);
 
 // The field cipher's key pair, made on first start: with SQLite kept in dataDir/fieldkeys.conf
 // (mode 0600); with PostgreSQL kept in the database, so every process shares it, and written

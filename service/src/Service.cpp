@@ -2,18 +2,23 @@
 // the password reset pages.
 #include "Service.h"
 
+#include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include "common/RapidJson.h"
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <span>
 #include <thread>
 
@@ -46,6 +51,10 @@ constexpr int kUid = 10, kPass = 10, kName = 20, kEmail = 64, kCity = 16, kCont 
 constexpr int kGame = 32, kPid = 20, kDid = 64, kReport = 16, kRecord = 8192, kMessage = 500,
               kKey = 64;
 constexpr size_t kCipherTextMax = 1024;  // an enciphered member's own text, before deciphering
+// The fewest characters of a new password (older, shorter ones still log in).
+constexpr int kPassMin = 8;
+constexpr char kShortPassword[] = "a new password needs at least 8 characters";
+constexpr char kLogInAgain[] = "log in again to change the password or the e-mail address";
 
 constexpr Member kLogin[] = {{"uid", Type::Enc, kUid}, {"pass", Type::Enc, kPass}};
 constexpr Member kPwdReset[] = {{"email", Type::Enc, kEmail}};
@@ -220,7 +229,8 @@ Reply page(int status, std::string_view title, std::string_view bodyHtml) {
 }
 
 bool validPassword(std::string_view p) {
-    if (p.empty() || utf8Chars(p) > static_cast<size_t>(kPass)) return false;
+    size_t n = utf8Chars(p);
+    if (n < static_cast<size_t>(kPassMin) || n > static_cast<size_t>(kPass)) return false;
     return std::none_of(p.begin(), p.end(), [](char c) {
         auto u = static_cast<unsigned char>(c);
         return u < 0x20 || u == 0x7f;
@@ -269,6 +279,7 @@ struct Service::Args {
 struct Service::Context {
     Args args;
     std::string_view authorization;
+    std::string_view client;
 };
 
 struct Service::Call {
@@ -293,6 +304,16 @@ const Service::Call Service::kCalls[] = {
     {"/Message.svc/Rest/messages", "messages", kMessages, &Service::messages},
     {"/Message.svc/Rest/message", "messagepost", kMessagePost, &Service::messagepost},
     {"/users.svc/Rest/bonus", "referralbonus", kReferral, &Service::referralbonus},
+    {"/users.svc/Rest/logout1", "logout", {}, &Service::logout},
+};
+
+// The reset mails waiting for the mailer thread.
+struct Service::Mailer {
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    std::deque<std::string> queue;  // e-mail addresses as typed
+    bool busy = false, stopping = false;
+    std::thread thread;
 };
 
 Service::Service(Store& store, const KeyPair& keys, Config config)
@@ -307,6 +328,17 @@ Service::Service(Store& store, const KeyPair& keys, Config config)
     unsigned slots = std::max(2u, std::thread::hardware_concurrency() / 2);
     hashing_ = std::make_unique<std::counting_semaphore<>>(slots);
     dummyHash_ = hashPassword(hexEncode(randomBytes(8)));
+    mail_ = std::make_unique<Mailer>();
+    mail_->thread = std::thread([this] { mailer(); });
+}
+
+Service::~Service() {
+    {
+        std::lock_guard lock(mail_->mutex);
+        mail_->stopping = true;
+    }
+    mail_->wake.notify_all();
+    mail_->thread.join();
 }
 
 Reply Service::error(int status, std::string_view reason) {
@@ -326,7 +358,8 @@ bool Service::knows(std::string_view path) const {
                        [&](const Call& c) { return path == c.path; });
 }
 
-Reply Service::call(std::string_view path, std::string_view body, std::string_view authorization) {
+Reply Service::call(std::string_view path, std::string_view body, std::string_view authorization,
+                    std::string_view client) {
     const Call* call = nullptr;
     for (const Call& c : kCalls)
         if (path == c.path) call = &c;
@@ -346,6 +379,7 @@ Reply Service::call(std::string_view path, std::string_view body, std::string_vi
 
     Context ctx;
     ctx.authorization = authorization;
+    ctx.client = client;
     Args& a = ctx.args;
     a.members = call->members;
     a.texts.resize(a.members.size());
@@ -405,6 +439,7 @@ std::string Service::hashPassword(std::string_view password) {
     int rc = crypto_pwhash_str(out, password.data(), password.size(), config_.opsLimit,
                                config_.memLimit);
     hashing_->release();
+    ++hashes_;
     if (rc != 0) throw StoreError("password hashing ran out of memory", true);
     return out;
 }
@@ -413,20 +448,23 @@ bool Service::verifyPassword(const std::string& hash, std::string_view password)
     hashing_->acquire();
     int rc = crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size());
     hashing_->release();
+    ++hashes_;
     return rc == 0;
 }
 
-int64_t Service::tokenOwner(std::string_view authorization) {
+Service::Session Service::session(std::string_view authorization) {
     constexpr std::string_view kBearer = "Bearer ";
-    if (!authorization.starts_with(kBearer)) return 0;
+    if (!authorization.starts_with(kBearer)) return {};
     std::string_view token = authorization.substr(kBearer.size());
     if (token.size() != 64 || !std::all_of(token.begin(), token.end(), [](char c) {
             return std::isxdigit(static_cast<unsigned char>(c));
         }))
-        return 0;
+        return {};
+    std::string hash = sha256Hex(token);
     Rows r = store_.acquire()->query(
-        "SELECT pid FROM sessions WHERE token_hash = ? AND expires > ?", {sha256Hex(token), now()});
-    return r.empty() ? 0 : r[0].integer(0);
+        "SELECT pid, created FROM sessions WHERE token_hash = ? AND expires > ?", {hash, now()});
+    if (r.empty()) return {};
+    return {r[0].integer(0), r[0].integer(1), std::move(hash)};
 }
 
 int Service::checkToken(std::string_view authorization, int64_t pid) {
@@ -435,25 +473,133 @@ int Service::checkToken(std::string_view authorization, int64_t pid) {
     return owner == pid ? 0 : 403;
 }
 
+// ---- throttles -------------------------------------------------------------------------
+//
+// Kept in the store, so every process on one PostgreSQL database counts the same hits. A
+// row is a scope and a subject (an address, an account): a rate limit keeps its hits in the
+// window that ends at `until`; a login counter keeps its failures, the time the next try may
+// come (`until`) and the last failure (`seen`).
+
+namespace {
+
+constexpr int64_t kForgetSeconds = 86400;  // a counter quiet this long starts again from 0
+
+Reply tooMany(std::string_view what, int64_t wait) {
+    Reply r = Service::error(429, std::string(what) + "; try again in " + std::to_string(wait) +
+                                      (wait == 1 ? " second" : " seconds"));
+    r.retryAfter = wait;
+    return r;
+}
+
+// The wait after `failures` failures when `free` go by: 1 s, doubling, at most `most`.
+int64_t delayAfter(int64_t failures, int64_t free, int64_t most) {
+    if (failures <= free) return 0;
+    int64_t doublings = std::min<int64_t>(failures - free - 1, 30);
+    return std::min<int64_t>(int64_t{1} << doublings, most);
+}
+
+std::string pairKey(std::string_view uidKey, std::string_view client) {
+    std::string k(uidKey);
+    k += '\n';  // a user name holds no control character
+    k += client;
+    return k;
+}
+
+}  // namespace
+
+int64_t Service::hit(const char* scope, std::string_view subject, int64_t limit, int64_t window) {
+    if (limit <= 0 || window <= 0) return 0;
+    int64_t t = now();
+    Rows r = store_.transact([&](Connection& c) {
+        c.query("DELETE FROM throttles WHERE seen <= ?", {t - kForgetSeconds});
+        // A new window starts when the last has ended; the count and the check are one step.
+        return c.query(
+            "INSERT INTO throttles(scope, subject, hits, until, seen) VALUES(?, ?, 1, ?, ?) "
+            "ON CONFLICT(scope, subject) DO UPDATE SET "
+            "hits = CASE WHEN throttles.until <= excluded.seen THEN 1 ELSE throttles.hits + 1 END, "
+            "until = CASE WHEN throttles.until <= excluded.seen THEN excluded.until "
+            "ELSE throttles.until END, seen = excluded.seen RETURNING hits, until",
+            {std::string(scope), std::string(subject), t + window, t});
+    });
+    if (r.empty() || r[0].integer(0) <= limit) return 0;
+    return std::max<int64_t>(1, r[0].integer(1) - t);
+}
+
+int64_t Service::loginWait(std::string_view uidKey, std::string_view client) {
+    Rows r = store_.acquire()->query(
+        "SELECT MAX(until) FROM throttles WHERE seen > ? AND ((scope = 'login-pair' AND subject = "
+        "?) OR (scope = 'login-account' AND subject = ?) OR (scope = 'login-address' AND "
+        "subject = ?))",
+        {now() - kForgetSeconds, pairKey(uidKey, client), std::string(uidKey),
+         std::string(client)});
+    int64_t until = r.empty() ? 0 : r[0].integer(0);
+    return until > now() ? until - now() : 0;
+}
+
+void Service::loginFailed(std::string_view uidKey, std::string_view client) {
+    int64_t t = now();
+    const std::pair<const char*, std::string> counters[] = {
+        {"login-pair", pairKey(uidKey, client)},
+        {"login-account", std::string(uidKey)},
+        {"login-address", std::string(client)},
+    };
+    const int64_t free[] = {config_.loginTriesPair, config_.loginTriesAccount,
+                            config_.loginTriesAddress};
+    store_.transact([&](Connection& c) {
+        c.query("DELETE FROM throttles WHERE seen <= ?", {t - kForgetSeconds});
+        for (size_t i = 0; i < std::size(counters); ++i) {
+            Rows r = c.query(
+                "INSERT INTO throttles(scope, subject, hits, until, seen) VALUES(?, ?, 1, 0, ?) "
+                "ON CONFLICT(scope, subject) DO UPDATE SET hits = throttles.hits + 1, "
+                "seen = excluded.seen RETURNING hits",
+                {std::string(counters[i].first), counters[i].second, t});
+            int64_t failures = r.empty() ? 1 : r[0].integer(0);
+            int64_t wait = delayAfter(failures, free[i], config_.loginDelayMax);
+            if (wait > 0)
+                c.query("UPDATE throttles SET until = ? WHERE scope = ? AND subject = ?",
+                        {t + wait, std::string(counters[i].first), counters[i].second});
+        }
+    });
+}
+
+void Service::loginSucceeded(std::string_view uidKey, std::string_view client) {
+    // The owner has shown the password: the account's counters start again. The address's
+    // does not, or an attacker's own account would wipe it between guesses.
+    store_.transact([&](Connection& c) {
+        c.query(
+            "DELETE FROM throttles WHERE (scope = 'login-pair' AND subject = ?) OR "
+            "(scope = 'login-account' AND subject = ?)",
+            {pairKey(uidKey, client), std::string(uidKey)});
+    });
+}
+
 // ---- accounts --------------------------------------------------------------------------
 
 Reply Service::login(Context& ctx) {
     const std::string& uid = ctx.args.text("uid");
     const std::string& pass = ctx.args.text("pass");
+    const std::string uidKey = lowerAscii(uid);
+    // A throttled try costs no hash; unknown user names are counted like known ones, so the
+    // throttle names no accounts either.
+    if (int64_t wait = loginWait(uidKey, ctx.client))
+        return tooMany("too many failed logins", wait);
     Rows r;
     if (!uid.empty())
-        r = store_.acquire()->query("SELECT pid, pwhash FROM players WHERE uid_key = ?",
-                                    {lowerAscii(uid)});
+        r = store_.acquire()->query("SELECT pid, pwhash FROM players WHERE uid_key = ?", {uidKey});
     // An unknown user costs one verification too, so the time taken names no accounts.
     bool ok =
         verifyPassword(r.empty() ? dummyHash_ : r[0].text(1), pass) && !r.empty() && !pass.empty();
-    if (!ok) return Out().str("pid", "").str("valid", "no").done();
+    if (!ok) {
+        loginFailed(uidKey, ctx.client);
+        return Out().str("pid", "").str("valid", "no").done();
+    }
+    loginSucceeded(uidKey, ctx.client);
     int64_t pid = r[0].integer(0);
     std::string token = randomToken();
     store_.transact([&](Connection& c) {
         c.query("DELETE FROM sessions WHERE pid = ? AND expires <= ?", {pid, now()});
-        c.query("INSERT INTO sessions(token_hash, pid, expires) VALUES(?, ?, ?)",
-                {sha256Hex(token), pid, now() + config_.tokenSeconds});
+        c.query("INSERT INTO sessions(token_hash, pid, expires, created) VALUES(?, ?, ?, ?)",
+                {sha256Hex(token), pid, now() + config_.tokenSeconds, now()});
     });
     return Out().str("pid", std::to_string(pid)).str("valid", "yes").str("token", token).done();
 }
@@ -462,6 +608,7 @@ Reply Service::account(Context& ctx) {
     const Args& a = ctx.args;
     if (a.text("uid").empty() || a.text("pass").empty())
         return error(200, "a user name and a password are needed");
+    if (!validPassword(a.text("pass"))) return error(200, kShortPassword);
     if (!a.text("email").empty() && a.text("email").find('@') == std::string::npos)
         return error(200, "the e-mail address is not valid");
     std::string hash = hashPassword(a.text("pass"));
@@ -499,47 +646,118 @@ Reply Service::updateprofile(Context& ctx) {
     const Args& a = ctx.args;
     int64_t pid = parsePid(a.text("pid"));
     if (!pid) return error(400, "\"pid\" is not a player id");
-    if (int refused = checkToken(ctx.authorization, pid))
-        return error(refused, refused == 401 ? "log in first" : "this is another player's account");
+    Session me = session(ctx.authorization);
+    if (!me.pid) return error(401, "log in first");
+    if (me.pid != pid) return error(403, "this is another player's account");
     if (!a.text("email").empty() && a.text("email").find('@') == std::string::npos)
         return error(200, "the e-mail address is not valid");
     // The profile reply never gives the password back, so an empty box keeps the old one.
-    std::string hash = a.text("pass").empty() ? "" : hashPassword(a.text("pass"));
-    bool found = store_.transact([&](Connection& c) {
-        Rows r = c.query(
+    const std::string& pass = a.text("pass");
+    if (!pass.empty() && !validPassword(pass)) return error(200, kShortPassword);
+    const bool fresh = me.created > now() - config_.freshSessionSeconds;
+    // A new password asks for a recent login before the hash is paid for.
+    if (!pass.empty() && !fresh) return error(401, kLogInAgain);
+    std::string hash = pass.empty() ? "" : hashPassword(pass);
+    enum { Updated, NoPlayer, Stale };
+    int outcome = store_.transact([&](Connection& c) {
+        Rows old = c.query(
+            std::string("SELECT email FROM players WHERE pid = ?") + store_.forUpdate(), {pid});
+        if (old.empty()) return int{NoPlayer};
+        // The password and the e-mail (where reset links go) take the account: changing
+        // either needs a recent login, and ends every other session.
+        bool guarded = !hash.empty() || old[0].text(0) != a.text("email");
+        if (guarded && !fresh) return int{Stale};
+        c.query(
             "UPDATE players SET name = ?, email = ?, email_key = ?, city = ?, cont = ?, "
-            "pwhash = CASE WHEN ? = '' THEN pwhash ELSE ? END WHERE pid = ? RETURNING pid",
+            "pwhash = CASE WHEN ? = '' THEN pwhash ELSE ? END WHERE pid = ?",
             {a.text("name"), a.text("email"), lowerAscii(a.text("email")), a.text("city"),
              a.text("cont"), hash, hash, pid});
-        return !r.empty();
+        if (guarded) {
+            c.query("DELETE FROM sessions WHERE pid = ? AND token_hash <> ?", {pid, me.tokenHash});
+            c.query("DELETE FROM resets WHERE pid = ?", {pid});
+        }
+        return int{Updated};
     });
-    if (!found) return error(200, "unknown player");
+    if (outcome == NoPlayer) return error(200, "unknown player");
+    if (outcome == Stale) return error(401, kLogInAgain);
+    return Out().done();
+}
+
+Reply Service::logout(Context& ctx) {
+    Session me = session(ctx.authorization);
+    if (!me.pid) return error(401, "log in first");
+    store_.transact([&](Connection& c) {
+        c.query("DELETE FROM sessions WHERE token_hash = ?", {me.tokenHash});
+    });
     return Out().done();
 }
 
 Reply Service::pwdreset(Context& ctx) {
     const std::string& email = ctx.args.text("email");
-    if (!email.empty()) {
-        Rows players = store_.acquire()->query(
-            "SELECT pid, uid, email FROM players WHERE email_key = ?", {lowerAscii(email)});
-        for (const Row& p : players) {
-            std::string token = randomToken();
-            store_.transact([&](Connection& c) {
-                c.query("DELETE FROM resets WHERE expires <= ?", {now()});
-                c.query("INSERT INTO resets(token_hash, pid, expires) VALUES(?, ?, ?)",
-                        {sha256Hex(token), p.integer(0), now() + config_.resetSeconds});
-            });
-            writeResetMail(p.text(2), p.text(1), token);
-        }
+    // The request does the same work whatever the address: one count for the client, then
+    // the address goes to the mailer. Looking it up, its own limit and the mail happen
+    // there, so neither the answer nor its time tells whether the address is known. A
+    // throttled request is answered as an unknown address is, and nothing is sent.
+    bool within = hit("reset-client", ctx.client, config_.resetsPerHour, 3600) == 0;
+    if (within && !email.empty()) {
+        std::lock_guard lock(mail_->mutex);
+        // A full queue (the mailer cannot keep up) drops the request like a throttle does.
+        if (mail_->queue.size() < 1024) mail_->queue.push_back(email);
     }
-    // The same answer whether or not the address is known.
+    mail_->wake.notify_one();
     return Out().done();
+}
+
+void Service::settleMail() {
+    std::unique_lock lock(mail_->mutex);
+    mail_->idle.wait(lock, [&] { return mail_->queue.empty() && !mail_->busy; });
+}
+
+void Service::mailer() {
+    std::unique_lock lock(mail_->mutex);
+    for (;;) {
+        mail_->wake.wait(lock, [&] { return mail_->stopping || !mail_->queue.empty(); });
+        if (mail_->queue.empty()) break;  // stopping, and every mail written
+        std::string email = std::move(mail_->queue.front());
+        mail_->queue.pop_front();
+        mail_->busy = true;
+        lock.unlock();
+        try {
+            sendResets(email);
+        } catch (const std::exception& e) {
+            // The address is never logged.
+            std::fprintf(stderr, "failure on pwdreset: %s\n", e.what());
+        }
+        lock.lock();
+        mail_->busy = false;
+        if (mail_->queue.empty()) mail_->idle.notify_all();
+    }
+    mail_->idle.notify_all();
+}
+
+void Service::sendResets(const std::string& email) {
+    const std::string key = lowerAscii(email);
+    Rows players =
+        store_.acquire()->query("SELECT pid, uid, email FROM players WHERE email_key = ?", {key});
+    if (players.empty()) return;
+    if (hit("reset-mail", key, 1, config_.resetInterval)) return;
+    for (const Row& p : players) {
+        std::string token = randomToken();
+        store_.transact([&](Connection& c) {
+            c.query("DELETE FROM resets WHERE expires <= ?", {now()});
+            c.query("INSERT INTO resets(token_hash, pid, expires) VALUES(?, ?, ?)",
+                    {sha256Hex(token), p.integer(0), now() + config_.resetSeconds});
+        });
+        writeResetMail(p.text(2), p.text(1), token);
+    }
 }
 
 void Service::writeResetMail(const std::string& email, const std::string& uid,
                              const std::string& token) {
     namespace fs = std::filesystem;
-    fs::create_directories(config_.outboxDir);
+    // The outbox holds live reset links: the user's alone.
+    if (fs::create_directories(config_.outboxDir))
+        fs::permissions(config_.outboxDir, fs::perms::owner_all);
     std::string link = config_.baseUrl + "/reset?token=" + token;
     std::time_t t = static_cast<std::time_t>(now());
     std::tm tm{};
@@ -576,16 +794,20 @@ void Service::writeResetMail(const std::string& email, const std::string& uid,
     // Written aside and renamed, so a reader of the outbox never sees half a mail.
     fs::path dir(config_.outboxDir);
     fs::path tmp = dir / ("." + id + ".tmp");
-    {
-        std::ofstream out(tmp, std::ios::binary);
-        out << mail;
-        if (!out.flush()) throw StoreError("cannot write into the outbox");
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw StoreError("cannot write into the outbox");
+    // A full disk or a file-size limit leaves no half mail behind.
+    bool ok = ::write(fd, mail.data(), mail.size()) == static_cast<ssize_t>(mail.size());
+    ok = ::close(fd) == 0 && ok;
+    std::error_code ec;
+    if (ok) fs::rename(tmp, dir / (std::to_string(t) + "-" + id + ".eml"), ec);
+    if (!ok || ec) {
+        fs::remove(tmp, ec);
+        throw StoreError("cannot write into the outbox");
     }
-    ::chmod(tmp.c_str(), 0600);
-    fs::rename(tmp, dir / (std::to_string(t) + "-" + id + ".eml"));
 }
 
-Reply Service::resetPage(std::string_view token) {
+Reply Service::resetPage(std::string_view token, std::string_view) {
     bool ok = token.size() == 64;
     if (ok) {
         Rows r =
@@ -601,18 +823,29 @@ Reply Service::resetPage(std::string_view token) {
         "<input type=\"hidden\" name=\"token\" value=\"" +
         htmlEscape(token) +
         "\">\n"
-        "<label>New password (at most 10 characters): "
-        "<input type=\"password\" name=\"password\" maxlength=\"10\" required></label>\n"
+        "<label>New password (8 to 10 characters): "
+        "<input type=\"password\" name=\"password\" minlength=\"8\" maxlength=\"10\" "
+        "required></label>\n"
         "<button type=\"submit\">Set password</button>\n</form>";
     return page(200, "Set a new Zendrel password", form);
 }
 
-Reply Service::resetSubmit(std::string_view token, std::string_view password) {
+Reply Service::resetSubmit(std::string_view token, std::string_view password, std::string_view) {
+    const Reply notValid =
+        page(400, "Link not valid",
+             "<p>This link is not valid or has expired. Ask the game for a new one.</p>");
+    // The link first: a made-up token costs one look-up, never a hash.
+    if (token.size() != 64 ||
+        store_.acquire()
+            ->query("SELECT 1 FROM resets WHERE token_hash = ? AND expires > ?",
+                    {sha256Hex(token), now()})
+            .empty())
+        return notValid;
     if (!isUtf8(password) || !validPassword(password))
         return page(400, "Password not set",
-                    "<p>A password has 1 to 10 characters. Go back and try again.</p>");
+                    "<p>A new password has 8 to 10 characters. Go back and try again.</p>");
     std::string hash = hashPassword(password);
-    bool done = token.size() == 64 && store_.transact([&](Connection& c) {
+    bool done = store_.transact([&](Connection& c) {
         Rows r = c.query("DELETE FROM resets WHERE token_hash = ? AND expires > ? RETURNING pid",
                          {sha256Hex(token), now()});
         if (r.empty()) return false;
@@ -623,9 +856,7 @@ Reply Service::resetSubmit(std::string_view token, std::string_view password) {
         c.query("DELETE FROM resets WHERE pid = ?", {pid});
         return true;
     });
-    if (!done)
-        return page(400, "Link not valid",
-                    "<p>This link is not valid or has expired. Ask the game for a new one.</p>");
+    if (!done) return notValid;
     return page(200, "Password set",
                 "<p>Your new password is set. Log in with it in the game.</p>");
 }
@@ -662,6 +893,8 @@ int64_t periodOf(const Report& r, int64_t now) {
 }  // namespace
 
 Reply Service::devkey(Context& ctx) {
+    if (int64_t wait = hit("devkey", ctx.client, config_.devkeysPerHour, 3600))
+        return tooMany("too many new devices from this address", wait);
     std::string did = hexEncode(randomBytes(16));
     store_.transact([&](Connection& c) {
         c.query("INSERT INTO devices(did, game, created) VALUES(?, ?, ?)",
@@ -756,6 +989,8 @@ Reply Service::topscores(Context& ctx) {
 // ---- backup and restore ----------------------------------------------------------------
 
 Reply Service::backup(Context& ctx) {
+    if (int64_t wait = hit("backup", ctx.client, config_.backupsPerMinute, 60))
+        return tooMany("too many backups from this address", wait);
     const Args& a = ctx.args;
     const std::string &game = a.text("game"), &did = a.text("did");
     double scr = a.number("scr");

@@ -2,6 +2,7 @@
 // been checked against the call's member table (names, types, lengths) before it runs.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +25,20 @@ struct Config {
     int64_t tokenSeconds = 30 * 86400;
     int64_t resetSeconds = 3600;
     int postsPerMinute = 10;
+    // A password or e-mail change needs a session at most this old.
+    int64_t freshSessionSeconds = 600;
+    // Failed logins: each counter lets this many go by, then the next attempt waits 1 s,
+    // doubling with every further failure up to loginDelayMax. A success clears the
+    // account's and the pair's counters; a counter with no failure for a day is forgotten.
+    int loginTriesPair = 5;       // one account from one client address
+    int loginTriesAccount = 20;   // one account from every address
+    int loginTriesAddress = 50;   // every account from one client address
+    int64_t loginDelayMax = 300;  // seconds
+    // Rate limits; 0 turns one off.
+    int64_t resetInterval = 600;  // seconds between two reset mails to one e-mail address
+    int resetsPerHour = 10;       // reset requests a client address makes an hour
+    int devkeysPerHour = 60;      // device keys a client address asks for an hour
+    int backupsPerMinute = 60;    // backups a client address posts a minute
     // Wall clock in whole seconds since the epoch; tests replace it.
     std::function<int64_t()> now;
 };
@@ -33,6 +48,7 @@ struct Reply {
     int status = 200;
     std::string body;
     std::string contentType = "application/json";
+    int64_t retryAfter = 0;  // seconds; above 0, sent as the Retry-After header (a 429)
 };
 
 // Owns its cipher and configuration; borrows the store, which outlives it. Every method may
@@ -42,13 +58,24 @@ class Service {
     // The service uses the store for every request and keeps nothing else between them.
     Service(Store& store, const KeyPair& keys, Config config);
 
-    // A catalogue call: POST of `body` to `path`; `authorization` is the header's value.
-    Reply call(std::string_view path, std::string_view body, std::string_view authorization);
+    // Ends the reset mailer once every queued mail is written.
+    ~Service();
+
+    // A catalogue call: POST of `body` to `path`; `authorization` is the header's value;
+    // `client` the client's address, which the throttles count by.
+    Reply call(std::string_view path, std::string_view body, std::string_view authorization,
+               std::string_view client = {});
     bool knows(std::string_view path) const;
 
     // The reset link's page and its form.
-    Reply resetPage(std::string_view token);
-    Reply resetSubmit(std::string_view token, std::string_view password);
+    Reply resetPage(std::string_view token, std::string_view client = {});
+    Reply resetSubmit(std::string_view token, std::string_view password,
+                      std::string_view client = {});
+
+    // Waits until every reset mail asked for so far is written (or refused).
+    void settleMail();
+    // Password hashes made or verified so far (each one costs Argon2id).
+    uint64_t hashCount() const { return hashes_.load(); }
 
     // Where the reset links point; set once before the first request.
     void setBaseUrl(std::string url) { config_.baseUrl = std::move(url); }
@@ -74,13 +101,34 @@ class Service {
     Reply messages(Context&);
     Reply messagepost(Context&);
     Reply referralbonus(Context&);
+    Reply logout(Context&);
 
     std::string hashPassword(std::string_view password);
     bool verifyPassword(const std::string& hash, std::string_view password);
+    struct Session {
+        int64_t pid = 0;  // 0: no session (none, unknown or expired)
+        int64_t created = 0;
+        std::string tokenHash;
+    };
+    // The session a bearer token names.
+    Session session(std::string_view authorization);
     // The player a bearer token names (0: none, or expired).
-    int64_t tokenOwner(std::string_view authorization);
+    int64_t tokenOwner(std::string_view authorization) { return session(authorization).pid; }
     // 0 when the token names `pid`; else the refusal's HTTP status (401 or 403).
     int checkToken(std::string_view authorization, int64_t pid);
+
+    // One more hit on a rate limit of `limit` a `window` seconds; 0 when it is within the
+    // limit, else the seconds until the window ends.
+    int64_t hit(const char* scope, std::string_view subject, int64_t limit, int64_t window);
+    // The seconds a login must wait (0: none), and the failure and success that move it.
+    int64_t loginWait(std::string_view uidKey, std::string_view client);
+    void loginFailed(std::string_view uidKey, std::string_view client);
+    void loginSucceeded(std::string_view uidKey, std::string_view client);
+
+    // The reset mailer: looks the address up, throttles it and writes the mails, off the
+    // request path so the answer's time says nothing of the address.
+    void mailer();
+    void sendResets(const std::string& email);
     void writeResetMail(const std::string& email, const std::string& uid, const std::string& token);
 
     Store& store_;
@@ -88,6 +136,10 @@ class Service {
     Config config_;
     std::string dummyHash_;  // verified against when the user is unknown, to cost the same
     std::unique_ptr<std::counting_semaphore<>> hashing_;  // bounds the memory Argon2id takes
+    std::atomic<uint64_t> hashes_{0};
+
+    struct Mailer;
+    std::unique_ptr<Mailer> mail_;
 
     struct Call;
     static const Call kCalls[];

@@ -1,7 +1,11 @@
 // The SQLite store: one database file in WAL mode, one connection per concurrent request,
 // prepared statements cached per connection, writers serialised by BEGIN IMMEDIATE.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <unordered_map>
 
@@ -103,6 +107,11 @@ class SqliteConnection : public Connection {
     }
     [[noreturn]] void fail(int rc) {
         int base = rc & 0xff;
+        // A file-size limit (EFBIG) is a full disk to us: the write is refused, the
+        // transaction rolled back, and the service goes on.
+        int sys = sqlite3_system_errno(db_);
+        if (base == SQLITE_FULL || (base == SQLITE_IOERR && (sys == ENOSPC || sys == EFBIG)))
+            throw StoreError("sqlite: the disk is full");
         throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_),
                          base == SQLITE_BUSY || base == SQLITE_LOCKED);
     }
@@ -115,7 +124,16 @@ class SqliteStore : public Store {
   public:
     explicit SqliteStore(std::string file) : file_(std::move(file)) {}
     Dialect dialect() const override { return Dialect::Sqlite; }
-    void start() { migrate(); }
+    void start() {
+        // The database holds names, e-mails and password hashes: the user's alone. SQLite
+        // gives its -wal and -shm files the database file's mode; older ones are tightened.
+        int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) throw StoreError("cannot open " + file_);
+        ::fchmod(fd, 0600);
+        ::close(fd);
+        for (const char* suffix : {"-wal", "-shm"}) ::chmod((file_ + suffix).c_str(), 0600);
+        migrate();
+    }
 
   protected:
     std::unique_ptr<Connection> open() override {

@@ -147,6 +147,17 @@ constexpr Migration kMigrations[] = {
         CREATE INDEX messages_rate ON messages(pid, created);
         CREATE TABLE referrals(game TEXT NOT NULL, rkey TEXT NOT NULL, created BIGINT NOT NULL,
           PRIMARY KEY(game, rkey));)"},
+    // When a session began (a password or e-mail change needs a recent one; sessions of
+    // before have 0), and the throttles' counters: a row per scope and subject.
+    {3,
+     R"(ALTER TABLE sessions ADD COLUMN created BIGINT NOT NULL DEFAULT 0;
+        CREATE TABLE throttles(scope TEXT NOT NULL, subject TEXT NOT NULL, hits BIGINT NOT NULL,
+          until BIGINT NOT NULL, seen BIGINT NOT NULL, PRIMARY KEY(scope, subject));
+        CREATE INDEX throttles_seen ON throttles(seen);)",
+     R"(ALTER TABLE sessions ADD COLUMN created BIGINT NOT NULL DEFAULT 0;
+        CREATE TABLE throttles(scope TEXT NOT NULL, subject TEXT NOT NULL, hits BIGINT NOT NULL,
+          until BIGINT NOT NULL, seen BIGINT NOT NULL, PRIMARY KEY(scope, subject));
+        CREATE INDEX throttles_seen ON throttles(seen);)"},
 };
 
 }  // namespace

@@ -74,7 +74,7 @@ class Harness {
     Answer login(const std::string& uid, const std::string& pass);
     // Signs up and logs in; the player's pid and token.
     std::pair<std::string, std::string> player(const std::string& uid,
-                                               const std::string& pass = "pw",
+                                               const std::string& pass = "Tulip4pw",
                                                const std::string& name = "",
                                                const std::string& email = "");
     std::string devkey();

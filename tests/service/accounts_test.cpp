@@ -11,7 +11,10 @@ using namespace svctest;
 
 namespace {
 
-std::vector<std::string> mails(const std::string& outbox) {
+// The outbox once the mailer has written what was asked of it.
+std::vector<std::string> mails(Harness& h) {
+    h.service->settleMail();
+    const std::string& outbox = h.outbox;
     std::vector<std::string> out;
     if (!fs::exists(outbox)) return out;
     for (const auto& e : fs::directory_iterator(outbox)) {
@@ -31,17 +34,17 @@ std::string profileBody(const std::string& pid) {
 }  // namespace
 
 TEST_P(OnBoth, SignupLoginProfileAndUpdate) {
-    ASSERT_TRUE(h.signup("Ann", "s3cret", "Ann A.", "ann@example.org").ok());
+    ASSERT_TRUE(h.signup("Ann", "s3cretpass", "Ann A.", "ann@example.org").ok());
     // The user name is unique whatever its case.
-    Answer dup = h.signup("ann", "other");
+    Answer dup = h.signup("ann", "otherpass");
     EXPECT_EQ(dup.http, 200);
     EXPECT_EQ(dup.str("status"), "error");
     EXPECT_NE(dup.str("error"), "");
 
     EXPECT_EQ(h.login("Ann", "wrong").str("valid"), "no");
-    EXPECT_EQ(h.login("nobody", "s3cret").str("valid"), "no");
+    EXPECT_EQ(h.login("nobody", "s3cretpass").str("valid"), "no");
     EXPECT_EQ(h.login("Ann", "").str("valid"), "no");
-    Answer in = h.login("ann", "s3cret");
+    Answer in = h.login("ann", "s3cretpass");
     ASSERT_TRUE(in.ok()) << in.body;
     ASSERT_EQ(in.str("valid"), "yes");
     std::string pid = in.str("pid"), token = in.str("token");
@@ -63,29 +66,29 @@ TEST_P(OnBoth, SignupLoginProfileAndUpdate) {
                       token);
     };
     ASSERT_TRUE(update("").ok());
-    EXPECT_EQ(h.login("Ann", "s3cret").str("valid"), "yes");
+    EXPECT_EQ(h.login("Ann", "s3cretpass").str("valid"), "yes");
     p = h.post("/users.svc/Rest/profile1", profileBody(pid), token);
     EXPECT_EQ(h.dec(p.str("name")), "Ann B.");
     EXPECT_EQ(p.str("city"), "Zürich");
     EXPECT_EQ(p.str("cont"), "CH");
-    ASSERT_TRUE(update("n3w").ok());
-    EXPECT_EQ(h.login("Ann", "s3cret").str("valid"), "no");
-    EXPECT_EQ(h.login("Ann", "n3w").str("valid"), "yes");
+    ASSERT_TRUE(update("n3wpasswd").ok());
+    EXPECT_EQ(h.login("Ann", "s3cretpass").str("valid"), "no");
+    EXPECT_EQ(h.login("Ann", "n3wpasswd").str("valid"), "yes");
 }
 
 TEST_P(OnBoth, NoPasswordIsStoredOrLogged) {
-    auto [pid, token] = h.player("bob", "Hunter2", "Bob", "bob@example.org");
+    auto [pid, token] = h.player("bob", "Hunter2pw", "Bob", "bob@example.org");
     auto lease = h.store->acquire();
     for (const auto& row : lease->query("SELECT pwhash FROM players")) {
         EXPECT_EQ(row.text(0).rfind("$argon2id$", 0), 0u);
-        EXPECT_EQ(row.text(0).find("Hunter2"), std::string::npos);
+        EXPECT_EQ(row.text(0).find("Hunter2pw"), std::string::npos);
     }
     // Tokens are kept only as hashes.
     for (const auto& row : lease->query("SELECT token_hash FROM sessions"))
         EXPECT_NE(row.text(0), token);
     std::string log = h.waitLog("/users.svc/Rest/valid1 200 ");
     EXPECT_NE(log.find("/users.svc/Rest/valid1 200 "), std::string::npos) << log;
-    EXPECT_EQ(log.find("Hunter2"), std::string::npos);
+    EXPECT_EQ(log.find("Hunter2pw"), std::string::npos);
     EXPECT_EQ(log.find(token), std::string::npos);
     EXPECT_EQ(log.find("\"uid\""), std::string::npos);
 }
@@ -104,29 +107,29 @@ TEST_P(OnBoth, TokenNamesOnePlayerAndExpires) {
     Answer expired = h.post("/users.svc/Rest/profile1", profileBody(ann), annToken);
     EXPECT_EQ(expired.http, 401);
     EXPECT_EQ(expired.str("status"), "error");
-    std::string fresh = h.login("ann", "pw").str("token");
+    std::string fresh = h.login("ann", "Tulip4pw").str("token");
     EXPECT_NE(fresh, annToken);
     EXPECT_EQ(h.post("/users.svc/Rest/profile1", profileBody(ann), fresh).http, 200);
 }
 
 TEST_P(OnBoth, PasswordResetThroughOutboxAndPage) {
-    auto [pid, token] = h.player("cara", "old", "Cara", "cara@example.org");
+    auto [pid, token] = h.player("cara", "oldpass12", "Cara", "cara@example.org");
     // The same answer for an unknown address, and no mail.
     EXPECT_TRUE(
         h.post("/users.svc/Rest/password1", "{\"email\":\"" + h.enc("nobody@example.org") + "\"}")
             .ok());
-    EXPECT_TRUE(mails(h.outbox).empty());
+    EXPECT_TRUE(mails(h).empty());
     ASSERT_TRUE(
         h.post("/users.svc/Rest/password1", "{\"email\":\"" + h.enc("Cara@Example.org") + "\"}")
             .ok());
-    auto box = mails(h.outbox);
+    auto box = mails(h);
     ASSERT_EQ(box.size(), 1u);
     const std::string& mail = box[0];
     EXPECT_NE(mail.find("To: <cara@example.org>\r\n"), std::string::npos);
     EXPECT_NE(mail.find("\r\nSubject: "), std::string::npos);
     EXPECT_NE(mail.find("\r\nDate: "), std::string::npos);
-    EXPECT_NE(mail.find("\r\n\r\n"), std::string::npos);  // headers, a blank line, the body
-    EXPECT_EQ(mail.find("old"), std::string::npos);       // never the password
+    EXPECT_NE(mail.find("\r\n\r\n"), std::string::npos);   // headers, a blank line, the body
+    EXPECT_EQ(mail.find("oldpass12"), std::string::npos);  // never the password
     std::smatch m;
     std::regex link("http://127\\.0\\.0\\.1:" + std::to_string(h.port) +
                     "(/reset\\?token=([0-9a-f]{64}))");
@@ -147,27 +150,28 @@ TEST_P(OnBoth, PasswordResetThroughOutboxAndPage) {
     auto set = h.postForm("/reset", {{"token", resetToken}, {"password", "brandnew"}});
     ASSERT_TRUE(set);
     EXPECT_EQ(set->status, 200) << set->body;
-    EXPECT_EQ(h.login("cara", "old").str("valid"), "no");
+    EXPECT_EQ(h.login("cara", "oldpass12").str("valid"), "no");
     EXPECT_EQ(h.login("cara", "brandnew").str("valid"), "yes");
     // The session of before the reset has ended, and the link is spent.
     EXPECT_EQ(h.post("/users.svc/Rest/profile1", profileBody(pid), token).http, 401);
-    EXPECT_EQ(h.postForm("/reset", {{"token", resetToken}, {"password", "again"}})->status, 400);
+    EXPECT_EQ(h.postForm("/reset", {{"token", resetToken}, {"password", "againpass"}})->status,
+              400);
     EXPECT_EQ(h.get(path)->status, 400);
 }
 
 TEST_P(OnBoth, ResetLinkLastsOneHour) {
-    h.player("dan", "old", "", "dan@example.org");
+    h.player("dan", "oldpass12", "", "dan@example.org");
     ASSERT_TRUE(
         h.post("/users.svc/Rest/password1", "{\"email\":\"" + h.enc("dan@example.org") + "\"}")
             .ok());
-    auto box = mails(h.outbox);
+    auto box = mails(h);
     ASSERT_EQ(box.size(), 1u);
     std::smatch m;
     ASSERT_TRUE(std::regex_search(box[0], m, std::regex("token=([0-9a-f]{64})")));
     h.advance(3600);
     EXPECT_EQ(h.get("/reset?token=" + std::string(m[1]))->status, 400);
-    EXPECT_EQ(h.postForm("/reset", {{"token", m[1]}, {"password", "new"}})->status, 400);
-    EXPECT_EQ(h.login("dan", "old").str("valid"), "yes");
+    EXPECT_EQ(h.postForm("/reset", {{"token", m[1]}, {"password", "newpass12"}})->status, 400);
+    EXPECT_EQ(h.login("dan", "oldpass12").str("valid"), "yes");
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, OnBoth, ::testing::Values(Backend::Sqlite, Backend::Postgres),

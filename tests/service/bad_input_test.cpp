@@ -96,7 +96,7 @@ TEST_F(BadInput, EveryRefusalIsAJsonErrorAndWritesNothing) {
     EXPECT_EQ(countRows(*h.store, "scores"), 0);
     EXPECT_EQ(countRows(*h.store, "devices"), 0);
     // Still serving.
-    EXPECT_TRUE(h.signup("ann", "pw").ok());
+    EXPECT_TRUE(h.signup("ann", "Tulip4pw").ok());
 }
 
 TEST_F(BadInput, OtherMethodsAndTheLimitAtExactly64KiB) {
@@ -117,8 +117,8 @@ TEST_F(BadInput, OtherMethodsAndTheLimitAtExactly64KiB) {
 }
 
 TEST_F(BadInput, PermissionTable) {
-    auto [ann, annToken] = h.player("ann", "pw", "Ann");
-    auto [bob, bobToken] = h.player("bob", "pw", "Bob");
+    auto [ann, annToken] = h.player("ann", "Tulip4pw", "Ann");
+    auto [bob, bobToken] = h.player("bob", "Tulip4pw", "Bob");
     std::string did = h.devkey();
     ASSERT_TRUE(h.backup(did, 900, svc::base64Encode("{\"score\":900}")).ok());
     ASSERT_TRUE(h.post("/Score.svc/Rest/activate",

@@ -123,7 +123,7 @@ TEST(Program, MigrationsRunOnceAndKeepTheData) {
     }
     auto store = svc::openSqliteStore(file);
     auto lease = store->acquire();
-    EXPECT_EQ(lease->query("SELECT COUNT(*), MAX(version) FROM schema_version")[0].text(0), "2");
+    EXPECT_EQ(lease->query("SELECT COUNT(*), MAX(version) FROM schema_version")[0].text(0), "3");
     EXPECT_EQ(lease->query("SELECT rkey FROM referrals")[0].text(0), "k");
     EXPECT_EQ(lease->query("PRAGMA journal_mode")[0].text(0), "wal");
 }
@@ -164,18 +164,18 @@ TEST(Postgres, SeveralProcessesShareOneDatabase) {
     httplib::Client c1("127.0.0.1", one.port), c2("127.0.0.1", two.port);
     auto body = [&](const std::string& uid) {
         return "{\"name\":\"" + cipher.encrypt("Eve") + "\",\"email\":\"" + cipher.encrypt("") +
-               "\",\"uid\":\"" + cipher.encrypt(uid) + "\",\"pass\":\"" + cipher.encrypt("pw") +
-               "\",\"type\":1}";
+               "\",\"uid\":\"" + cipher.encrypt(uid) + "\",\"pass\":\"" +
+               cipher.encrypt("Tulip4pw") + "\",\"type\":1}";
     };
     ASSERT_EQ(c1.Post("/users.svc/Rest/account1", body("eve"), "application/json")->status, 200);
     // The user name is taken on the other process too.
     EXPECT_NE(c2.Post("/users.svc/Rest/account1", body("eve"), "application/json")
                   ->body.find("\"status\":\"error\""),
               std::string::npos);
-    auto login = c2.Post(
-        "/users.svc/Rest/valid1",
-        "{\"uid\":\"" + cipher.encrypt("eve") + "\",\"pass\":\"" + cipher.encrypt("pw") + "\"}",
-        "application/json");
+    auto login = c2.Post("/users.svc/Rest/valid1",
+                         "{\"uid\":\"" + cipher.encrypt("eve") + "\",\"pass\":\"" +
+                             cipher.encrypt("Tulip4pw") + "\"}",
+                         "application/json");
     rapidjson::Document d;
     d.Parse(login->body.c_str());
     ASSERT_STREQ(d["valid"].GetString(), "yes");

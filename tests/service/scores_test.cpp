@@ -94,7 +94,9 @@ TEST_P(OnBoth, RanksAreCountsOfBetterScores) {
         }
     };
     check();
-    // A new post replaces the device's score in every count.
+    // A new post replaces the device's score in every count (a minute on: one address posts
+    // at most 60 backups a minute).
+    h.advance(60);
     for (int i = 0; i < 60; i += 3) {
         scores[i] = static_cast<double>(rng() % 3000);
         ASSERT_TRUE(h.backup(dids[i], scores[i]).ok());
@@ -193,8 +195,8 @@ TEST_P(OnBoth, BackupActivateAndRestoreOnAFreshInstall) {
 }
 
 TEST_P(OnBoth, ForumPagesThreadsAndFeedback) {
-    auto [ann, annToken] = h.player("ann", "pw", "Ann");
-    auto [bob, bobToken] = h.player("bob", "pw", "");
+    auto [ann, annToken] = h.player("ann", "Tulip4pw", "Ann");
+    auto [bob, bobToken] = h.player("bob", "Tulip4pw", "");
     for (int i = 0; i < 23; ++i) {
         if (i % 10 == 0) h.advance(60);
         ASSERT_TRUE(
