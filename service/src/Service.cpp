@@ -493,8 +493,8 @@ Reply tooMany(std::string_view what, int64_t wait) {
 
 // The wait after `failures` failures when `free` go by: 1 s, doubling, at most `most`.
 int64_t delayAfter(int64_t failures, int64_t free, int64_t most) {
-    if (failures <= free) return 0;
-    int64_t doublings = std::min<int64_t>(failures - free - 1, 30);
+    if (failures < free) return 0;
+    int64_t doublings = std::min<int64_t>(failures - free, 30);
     return std::min<int64_t>(int64_t{1} << doublings, most);
 }
 

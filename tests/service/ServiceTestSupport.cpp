@@ -170,7 +170,7 @@ bool Harness::start(Backend b, const std::string& postgresUrl) {
         });
     }
     cipher = std::make_unique<svc::FieldCipher>(keys);
-    svc::Config config;
+    this->keys = keys;
     config.opsLimit = 1;
     config.memLimit = 8192;
     outbox = (dir.path / "outbox").string();
@@ -251,8 +251,22 @@ Answer Harness::signup(const std::string& uid, const std::string& pass, const st
 }
 
 Answer Harness::login(const std::string& uid, const std::string& pass) {
-    return post("/users.svc/Rest/valid1",
-                "{\"uid\":" + q(enc(uid)) + ",\"pass\":" + q(enc(pass)) + "}");
+    return post("/users.svc/Rest/valid1", loginBody(uid, pass));
+}
+
+std::string Harness::loginBody(const std::string& uid, const std::string& pass) const {
+    return "{\"uid\":" + q(enc(uid)) + ",\"pass\":" + q(enc(pass)) + "}";
+}
+
+Answer Harness::from(const std::string& clientAddress, const std::string& path,
+                     const std::string& body, const std::string& token) {
+    svc::Reply r = service->call(path, body, token.empty() ? "" : "Bearer " + token, clientAddress);
+    lastRetryAfter = r.retryAfter;
+    Answer a;
+    a.http = r.status;
+    a.body = r.body;
+    a.doc.Parse(a.body.c_str());
+    return a;
 }
 
 std::pair<std::string, std::string> Harness::player(const std::string& uid, const std::string& pass,

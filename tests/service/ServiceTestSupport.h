@@ -60,6 +60,9 @@ class Harness {
     ~Harness();
 
     Answer post(const std::string& path, const std::string& body, const std::string& token = "");
+    // The same call made on the service directly, as from the client address `client`.
+    Answer from(const std::string& client, const std::string& path, const std::string& body,
+                const std::string& token = "");
     httplib::Result get(const std::string& pathAndQuery);
     httplib::Result postForm(const std::string& path, const httplib::Params& form);
 
@@ -72,6 +75,11 @@ class Harness {
     Answer signup(const std::string& uid, const std::string& pass, const std::string& name = "",
                   const std::string& email = "");
     Answer login(const std::string& uid, const std::string& pass);
+    std::string loginBody(const std::string& uid, const std::string& pass) const;
+    // A login on the service directly, from `client`; the HTTP status of a refusal is in http.
+    Answer loginFrom(const std::string& client, const std::string& uid, const std::string& pass) {
+        return from(client, "/users.svc/Rest/valid1", loginBody(uid, pass));
+    }
     // Signs up and logs in; the player's pid and token.
     std::pair<std::string, std::string> player(const std::string& uid,
                                                const std::string& pass = "Tulip4pw",
@@ -90,6 +98,9 @@ class Harness {
     std::atomic<int64_t> clock{1'800'000'000};  // a Thursday, 08:00 UTC
     std::unique_ptr<svc::Store> store;
     std::unique_ptr<svc::FieldCipher> cipher;
+    svc::KeyPair keys;
+    svc::Config config;          // as the service was started with
+    int64_t lastRetryAfter = 0;  // of the last reply `from` gave
     std::unique_ptr<svc::Service> service;
     std::unique_ptr<svc::HttpServer> http;
     std::thread thread;

@@ -1,5 +1,7 @@
 // Accounts on both stores: sign up, log in, the profile and its update, the password reset
 // through the outbox and the reset page, and what a token allows.
+#include <sodium.h>
+
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -172,6 +174,101 @@ TEST_P(OnBoth, ResetLinkLastsOneHour) {
     EXPECT_EQ(h.get("/reset?token=" + std::string(m[1]))->status, 400);
     EXPECT_EQ(h.postForm("/reset", {{"token", m[1]}, {"password", "newpass12"}})->status, 400);
     EXPECT_EQ(h.login("dan", "oldpass12").str("valid"), "yes");
+}
+
+namespace {
+
+// The edit form's request: every box, as the game sends it.
+Answer updateProfile(Harness& h, const std::string& pid, const std::string& token,
+                     const std::string& name, const std::string& email, const std::string& pass) {
+    return h.post("/users.svc/Rest/updateprofile1",
+                  "{\"name\":\"" + h.enc(name) + "\",\"email\":\"" + h.enc(email) +
+                      "\",\"pid\":\"" + pid + "\",\"pass\":\"" + h.enc(pass) +
+                      "\",\"city\":\"Bern\",\"cont\":\"CH\"}",
+                  token);
+}
+
+}  // namespace
+
+TEST_P(OnBoth, PasswordAndEmailChangesNeedARecentLoginAndEndTheOtherSessions) {
+    auto [pid, old] = h.player("ann", "Tulip4pw", "Ann", "ann@example.org");
+    h.advance(601);
+    std::string fresh = h.login("ann", "Tulip4pw").str("token");
+    std::string phone = h.login("ann", "Tulip4pw").str("token");
+    auto profileWith = [&](const std::string& token) {
+        return h.post("/users.svc/Rest/profile1", profileBody(pid), token).http;
+    };
+
+    // A session over ten minutes old changes neither, and the hash is not even made.
+    const uint64_t hashes = h.service->hashCount();
+    for (const auto& [email, pass] :
+         {std::pair{"ann@example.org", "Lilac3pw"}, std::pair{"evil@example.org", ""}}) {
+        Answer stale = updateProfile(h, pid, old, "Ann", email, pass);
+        EXPECT_EQ(stale.http, 401) << email;
+        EXPECT_EQ(stale.str("error"), "log in again to change the password or the e-mail address");
+    }
+    EXPECT_EQ(h.service->hashCount(), hashes);
+    // The rest of the profile it may change, and nobody is logged out for that.
+    ASSERT_TRUE(updateProfile(h, pid, old, "Ann B.", "ann@example.org", "").ok());
+    EXPECT_EQ(profileWith(phone), 200);
+
+    // A short new password is refused, and the old one stays.
+    Answer shortPass = updateProfile(h, pid, fresh, "Ann", "ann@example.org", "Lilac3");
+    EXPECT_EQ(shortPass.str("status"), "error");
+    EXPECT_EQ(shortPass.str("error"), "a new password needs at least 8 characters");
+    EXPECT_EQ(h.login("ann", "Tulip4pw").str("valid"), "yes");
+
+    // A fresh session changes the password and ends every other session.
+    ASSERT_TRUE(updateProfile(h, pid, fresh, "Ann", "ann@example.org", "Lilac3pw").ok());
+    EXPECT_EQ(profileWith(fresh), 200);
+    EXPECT_EQ(profileWith(old), 401);
+    EXPECT_EQ(profileWith(phone), 401);
+    EXPECT_EQ(h.login("ann", "Tulip4pw").str("valid"), "no");
+    std::string next = h.login("ann", "Lilac3pw").str("token");
+    // The same for the e-mail address, the one reset links go to.
+    ASSERT_TRUE(updateProfile(h, pid, fresh, "Ann", "ann@new.example.org", "").ok());
+    EXPECT_EQ(profileWith(next), 401);
+    EXPECT_EQ(h.dec(h.post("/users.svc/Rest/profile1", profileBody(pid), fresh).str("email")),
+              "ann@new.example.org");
+}
+
+TEST_P(OnBoth, LogoutEndsTheSessionItIsSentWith) {
+    auto [pid, token] = h.player("ann", "Tulip4pw");
+    std::string other = h.login("ann", "Tulip4pw").str("token");
+    Answer out = h.post("/users.svc/Rest/logout1", "{}", token);
+    EXPECT_EQ(out.http, 200);
+    EXPECT_EQ(out.body, R"({"status":"success","error":""})");
+    EXPECT_EQ(h.post("/users.svc/Rest/profile1", profileBody(pid), token).http, 401);
+    EXPECT_EQ(h.post("/users.svc/Rest/profile1", profileBody(pid), other).http, 200);
+    // An ended, a made-up or a missing token is refused as every call refuses it.
+    for (const std::string& t : {token, std::string(64, 'b'), std::string()}) {
+        Answer again = h.post("/users.svc/Rest/logout1", "{}", t);
+        EXPECT_EQ(again.http, 401);
+        EXPECT_EQ(again.str("error"), "log in first");
+    }
+    EXPECT_EQ(h.post("/users.svc/Rest/profile1", profileBody(pid), other).http, 200);
+}
+
+TEST_P(OnBoth, NewPasswordsHaveEightCharactersOldShortOnesStillLogIn) {
+    Answer seven = h.signup("ann", "Tulip4p");
+    EXPECT_EQ(seven.http, 200);
+    EXPECT_EQ(seven.str("status"), "error");
+    EXPECT_EQ(seven.str("error"), "a new password needs at least 8 characters");
+    // Characters, not bytes: eight letters of two bytes each are eight.
+    EXPECT_TRUE(h.signup("ann", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9p").ok());
+    EXPECT_EQ(
+        h.signup("bea", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9").str("status"),
+        "error");
+    ASSERT_TRUE(h.signup("cid", "Tulip4pw").ok());
+    // An account made before the rule keeps its two-letter password.
+    char hash[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(
+        crypto_pwhash_str(hash, "pw", 2, crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN),
+        0);
+    h.store->transact([&](svc::Connection& c) {
+        c.query("UPDATE players SET pwhash = ? WHERE uid_key = 'cid'", {std::string(hash)});
+    });
+    EXPECT_EQ(h.login("cid", "pw").str("valid"), "yes");
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, OnBoth, ::testing::Values(Backend::Sqlite, Backend::Postgres),
