@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Base64.h"
 #include "FieldCipher.h"
 #include "Program.h"
 #include "ServiceTestSupport.h"
@@ -25,12 +27,17 @@ struct Child {
     int port = 0;
     std::string line;
 
-    explicit Child(const std::vector<std::string>& args, bool wait = true) {
+    // `fileLimit` above 0: the child's RLIMIT_FSIZE, in bytes.
+    explicit Child(const std::vector<std::string>& args, bool wait = true, rlim_t fileLimit = 0) {
         int out[2];
         if (pipe(out) != 0) return;
         pid = fork();
         if (pid == 0) {
             prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test that dies takes its service along
+            if (fileLimit > 0) {
+                rlimit lim{fileLimit, fileLimit};
+                setrlimit(RLIMIT_FSIZE, &lim);
+            }
             dup2(out[1], 1);
             close(out[0]);
             int devnull = open("/dev/null", O_WRONLY);
@@ -142,6 +149,122 @@ TEST(Program, OptionsAreChecked) {
     EXPECT_EQ(o->outboxDir, "/tmp/x/outbox");
     EXPECT_EQ(o->opsLimit, 2u);  // libsodium's interactive level unless told otherwise
     EXPECT_EQ(o->memLimit, 64u * 1024 * 1024);
+    EXPECT_EQ(o->connections, 32);
+
+    // Every documented number option is taken, in its range only.
+    const std::pair<const char*, int svc::Options::*> numbers[] = {
+        {"--threads", &svc::Options::threads},
+        {"--connections", &svc::Options::connections},
+        {"--login-tries", &svc::Options::loginTries},
+        {"--login-tries-account", &svc::Options::loginTriesAccount},
+        {"--login-tries-address", &svc::Options::loginTriesAddress},
+        {"--login-delay-max", &svc::Options::loginDelayMax},
+        {"--reset-interval", &svc::Options::resetInterval},
+        {"--resets-per-hour", &svc::Options::resetsPerHour},
+        {"--devkeys-per-hour", &svc::Options::devkeysPerHour},
+        {"--backups-per-minute", &svc::Options::backupsPerMinute},
+    };
+    for (const auto& [name, field] : numbers) {
+        auto set = svc::parseOptions({"--data", "/tmp/x", name, "7"}, why);
+        ASSERT_TRUE(set) << name << ": " << why;
+        EXPECT_EQ((*set).*field, 7) << name;
+        EXPECT_NE(svc::usage().find(name), std::string::npos) << name;
+        EXPECT_FALSE(svc::parseOptions({"--data", "/tmp/x", name, "-1"}, why)) << name;
+        EXPECT_FALSE(svc::parseOptions({"--data", "/tmp/x", name, "2000000"}, why)) << name;
+        EXPECT_FALSE(svc::parseOptions({"--data", "/tmp/x", name}, why)) << name;
+    }
+    EXPECT_FALSE(svc::parseOptions({"--data", "/tmp/x", "--connections", "0"}, why));
+    EXPECT_EQ(why, "--connections takes 1 to 1024");
+}
+
+TEST(Program, ItsFolderAndFilesAreTheUsersAlone) {
+    TempDir dir;
+    fs::path data = dir.path / "data";
+    // A folder another start (or an older version) left readable by everyone.
+    fs::create_directories(data / "outbox");
+    svc::openSqliteStore((data / "service.db").string());
+    std::ofstream(data / "outbox" / "1-old.eml") << "To: <a@example.org>\r\n";
+    std::ofstream(data / "fieldkeys.conf.note") << "left over\n";
+    for (const fs::path& p : {data, data / "outbox"}) fs::permissions(p, fs::perms(0755));
+    for (const fs::path& p :
+         {data / "service.db", data / "outbox" / "1-old.eml", data / "fieldkeys.conf.note"})
+        fs::permissions(p, fs::perms(0644));
+    Child child(with({"--data", data.string(), "--listen", "127.0.0.1:0"}, kFast));
+    ASSERT_GT(child.port, 0) << child.line;
+    httplib::Client c("127.0.0.1", child.port);
+    ASSERT_EQ(c.Post("/Score.svc/Rest/devid", R"({"game":"zndrl"})", "application/json")->status,
+              200);
+    auto mode = [](const fs::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+    };
+    EXPECT_EQ(mode(data), 0700);
+    EXPECT_EQ(mode(data / "outbox"), 0700);
+    for (const char* file : {"service.db", "service.db-wal", "service.db-shm", "fieldkeys.conf",
+                             "fieldkeys.conf.note", "outbox/1-old.eml"})
+        EXPECT_EQ(mode(data / file), 0600) << file;
+    EXPECT_EQ(child.stop(), 0);
+
+    // A first start makes them so.
+    fs::path fresh = dir.path / "fresh";
+    Child first(with({"--data", fresh.string(), "--listen", "127.0.0.1:0"}, kFast));
+    ASSERT_GT(first.port, 0) << first.line;
+    EXPECT_EQ(mode(fresh), 0700);
+    for (const char* file : {"service.db", "service.db-wal", "service.db-shm", "fieldkeys.conf"})
+        EXPECT_EQ(mode(fresh / file), 0600) << file;
+    EXPECT_EQ(first.stop(), 0);
+}
+
+TEST(Program, AFileSizeLimitRefusesTheWriteAndTheServiceLives) {
+    TempDir dir;
+    std::string data = (dir.path / "data").string();
+    // Far below what a few dozen 8 KiB backups write, above what the start needs.
+    Child child(with({"--data", data, "--listen", "127.0.0.1:0", "--devkeys-per-hour", "0",
+                      "--backups-per-minute", "0"},
+                     kFast),
+                true, 768 * 1024);
+    ASSERT_GT(child.port, 0) << child.line;
+    httplib::Client c("127.0.0.1", child.port);
+    std::string record = svc::base64Encode(std::string(6000, 'r'));
+    int acknowledged = 0, refused = 0;
+    for (int i = 0; i < 300 && !refused; ++i) {
+        auto key = c.Post("/Score.svc/Rest/devid", R"({"game":"zndrl"})", "application/json");
+        ASSERT_TRUE(key) << "the service died at backup " << i;
+        rapidjson::Document d;
+        d.Parse(key->body.c_str());
+        if (key->status != 200) {
+            EXPECT_EQ(key->status, 503) << key->body;
+            ++refused;
+            break;
+        }
+        auto res = c.Post("/Score.svc/Rest/backup",
+                          R"({"game":"zndrl","did":")" + std::string(d["devid"].GetString()) +
+                              R"(","name":"n","city":"c","cont":"k","data":")" + record +
+                              R"(","scr":)" + std::to_string(i) + "}",
+                          "application/json");
+        ASSERT_TRUE(res) << "the service died at backup " << i;
+        if (res->status == 200) {
+            ++acknowledged;
+        } else {
+            EXPECT_EQ(res->status, 503) << res->body;
+            EXPECT_NE(res->body.find(R"("status":"error")"), std::string::npos);
+            ++refused;
+        }
+    }
+    EXPECT_EQ(refused, 1);
+    EXPECT_GT(acknowledged, 0);
+    // Still serving, and every acknowledged score is there, nothing of the refused one.
+    auto top = c.Post("/Score.svc/Rest/topscores",
+                      R"({"game":"zndrl","report":"all","did":"","count":100,"asc":0,"cat":1})",
+                      "application/json");
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->status, 200);
+    rapidjson::Document list;
+    list.Parse(top->body.c_str());
+    ASSERT_TRUE(list.IsObject() && list.HasMember("list")) << top->body;
+    EXPECT_EQ(static_cast<int>(list["list"].Size()), std::min(acknowledged, 100));
+    int code = child.stop();
+    EXPECT_LT(code, 128) << "ended by signal " << code - 128;
 }
 
 TEST(Postgres, SeveralProcessesShareOneDatabase) {
