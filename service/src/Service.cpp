@@ -511,15 +511,18 @@ int64_t Service::hit(const char* scope, std::string_view subject, int64_t limit,
     if (limit <= 0 || window <= 0) return 0;
     int64_t t = now();
     Rows r = store_.transact([&](Connection& c) {
-        c.query("DELETE FROM throttles WHERE seen <= ?", {t - kForgetSeconds});
         // A new window starts when the last has ended; the count and the check are one step.
-        return c.query(
+        Rows hits = c.query(
             "INSERT INTO throttles(scope, subject, hits, until, seen) VALUES(?, ?, 1, ?, ?) "
             "ON CONFLICT(scope, subject) DO UPDATE SET "
             "hits = CASE WHEN throttles.until <= excluded.seen THEN 1 ELSE throttles.hits + 1 END, "
             "until = CASE WHEN throttles.until <= excluded.seen THEN excluded.until "
             "ELSE throttles.until END, seen = excluded.seen RETURNING hits, until",
             {std::string(scope), std::string(subject), t + window, t});
+        // Once a window, counters quiet for a day go.
+        if (!hits.empty() && hits[0].integer(0) == 1)
+            c.query("DELETE FROM throttles WHERE seen <= ?", {t - kForgetSeconds});
+        return hits;
     });
     if (r.empty() || r[0].integer(0) <= limit) return 0;
     return std::max<int64_t>(1, r[0].integer(1) - t);
@@ -562,15 +565,13 @@ void Service::loginFailed(std::string_view uidKey, std::string_view client) {
     });
 }
 
-void Service::loginSucceeded(std::string_view uidKey, std::string_view client) {
+void Service::loginSucceeded(Connection& c, std::string_view uidKey, std::string_view client) {
     // The owner has shown the password: the account's counters start again. The address's
     // does not, or an attacker's own account would wipe it between guesses.
-    store_.transact([&](Connection& c) {
-        c.query(
-            "DELETE FROM throttles WHERE (scope = 'login-pair' AND subject = ?) OR "
-            "(scope = 'login-account' AND subject = ?)",
-            {pairKey(uidKey, client), std::string(uidKey)});
-    });
+    c.query(
+        "DELETE FROM throttles WHERE (scope = 'login-pair' AND subject = ?) OR "
+        "(scope = 'login-account' AND subject = ?)",
+        {pairKey(uidKey, client), std::string(uidKey)});
 }
 
 // ---- accounts --------------------------------------------------------------------------
@@ -593,10 +594,10 @@ Reply Service::login(Context& ctx) {
         loginFailed(uidKey, ctx.client);
         return Out().str("pid", "").str("valid", "no").done();
     }
-    loginSucceeded(uidKey, ctx.client);
     int64_t pid = r[0].integer(0);
     std::string token = randomToken();
     store_.transact([&](Connection& c) {
+        loginSucceeded(c, uidKey, ctx.client);
         c.query("DELETE FROM sessions WHERE pid = ? AND expires <= ?", {pid, now()});
         c.query("INSERT INTO sessions(token_hash, pid, expires, created) VALUES(?, ?, ?, ?)",
                 {sha256Hex(token), pid, now() + config_.tokenSeconds, now()});

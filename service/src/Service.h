@@ -123,7 +123,8 @@ class Service {
     // The seconds a login must wait (0: none), and the failure and success that move it.
     int64_t loginWait(std::string_view uidKey, std::string_view client);
     void loginFailed(std::string_view uidKey, std::string_view client);
-    void loginSucceeded(std::string_view uidKey, std::string_view client);
+    // Runs inside the transaction that starts the session.
+    void loginSucceeded(Connection& c, std::string_view uidKey, std::string_view client);
 
     // The reset mailer: looks the address up, throttles it and writes the mails, off the
     // request path so the answer's time says nothing of the address.
