@@ -69,7 +69,8 @@ void writePrivate(const fs::path& path, const std::string& text, bool replace) {
 std::string usage() {
     return "usage: zendrel-service --data DIR [--listen ADDR:PORT] [--postgres URL]\n"
            "         [--outbox DIR] [--base-url URL] [--threads N] [--connections N]\n"
-           "         [--pwhash-ops N] [--pwhash-mem BYTES]\n";
+           "         [--pwhash-ops N] [--pwhash-mem BYTES]\n"
+           "       zendrel-service --version\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
