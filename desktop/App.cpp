@@ -52,7 +52,8 @@ const char* kUsage =
     "usage: zendrel [--headless] [--data DIR] [--no-host] [--script FILE | --stdin]\n"
     "               [--start NAME] [--zoom Z] [--res DIR]\n"
     "       zendrel --rank-all [--gametype 0|1]\n"
-    "       zendrel --analyze [--gametype 0|1] [--paytable 800,50,25,9,6,4,3,2,1]\n";
+    "       zendrel --analyze [--gametype 0|1] [--paytable 800,50,25,9,6,4,3,2,1]\n"
+    "       zendrel --version\n";
 
 bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -204,10 +205,13 @@ int runApp(int argc, char** argv) {
 
     installSignalHandlers();
     if (!o.dataDir.empty()) eng::setDataDirectory(o.dataDir);
-    if (!o.resDir.empty()) eng::FileUtils::shared().setResourceRoot(o.resDir);
+    eng::FileUtils::shared().setResourceRoot(o.resDir.empty() ? contentFolder() : o.resDir);
     gameConfig::current() = loadConfig(eng::dataDirectory());
     // Without its pictures the game would run on a black screen and report nothing.
-    if (std::string problem = checkContentPack(eng::FileUtils::shared().resourceRoot());
+    const PackSource source = o.resDir.empty() && !installedShareFolder().empty()
+                                  ? PackSource::Installed
+                                  : PackSource::Build;
+    if (std::string problem = checkContentPack(eng::FileUtils::shared().resourceRoot(), source);
         !problem.empty()) {
         if (o.headless)
             std::fprintf(stderr, "%s\n", problem.c_str());

@@ -10,15 +10,18 @@
 namespace desktop {
 
 namespace {
-std::string problem(const std::string& root, const std::string& what) {
-    return "zendrel: the content pack in " + root + " " + what +
-           "; build it with: cmake --build build --target content (or give its folder with --res)";
+std::string problem(const std::string& root, PackSource source, const std::string& what) {
+    const char* remedy = source == PackSource::Installed
+                             ? "reinstall the package zendrel"
+                             : "build it with: cmake --build build --target content";
+    return "zendrel: the content pack in " + root + " " + what + "; " + remedy +
+           " (or give its folder with --res)";
 }
 }  // namespace
 
-std::string checkContentPack(const std::string& root) {
+std::string checkContentPack(const std::string& root, PackSource source) {
     std::ifstream in(eng::joinPath(root, "manifest.txt"));
-    if (!in) return problem(root, "is missing or incomplete (no manifest.txt)");
+    if (!in) return problem(root, source, "is missing or incomplete (no manifest.txt)");
     std::string line;
     int files = 0;
     while (std::getline(in, line)) {
@@ -27,10 +30,11 @@ std::string checkContentPack(const std::string& root) {
         if (!(fields >> name >> folder) || name[0] == '#') continue;
         const std::string path = folder == "." ? eng::joinPath(root, name)
                                                : eng::joinPath(eng::joinPath(root, folder), name);
-        if (!eng::fileExists(path)) return problem(root, "is incomplete: " + path + " is missing");
+        if (!eng::fileExists(path))
+            return problem(root, source, "is incomplete: " + path + " is missing");
         ++files;
     }
-    if (files == 0) return problem(root, "is incomplete: its manifest lists no files");
+    if (files == 0) return problem(root, source, "is incomplete: its manifest lists no files");
     return {};
 }
 

@@ -1,7 +1,6 @@
 // The host layer of the desktop program: an embedded JVM running the desktop host
 // (com.qv.nw.FSAds) beside the game. The host queues its answers from any thread; the frame
 // hook drains them on the main thread, the only thread that calls the game's entry points.
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 #include "desktop/Host.h"
 
 #include "desktop/Automation.h"
+#include "desktop/Config.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
@@ -62,11 +62,10 @@ std::shared_ptr<DesktopHost> noHost(const std::string& why) {
 }
 
 std::shared_ptr<DesktopHost> DesktopHost::start() {
-    // The build's JDK and host classes, unless the environment points elsewhere.
-    const char* libEnv = std::getenv("ZENDREL_JVM_LIB");
-    const char* classesEnv = std::getenv("ZENDREL_HOST_CLASSPATH");
-    const std::string lib = libEnv && *libEnv ? libEnv : ZENDREL_JVM_LIB;
-    const std::string classes = classesEnv && *classesEnv ? classesEnv : ZENDREL_HOST_CLASSPATH;
+    // The build's JDK and host classes, or the installed ones, unless the environment points
+    // elsewhere.
+    const std::string lib = jvmLibrary();
+    const std::string classes = hostClassPath();
     std::error_code ec;
     if (!std::filesystem::exists(lib, ec)) return noHost("no Java runtime at " + lib);
     if (!std::filesystem::exists(classes, ec)) return noHost("no desktop host at " + classes);

@@ -4,9 +4,21 @@
 # display, runs the headless demo. The service stops when the game ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# JOBS: parallel build jobs; by default the cores this process may use.
+JOBS="${JOBS:-$(nproc)}"
+[[ "$JOBS" =~ ^[1-9][0-9]*$ ]] || { echo "run: JOBS must be a positive number, not '$JOBS'" >&2; exit 2; }
+# --verbose: the game's log stays on the terminal; without it, a window's log goes to a file.
+VERBOSE=0
+game_args=()
+for a in "$@"; do
+  if [ "$a" = "--verbose" ]; then VERBOSE=1; else game_args+=("$a"); fi
+done
+set -- ${game_args[@]+"${game_args[@]}"}
+
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" --target zendrel zendrel-service
+cmake --build build -j"$JOBS" --target zendrel zendrel-service
 
 # The game's data folder: --data DIR when given, else the one the game picks itself.
 DATA="${XDG_DATA_HOME:-$HOME/.local/share}/zendrel"
@@ -49,6 +61,18 @@ echo "run: web service at $ZENDREL_SERVICE_URL (data in $SERVICE_DIR)"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display found; running the headless demo instead"
   bash scripts/demo.sh
-else
+elif [ "$VERBOSE" = 1 ]; then
   build/zendrel "$@"
+else
+  # The log of the last run is kept beside it.
+  LOG="$DATA/zendrel.log"
+  [ -f "$LOG" ] && mv -f "$LOG" "$LOG.old"
+  echo "run: the game's log is in $LOG (--verbose shows it here)"
+  rc=0
+  (umask 077 && exec build/zendrel "$@" 2>"$LOG") || rc=$?
+  if [ "$rc" != 0 ]; then
+    echo "run: the game ended with status $rc; the end of its log ($LOG):" >&2
+    tail -5 "$LOG" >&2
+    exit "$rc"
+  fi
 fi

@@ -95,7 +95,8 @@ std::string usage() {
            "         [--pwhash-ops N] [--pwhash-mem BYTES]\n"
            "         [--login-tries N] [--login-tries-account N] [--login-tries-address N]\n"
            "         [--login-delay-max SECONDS] [--reset-interval SECONDS]\n"
-           "         [--resets-per-hour N] [--devkeys-per-hour N] [--backups-per-minute N]\n";
+           "         [--resets-per-hour N] [--devkeys-per-hour N] [--backups-per-minute N]\n"
+           "       zendrel-service --version\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {

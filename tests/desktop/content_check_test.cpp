@@ -45,6 +45,15 @@ TEST(ContentCheck, NamesTheFolderWhatIsWrongAndTheBuildCommand) {
     EXPECT_EQ(desktop::checkContentPack(root), "");
 }
 
+// An installed program's pack comes from its package, so the line says to reinstall it.
+TEST(ContentCheck, AnInstalledPackIsMendedByReinstalling) {
+    TempDir dir;
+    const std::string line = desktop::checkContentPack(dir.path(), desktop::PackSource::Installed);
+    EXPECT_NE(line.find("the content pack in " + dir.path()), std::string::npos) << line;
+    EXPECT_NE(line.find("reinstall the package zendrel"), std::string::npos) << line;
+    EXPECT_EQ(line.find("cmake --build"), std::string::npos) << line;
+}
+
 TEST(ContentCheck, AHeadlessRunWithoutThePackFailsWithThatLine) {
     TempDir dir;
     const std::string cmd = std::string(ZENDREL_BIN_DIR) + "/zendrel --headless --no-host --data " +

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# The Debian packages, built from the build folder BUILD and unpacked into a temporary root
+# (dpkg -x), and a cmake --install into another prefix: every file where a Linux program keeps
+# it, the control files, and the installed programs run from there: the game draws the table
+# from its own content pack with its own host jar, the service answers on loopback.
+# usage: packages_test.sh BUILD
+set -euo pipefail
+BUILD="$(cd "$1" && pwd)"
+PYTHON=/usr/bin/python3  # Debian's, with PIL (the content pack's tools)
+
+# How the test sees that the service answers. With the service's health call in place this is
+# HEALTH_PATH=/healthz: a GET that must answer 200.
+HEALTH_PATH=""
+
+WORK="$(mktemp -d /tmp/zendrel-packages-XXXXXX)"
+SERVICE_PID=""
+cleanup() {
+  if [ -n "$SERVICE_PID" ]; then kill -TERM "$SERVICE_PID" 2>/dev/null || true; wait "$SERVICE_PID" 2>/dev/null || true; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() { echo "packages: FAILED: $*" >&2; exit 1; }
+note() { echo "packages: $*"; }
+# The installed programs must find their own files, not the build's through the environment.
+unset ZENDREL_RES_DIR ZENDREL_HOST_CLASSPATH ZENDREL_JVM_LIB ZENDREL_SERVICE_URL
+
+# ---- the packages -----------------------------------------------------------------------------
+note "building the packages"
+if ! cpack --config "$BUILD/CPackConfig.cmake" -G DEB -B "$WORK/debs" >"$WORK/cpack.log" 2>&1; then
+  cat "$WORK/cpack.log" >&2
+  fail "cpack did not build the packages"
+fi
+GAME_DEB="$(ls "$WORK"/debs/zendrel_*.deb)"
+SERVICE_DEB="$(ls "$WORK"/debs/zendrel-service_*.deb)"
+
+field() { dpkg-deb -f "$1" "$2"; }
+[ "$(field "$GAME_DEB" Package)" = zendrel ] || fail "the game's package is not named zendrel"
+[ "$(field "$SERVICE_DEB" Package)" = zendrel-service ] || fail "the service's package is not named zendrel-service"
+for dep in openjdk-17-jre-headless libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 \
+           libsdl2-mixer-2.0-0 libsqlite3-0 zlib1g; do
+  field "$GAME_DEB" Depends | tr ',' '\n' | grep -q "^ *$dep\b" || fail "zendrel does not depend on $dep: $(field "$GAME_DEB" Depends)"
+done
+for dep in adduser libsodium23 libpq5 libssl3 libsqlite3-0; do
+  field "$SERVICE_DEB" Depends | tr ',' '\n' | grep -q "^ *$dep\b" || fail "zendrel-service does not depend on $dep: $(field "$SERVICE_DEB" Depends)"
+done
+dpkg-deb -e "$SERVICE_DEB" "$WORK/control"
+[ "$(cat "$WORK/control/conffiles")" = /etc/default/zendrel-service ] || fail "the environment file is not the service's conffile"
+for script in postinst prerm postrm; do
+  [ -x "$WORK/control/$script" ] || fail "zendrel-service has no executable $script"
+  sh -n "$WORK/control/$script" || fail "$script is not valid sh"
+done
+tr '\n' ' ' <"$WORK/control/postinst" | grep -q "adduser [^;]*--system[^;]* zendrel-service" || fail "postinst does not make the system user"
+
+ROOT="$WORK/root"
+dpkg -x "$GAME_DEB" "$ROOT"
+dpkg -x "$SERVICE_DEB" "$ROOT"
+for f in usr/bin/zendrel usr/bin/zendrel-service usr/share/zendrel/manifest.txt \
+         usr/share/zendrel/zendrel-host.jar usr/share/zendrel/gfx/logoicon.png \
+         usr/share/applications/zendrel.desktop usr/share/man/man6/zendrel.6.gz \
+         usr/share/man/man8/zendrel-service.8.gz usr/lib/systemd/system/zendrel-service.service \
+         etc/default/zendrel-service; do
+  [ -e "$ROOT/$f" ] || fail "the packages lack /$f"
+done
+
+# The desktop entry starts the program on the PATH with the themed icon, each size a real PNG.
+grep -qx "Exec=zendrel" "$ROOT/usr/share/applications/zendrel.desktop" || fail "the desktop entry does not run zendrel"
+grep -qx "Icon=zendrel" "$ROOT/usr/share/applications/zendrel.desktop" || fail "the desktop entry names no icon"
+"$PYTHON" - "$ROOT/usr/share/icons/hicolor" <<'EOF' || fail "the icons are not right"
+import os, sys
+from PIL import Image
+root = sys.argv[1]
+for size in (16, 22, 24, 32, 48, 64, 128, 256):
+    path = os.path.join(root, f"{size}x{size}", "apps", "zendrel.png")
+    im = Image.open(path)
+    assert im.format == "PNG" and im.size == (size, size), (path, im.format, im.size)
+    assert len(set(im.convert("RGB").getdata())) > 8, path + " is blank"
+EOF
+for page in usr/share/man/man6/zendrel.6.gz usr/share/man/man8/zendrel-service.8.gz; do
+  zcat "$ROOT/$page" | groff -man -Tutf8 -ww -z 2>"$WORK/groff.log" && [ ! -s "$WORK/groff.log" ] ||
+    { cat "$WORK/groff.log" >&2; fail "/$page does not read cleanly"; }
+done
+
+# The unit: its own user, state folder, hardening and flags from /etc/default.
+UNIT="$ROOT/usr/lib/systemd/system/zendrel-service.service"
+for line in "User=zendrel-service" "StateDirectory=zendrel-service" "NoNewPrivileges=yes" \
+            "ProtectSystem=strict" "ProtectHome=yes" "PrivateTmp=yes" \
+            "EnvironmentFile=-/etc/default/zendrel-service" \
+            "ExecStart=/usr/bin/zendrel-service --data /var/lib/zendrel-service \$ZENDREL_SERVICE_FLAGS"; do
+  grep -qxF "$line" "$UNIT" || fail "the unit lacks the line $line"
+done
+grep -q "^ZENDREL_SERVICE_FLAGS=" "$ROOT/etc/default/zendrel-service" || fail "the environment file sets no flags"
+if command -v systemd-analyze >/dev/null; then
+  # Checked with the program where it lies here; any complaint fails.
+  sed "s#/usr/bin/zendrel-service#$ROOT/usr/bin/zendrel-service#" "$UNIT" >"$WORK/zendrel-service.service"
+  systemd-analyze verify --man=no "$WORK/zendrel-service.service" >"$WORK/verify.log" 2>&1 &&
+    [ ! -s "$WORK/verify.log" ] || { cat "$WORK/verify.log" >&2; fail "systemd-analyze finds fault with the unit"; }
+fi
+
+# ---- the installed programs -------------------------------------------------------------------
+for program in zendrel zendrel-service; do
+  installed="$("$ROOT/usr/bin/$program" --version)"
+  built="$("$BUILD/$program" --version)"
+  [[ "$installed" =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+(\ \(git\ [0-9a-f]+\))?$ ]] || fail "$program --version says '$installed'"
+  [ "$installed" = "$built" ] || fail "the installed $program says '$installed', the build '$built'"
+done
+
+note "starting the installed service"
+mkdir -p "$WORK/service"
+"$ROOT/usr/bin/zendrel-service" --data "$WORK/service" --listen 127.0.0.1:0 --pwhash-ops 1 \
+  --pwhash-mem 8192 >"$WORK/service/ready" 2>"$WORK/service/log" &
+SERVICE_PID=$!
+port=""
+for _ in $(seq 1 300); do
+  port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$WORK/service/ready")"
+  [ -n "$port" ] && break
+  kill -0 "$SERVICE_PID" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$port" ] || { cat "$WORK/service/log" >&2; fail "the installed service did not start"; }
+URL="http://127.0.0.1:$port"
+"$PYTHON" - "$URL" "$HEALTH_PATH" <<'EOF' || { cat "$WORK/service/log" >&2; fail "the installed service does not answer"; }
+import json, sys, urllib.request
+url, health = sys.argv[1], sys.argv[2]
+if health:
+    with urllib.request.urlopen(url + health, timeout=30) as r:
+        assert r.status == 200, r.status
+else:
+    req = urllib.request.Request(url + "/Score.svc/Rest/devid", data=b'{"game":"zndrl"}',
+                                 headers={"Content-Type": "application/json"})
+    with urllib.request.urlopen(req, timeout=30) as r:
+        body = r.read().decode()
+        assert r.status == 200 and "devid" in body, (r.status, body)
+EOF
+
+note "running the installed game"
+mkdir -p "$WORK/data"
+printf 'step 1\nscreenshot %s\nquit\n' "$WORK/table.png" >"$WORK/table.script"
+ZENDREL_SERVICE_URL="$URL" "$ROOT/usr/bin/zendrel" --headless --data "$WORK/data" --start table \
+  --script "$WORK/table.script" >"$WORK/game.out" 2>"$WORK/game.log" ||
+  { cat "$WORK/game.out" "$WORK/game.log" >&2; fail "the installed game failed"; }
+if grep -qv '^{"ok":true' "$WORK/game.out"; then cat "$WORK/game.out" "$WORK/game.log" >&2; fail "the installed game refused a command"; fi
+grep -qF "host: desktop host running ($ROOT/usr/share/zendrel/zendrel-host.jar)" "$WORK/game.log" ||
+  { cat "$WORK/game.log" >&2; fail "the installed game did not run its own host jar"; }
+"$PYTHON" - "$WORK/table.png" <<'EOF' || fail "the installed game drew no table"
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGB")
+assert im.size == (800, 1280), im.size
+colours = im.getcolors(1 << 20)  # None: more than that many
+assert colours is None or len(colours) > 1000, "too few colours for the table"
+EOF
+
+# Without its pack the installed game names its own folder, not the build's.
+rm "$ROOT/usr/share/zendrel/manifest.txt"
+if "$ROOT/usr/bin/zendrel" --headless --no-host --data "$WORK/data" </dev/null >/dev/null 2>"$WORK/nopack.log"; then
+  fail "the installed game started without its content pack"
+fi
+grep -qF "the content pack in $ROOT/usr/share/zendrel " "$WORK/nopack.log" && grep -q "reinstall" "$WORK/nopack.log" ||
+  { cat "$WORK/nopack.log" >&2; fail "the installed game did not name its own missing pack"; }
+
+kill -TERM "$SERVICE_PID"
+rc=0
+wait "$SERVICE_PID" || rc=$?
+SERVICE_PID=""
+[ "$rc" = 0 ] || { cat "$WORK/service/log" >&2; fail "the installed service ended with $rc on SIGTERM"; }
+
+# ---- cmake --install into another prefix ------------------------------------------------------
+PREFIX="$WORK/prefix"
+cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 || { cat "$WORK/install.log" >&2; fail "cmake --install failed"; }
+grep -qxF "ExecStart=$PREFIX/bin/zendrel-service --data /var/lib/zendrel-service \$ZENDREL_SERVICE_FLAGS" \
+  "$PREFIX/lib/systemd/system/zendrel-service.service" || fail "the unit under $PREFIX does not run its program"
+grep -qxF "EnvironmentFile=-$PREFIX/etc/default/zendrel-service" "$PREFIX/lib/systemd/system/zendrel-service.service" ||
+  fail "the unit under $PREFIX does not read its environment file"
+[ -f "$PREFIX/etc/default/zendrel-service" ] || fail "no environment file under $PREFIX/etc/default"
+answer="$(printf 'draw\nquit\n' | "$PREFIX/bin/zendrel" --headless --no-host --data "$WORK/data" --start table 2>"$WORK/prefix.log" | head -1)"
+[[ "$answer" == '{"ok":true'* ]] || { cat "$WORK/prefix.log" >&2; fail "the game under $PREFIX did not draw: $answer"; }
+
+note "both packages install and run"
