@@ -90,6 +90,20 @@ void TableCoach::openStatistics() {
     });
 }
 
+bool TableCoach::statisticsShown() const {
+    for (const auto& child : table_.getChildren())
+        if (dynamic_cast<StatisticsDialog*>(child.get())) return true;
+    return false;
+}
+
+void TableCoach::closeStatistics() {
+    std::vector<StatisticsDialog*> open;
+    for (const auto& child : table_.getChildren())
+        if (auto* d = dynamic_cast<StatisticsDialog*>(child.get()); d && d->isKeypadEnabled())
+            open.push_back(d);
+    for (StatisticsDialog* d : open) d->closeCallback(nullptr);
+}
+
 void TableCoach::keyPressed(int key) {
     auto press = [](const eng::RefPtr<eng::MenuItemImage>& button) {
         if (button && button->isVisible() && button->isRunning()) button->activate();
@@ -105,7 +119,11 @@ void TableCoach::keyPressed(int key) {
     } else if (key == 'h') {
         if (!table_.isDialogOpen()) setAdviceOn(!adviceOn_);
     } else if (key == 's') {
-        openStatistics();
+        if (statisticsShown()) {
+            closeStatistics();
+        } else {
+            openStatistics();
+        }
     }
 }
 

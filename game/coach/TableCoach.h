@@ -38,6 +38,10 @@ class TableCoach {
     void setAdviceOn(bool on);
     bool adviceOn() const { return adviceOn_; }
     void openStatistics();
+    // The statistics dialog stands over the table (closing counts: a key that closed it must
+    // not also act on the table).
+    bool statisticsShown() const;
+    void closeStatistics();
 
     analysis::Coach coach;
     std::unique_ptr<PaytableBand> band;  // portrait only; hidden while the setting says so
