@@ -144,6 +144,30 @@ TEST_F(TableTest, KeysPlayThroughTheTablesButtons) {
     EXPECT_FALSE(analysis::adviceOn(store()));
 }
 
+// The dialog is the coach's own: Escape and S close it first, and the table stays.
+TEST_F(TableTest, EscapeAndSCloseTheStatisticsBeforeTheTableLeaves) {
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "S");
+        gameScene& t = open(true);
+        press('s');
+        ASSERT_NE(openStatistics(t), nullptr);
+        if (escape) {
+            eng::Director::shared().getTouchDispatcher().keyBack();
+        } else {
+            press('s');
+        }
+        seconds(0.4);
+        EXPECT_EQ(openStatistics(t), nullptr) << "the dialog closed";
+        frames(1);
+        EXPECT_EQ(eng::Director::shared().getRunningScene(), scene.get()) << "the table stays";
+        EXPECT_FALSE(t.isDialogOpen());
+        eng::Director::shared().getTouchDispatcher().keyBack();
+        frames(1);
+        EXPECT_NE(eng::Director::shared().getRunningScene(), scene.get()) << "then it leaves";
+        eng::Director::shared().reset();
+    }
+}
+
 TEST_F(TableTest, StatisticsDialogOpensFromTheKeyAndShowsStoredCounts) {
     gameScene& t = open(true);
     keptHand("Jc Jh 2s 5d 8c");
