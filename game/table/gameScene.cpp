@@ -286,7 +286,9 @@ void gameScene::endOfHand() {
     displayWin();
 
     if (mode != HandPlay::BetMaxMode::BetMax) {
-        if (mode == HandPlay::BetMaxMode::DoubleBetTaken) showBet();
+        // The label only: the band keeps the pays of the hand just paid until the next deal.
+        if (mode == HandPlay::BetMaxMode::DoubleBetTaken)
+            betLabel->setString(eng::format("%d", gameData::getData()->bet));
         betMaxButton->setTag(kBetMaxTag);
         setBetMaxPictures(false);
     }
