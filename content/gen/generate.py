@@ -181,6 +181,9 @@ def main():
                                                            face='Bebas Neue Bold', style='gold')))
         elif name == 'fonts/advertregular.ttf':
             tasks.append(('copy', name, path, None, {'src': fonts['sans']}))
+        elif name == 'fonts/sansbold.ttf':
+            # The bold face labels ask for as "Arial Bold" (metric-compatible with it).
+            tasks.append(('copy', name, path, None, {'src': fonts['sansb']}))
         else:
             problems.append('%s: nothing knows how to make it' % name)
     listed = {name for name, _, _ in entries}

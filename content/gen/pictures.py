@@ -673,8 +673,11 @@ def giftopen(w, h):
 
 @recipe('hand.png', 'handland.png')
 def hand(w, h):
+    # The gift box hangs the hand's top edge a set height above the box's top edge: the
+    # picture is that tall and the fingertip touches its bottom edge, so it reaches the box.
     c = Canvas(w, h)
-    art.pointing_hand(c, w / 2, h / 2, h * 0.86)
+    s = h * 0.95
+    art.pointing_hand(c, w / 2, h - s * 0.453 - 2, s)
     return c.result()
 
 

@@ -41,9 +41,9 @@ std::string Coach::drawing() {
     const HoldValue& top = best();
     if (!worthMore(top, chosen)) return {};
     const int bet = play_.currentBet();
-    return eng::format("Better: hold %s (%.2f) - yours %s (%.2f)",
-                       describeHold(deal_, top.holdMask).c_str(), top.credits(bet),
-                       describeHold(deal_, chosenMask_).c_str(), chosen.credits(bet));
+    return eng::format("Hold %s: %.2f - yours, %s: %.2f", holdInWords(deal_, top.holdMask).c_str(),
+                       top.credits(bet), holdInWords(deal_, chosenMask_).c_str(),
+                       chosen.credits(bet));
 }
 
 void Coach::handEnded(const HandResult& result) {

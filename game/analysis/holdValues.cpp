@@ -236,4 +236,58 @@ std::string describeHold(const std::array<int, 5>& deal, int holdMask) {
     return text.empty() ? "nothing" : text;
 }
 
+namespace {
+
+constexpr std::array<const char*, 13> kRankWords = {"two",   "three", "four", "five", "six",
+                                                    "seven", "eight", "nine", "ten",  "jack",
+                                                    "queen", "king",  "ace"};
+constexpr std::array<const char*, 13> kRankPlurals = {"twos",   "threes", "fours", "fives", "sixes",
+                                                      "sevens", "eights", "nines", "tens",  "jacks",
+                                                      "queens", "kings",  "aces"};
+constexpr std::array<const char*, 5> kCountWords = {"", "", "two", "three", "four"};
+constexpr std::array<const char*, 4> kSuitWords = {"clubs", "hearts", "spades", "diamonds"};
+
+// "a", "a and b", "a, b and c".
+std::string joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += i + 1 == parts.size() ? " and " : ", ";
+        out += parts[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string holdInWords(const std::array<int, 5>& deal, int holdMask) {
+    std::array<int, 13> count{};
+    int held = 0, suit = -1;
+    bool oneSuit = true;
+    for (int slot = 0; slot < 5; ++slot) {
+        if (!(holdMask >> slot & 1)) continue;
+        const int rank = deal[slot] % 13, s = deal[slot] / 13;
+        count[rank] += 1;
+        held += 1;
+        oneSuit = oneSuit && (suit < 0 || suit == s);
+        suit = s;
+    }
+    if (held == 0) return "nothing: draw five";
+    if (held == 5) return "all five";
+    // Sets first (highest count, then rank), then the single cards from the highest.
+    std::vector<std::string> sets, singles;
+    for (int n = 4; n >= 2; --n)
+        for (int rank = 12; rank >= 0; --rank)
+            if (count[rank] == n)
+                sets.push_back(std::string("the ") + kCountWords[n] + " " + kRankPlurals[rank]);
+    for (int rank = 12; rank >= 0; --rank)
+        if (count[rank] == 1) singles.push_back(kRankWords[rank]);
+    if (sets.empty() && oneSuit && singles.size() >= 2) {
+        std::reverse(singles.begin(), singles.end());  // a run reads upwards
+        return "the " + joined(singles) + " of " + kSuitWords[suit];
+    }
+    std::vector<std::string> parts = sets;
+    for (const std::string& single : singles) parts.push_back("the " + single);
+    return joined(parts);
+}
+
 }  // namespace analysis

@@ -96,7 +96,18 @@ void BonusScene::plaBonusCallback(eng::Ref* sender) {
         if (auto wheel = FortuneWheelScene::create()) scene->addChild(wheel);
         eng::Director::shared().pushScene(scene);
     }
-    closeCallback(sender);
+    // No zoom-out: it would run only when the table runs again, over the table. The chooser
+    // stays as it is (taking a second tap) until the game's scene is shown, and is gone on the
+    // first frame the table runs again, before it is drawn.
+    closing = true;
+    releaseParent();
+    stopAllActions();
+    scheduleOnce(
+        [this](float) {
+            eng::RefPtr<BonusScene> keep(this);
+            removeFromParent(true);
+        },
+        "leave", 0);
 }
 
 void BonusScene::closeCallback(eng::Ref* /*sender*/) {

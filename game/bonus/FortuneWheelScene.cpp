@@ -14,6 +14,7 @@ namespace {
 const char* const kFont = "Arial Bold";
 constexpr float kWheelCentreY = 520;  // from the top
 constexpr float kPulseScale = 0.95f, kPulseSeconds = 2.0f;
+constexpr uint8_t kDisabledOpacity = 110;
 }  // namespace
 
 eng::RefPtr<FortuneWheelScene> FortuneWheelScene::create() {
@@ -58,7 +59,8 @@ bool FortuneWheelScene::init() {
     closeButton = addButton(0, 0, pictureName("%sclosewof.png"), pictureName("%sclosewof.png"),
                             pictureName("%sclosewof.png"),
                             [this](eng::Ref* sender) { closeCallback(sender); });
-    closeButton->setPosition(pointToEngine(w - 70, 120));
+    // Below the strip's right end, clear of its stars and of the wheel's rim.
+    closeButton->setPosition(pointToEngine(w - 68, 218));
 
     spinButton = addButton(
         80, 830, pictureName("%snew-spin-nor.png"), pictureName("%snew-spin-focus.png"),
@@ -106,6 +108,8 @@ void FortuneWheelScene::spinCallback(eng::Ref* /*sender*/) {
         spinsLabel->setString(eng::format("%d", data->nospins));
     }
     spinButton->setEnabled(false);
+    // Closing now would spend the spin and lose its prize.
+    setCloseEnabled(false);
     wheel->stopAllActions();
     wheel->setRotation(0);
     wheel->runAction(eng::Sequence::create(
@@ -128,7 +132,13 @@ void FortuneWheelScene::pay() {
     eng::NotificationCenter::shared().post("scoreupdate");
 }
 
+void FortuneWheelScene::setCloseEnabled(bool enabled) {
+    closeButton->setEnabled(enabled);
+    closeButton->setOpacity(enabled ? 255 : kDisabledOpacity);
+}
+
 void FortuneWheelScene::spinDone(eng::Node* /*node*/) {
+    setCloseEnabled(true);
     if (drawnSegment == kFreeSpin) {
         showSpinAgain();
         return;
@@ -165,7 +175,7 @@ void FortuneWheelScene::spinDone(eng::Node* /*node*/) {
 }
 
 void FortuneWheelScene::closeCallback(eng::Ref* /*sender*/) {
-    if (closed) return;
+    if (closed || !closeButton->isEnabled()) return;
     closed = true;
     releaseParent();
     eng::NotificationCenter::shared().post("scoreupdate");

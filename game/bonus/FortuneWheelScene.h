@@ -59,6 +59,8 @@ class FortuneWheelScene : public GraphicsBase {
   private:
     std::string pictureName(const char* pattern) const;
     void showSpinAgain();
+    // Off while the wheel turns, dimmed so it looks off.
+    void setCloseEnabled(bool enabled);
     void pay();
     void getJackpotLayer();
     bool winPulsing = false;

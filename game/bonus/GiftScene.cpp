@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
+#include "game/achievements/AchievementLayer.h"
 #include "game/bonus/bonusLayout.h"
 #include "game/core/gameData.h"
 #include "game/core/gameSound.h"
@@ -16,6 +17,7 @@
 namespace {
 constexpr float kSlideSeconds = 0.6f;
 constexpr float kHandSeconds = 1.5f;
+constexpr int kGiftOpenedTarget = 3;  // "300 Gift Opened"
 
 struct LayoutOf {
     const char* box;
@@ -164,11 +166,22 @@ void GiftScene::menuCloseCallback(eng::Ref* /*sender*/) {
     prizeBubble->runAction(eng::ScaleTo::create(look.bubbleSeconds, look.bubbleScale));
     boxButton->runAction(eng::ScaleTo::create(look.growSeconds, look.grownScale));
 
-    // Paid and stored at once: the prize must survive the app ending before the next hand.
+    // Paid and stored at once, with the opened gift counted in the same transaction: the
+    // prize must survive the app ending before the next hand.
     gameData* data = gameData::getData();
-    data->score += prize->amount;
-    data->save();
+    eng::RefPtr<target> unlocked;
+    {
+        eng::SettingsStore::Batch batch(eng::SettingsStore::shared());
+        data->score += prize->amount;
+        unlocked = AchievementLayer::advanceAndPay(kGiftOpenedTarget, *data);
+        data->save();
+        batch.commit();
+    }
     if (scoreCallBack) scoreCallBack->notificationScore(3, eng::format("%.0f", data->score));
+    if (!unlocked) return;
+    GraphicsBase* table = getDialogParent();
+    if (auto popup = AchievementLayer::createUnlocked(unlocked.get(), landscape); popup && table)
+        table->openDialog(popup.get());
 }
 
 void GiftScene::onTouchesBegan(const std::vector<eng::Touch>& /*touches*/) {

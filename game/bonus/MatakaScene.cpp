@@ -64,29 +64,35 @@ bool MatakaScene::init() {
     addGraphics(0, 0, "gamebg.png");
     initDeck();
 
+    // Top to bottom, each text in a band of its own: the pulsing result sits between the third
+    // card and the credits at its full size, and the close button keeps clear of the rules.
     const float w = areaWidthExact, size = bonusLayout::textSize(1);
-    rulesLabel = bonusLayout::addTextBox(*this, w / 2, 170, kRules, size * 0.9f, {w - 120, 200},
+    gameLabel = addLabel(w / 2, 40, "", kFont, size);
+    closeButton = addButton(w - 92, 8, "closebutton.png", "closebutton.png", "closebutton.png",
+                            [this](eng::Ref* sender) { closeCallback(sender); });
+    rulesLabel = bonusLayout::addTextBox(*this, w / 2, 190, kRules, size * 0.9f, {w - 120, 200},
                                          eng::Color3B::white());
     jackpotLabel =
-        addLabel(w / 2, 300, eng::format("Jackpot: %d [3 drawn cards are face card]", jackpot),
+        addLabel(w / 2, 312, eng::format("Jackpot: %d [3 drawn cards are face card]", jackpot),
                  kFont, size * 0.9f);
     instructionLabel = addLabel(w / 2, 360, kBetHint, kFont, size);
 
-    firstPlace = cornerToEngine(205, 420, 130, 190);
-    secondPlace = cornerToEngine(465, 420, 130, 190);
-    thirdPlace = cornerToEngine(335, 640, 130, 190);
-    firstCard = addGraphics(205, 420, cardBack->str());
-    secondCard = addGraphics(465, 420, cardBack->str());
-    thirdCard = addGraphics(335, 640, cardBack->str());
-    deckCard = addGraphics(610, 640, cardBack->str());
+    constexpr float kCardW = 130, kCardH = 190, kTopRow = 395, kThirdRow = 600;
+    firstPlace = cornerToEngine(205, kTopRow, kCardW, kCardH);
+    secondPlace = cornerToEngine(465, kTopRow, kCardW, kCardH);
+    thirdPlace = cornerToEngine(335, kThirdRow, kCardW, kCardH);
+    firstCard = addGraphics(205, kTopRow, cardBack->str());
+    secondCard = addGraphics(465, kTopRow, cardBack->str());
+    thirdCard = addGraphics(335, kThirdRow, cardBack->str());
+    deckCard = addGraphics(610, kThirdRow, cardBack->str());
 
-    creditsLabel = addLabel(w / 2, 930, "Credits: 100", kFont, size);
-    resultLabel = addLabel(w / 2, 860, "", kFont, size * 3);
+    creditsLabel = addLabel(w / 2, 955, "Credits: 100", kFont, size);
+    resultLabel = addLabel(w / 2, 862, "", kFont, size * 3);
     resultLabel->setColor(kGreen);
     resultLabel->runAction(eng::RepeatForever::create(eng::Sequence::create(
         {eng::ScaleTo::create(1.2f, 0.7f), eng::ScaleTo::create(1.2f, 1.0f)})));
-    betLabel = addLabel(220, 1000, "", kFont, size);
-    winLabel = addLabel(580, 1000, "0", kFont, size);
+    betLabel = addLabel(220, 1015, "", kFont, size);
+    winLabel = addLabel(580, 1015, "0", kFont, size);
 
     betButton =
         addButton(0, 0, prefix + "bet.png", prefix + "betpressed.png", prefix + "betpressed.png",
@@ -100,7 +106,9 @@ bool MatakaScene::init() {
     stake = kFirstStake;
     win = 0;
     for (auto* c : {firstCard.get(), secondCard.get(), thirdCard.get()}) c->setVisible(false);
+    fitStake();
     updateControl();
+    showPhase();
     return true;
 }
 
@@ -111,18 +119,50 @@ void MatakaScene::updateControl() {
 }
 
 void MatakaScene::showNotSufficient() {
-    showMessageBubble(areaWidthExact / 2, areaHeightExact / 2, kNotSufficient,
-                      bonusLayout::textSize(1), 100);
+    if (notSufficientBubble) notSufficientBubble->removeFromParent(true);
+    notSufficientBubble = showMessageBubble(areaWidthExact / 2, areaHeightExact / 2, kNotSufficient,
+                                            bonusLayout::textSize(1), 100);
 }
 
+void MatakaScene::fitStake() {
+    const double credits = gameData::getData()->score;
+    if (credits < kFirstStake) {
+        stake = kFirstStake;
+        if (!cannotPlay) instructionLabel->setString(kNotSufficient);
+        cannotPlay = true;
+        return;
+    }
+    cannotPlay = false;
+    while (stake > credits) stake /= 2;
+}
+
+void MatakaScene::showPhase() {
+    closeButton->setVisible(phase == kReady && !leaving);
+    betButton->setEnabled(!cannotPlay);
+    dealButton->setEnabled(!cannotPlay || phase != kReady);
+    const int started = kGamesPerVisit - gamesLeft;
+    if (phase == kReady && gamesLeft <= 0) {
+        gameLabel->setString(eng::format("All %d games played", kGamesPerVisit));
+    } else {
+        const int game = phase == kReady ? started + 1 : started;
+        gameLabel->setString(eng::format("Game %d of %d", game, kGamesPerVisit));
+    }
+}
+
+// The bet doubles only while the credits cover the doubled stake.
 void MatakaScene::betCallback(eng::Ref* /*sender*/) {
-    if (gameData::getData()->score < stake) {
+    const double credits = gameData::getData()->score;
+    if (credits < stake) {
         showNotSufficient();
         return;
     }
     if (stake <= kLastDoublingStake && phase == kReady) {
-        stake *= 2;
-        updateControl();
+        if (credits < 2.0 * stake) {
+            showNotSufficient();
+        } else {
+            stake *= 2;
+            updateControl();
+        }
     }
     instructionLabel->setString(kDealHint);
 }
@@ -179,6 +219,7 @@ void MatakaScene::dealTwoCards() {
     updateControl();
     eng::NotificationCenter::shared().post("scoreupdate");
     instructionLabel->setString(kDealHint);
+    showPhase();
 }
 
 void MatakaScene::showThirdCard() {
@@ -204,6 +245,7 @@ void MatakaScene::showThirdCard() {
         resultLabel->setColor(kGreen);
         resultLabel->setString("You Win");
     }
+    showPhase();
 }
 
 void MatakaScene::clearTable() {
@@ -211,12 +253,20 @@ void MatakaScene::clearTable() {
     win = 0;
     phase = kReady;
     resultLabel->setString("");
-    updateControl();
     instructionLabel->setString(kBetAmountHint);
+    fitStake();
+    updateControl();
+    showPhase();
+}
+
+void MatakaScene::closeCallback(eng::Ref* /*sender*/) {
+    if (leaving || phase != kReady || isDialogOpen()) return;
+    leave();
 }
 
 void MatakaScene::leave() {
     leaving = true;
+    closeButton->setVisible(false);
     setKeypadEnabled(false);
     eng::Director::shared().popScene();
 }

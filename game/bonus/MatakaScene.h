@@ -37,6 +37,7 @@ class MatakaScene : public GraphicsBase {
     void dealCallback(eng::Ref* sender);
     void updateControl();
     void onKeyBackClicked() override;
+    void closeCallback(eng::Ref* sender);
 
     std::string prefix;
     int gamesLeft = kGamesPerVisit;
@@ -50,7 +51,13 @@ class MatakaScene : public GraphicsBase {
     eng::RefPtr<eng::Sprite> firstCard, secondCard, thirdCard, deckCard;
     eng::RefPtr<eng::Label> rulesLabel, jackpotLabel;
     eng::RefPtr<eng::Label> instructionLabel, resultLabel, creditsLabel, betLabel, winLabel;
+    // "Game 3 of 8": the game of the visit being played, or the next one between games.
+    eng::RefPtr<eng::Label> gameLabel;
     eng::RefPtr<eng::MenuItemImage> betButton, dealButton;
+    // Leaves as the back key does; shown only between games, so it never forfeits a stake.
+    eng::RefPtr<eng::MenuItemImage> closeButton;
+    // The credits cannot cover the first stake: Bet and Deal are off, the close button stays.
+    bool cannotPlay = false;
 
   private:
     int valueAt(int index) const;
@@ -60,7 +67,13 @@ class MatakaScene : public GraphicsBase {
     void clearTable();
     void flyIn(eng::Sprite& card, int index, eng::Vec2 place);
     void showNotSufficient();
+    // Brings a stake the credits no longer cover down to the largest step they do; below the
+    // first step it says so once and leaves the close button as the way out.
+    void fitStake();
+    // The close button, the game count and the two play buttons for the phase.
+    void showPhase();
     void leave();
+    eng::RefPtr<eng::Label> notSufficientBubble;  // the last refusal; a new one replaces it
     eng::Vec2 firstPlace, secondPlace, thirdPlace;
     bool leaving = false;  // the pop is on its way; nothing more starts
 };

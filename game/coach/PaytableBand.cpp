@@ -54,10 +54,17 @@ PaytableBand::PaytableBand(GraphicsBase& layer, float x, float y, float width, i
         pays[i] = layer.addBMDigitLabel(left + column - kInset, rowY, "", kTextSize, node.get());
         pays[i]->setAnchorPoint({1, 0.5f});
     }
+    litBar = eng::LayerColor::create({200, 30, 30, 230});
+    litBar->setContentSize({column - 4, kRowHeight - 2});
+    litBar->setVisible(false);
+    node->addChild(litBar, -1);
+    x_ = x;
+    width_ = width;
     const float returnY = y + kRowHeight * (names.size() / kColumns) + kRowHeight / 2;
     returnLabel =
         layer.addBMLabel(x + width / 2, returnY, returnText(gameType), kTextSize, node.get());
     returnLabel->setColor(kLit);
+    returnScale_ = returnLabel->getScale();
     const float bottom = returnY + kRowHeight / 2;
     const eng::Vec2 corner = layer.pointToEngine(x, bottom);
     static_cast<BandArea&>(*node).area = {corner.x, corner.y, width, bottom - y};
@@ -79,11 +86,32 @@ void PaytableBand::setBet(int bet) {
 }
 
 void PaytableBand::light(Status status) {
+    litBar->setVisible(false);
     for (std::size_t i = 0; i < names.size(); ++i) {
         const bool lit = handStatus::RoyalFlush - static_cast<Status>(i) == status;
         names[i]->setColor(lit ? kLit : kPlain);
         pays[i]->setColor(lit ? kLit : kPlain);
+        if (!lit) continue;
+        // From the name's left inset to the pay's right edge, one row high.
+        const float left = names[i]->getPositionX() - kInset + 2;
+        litBar->setPosition(left, names[i]->getPositionY() - (kRowHeight - 2) / 2);
+        litBar->setVisible(true);
     }
+}
+
+void PaytableBand::showAdvice(const std::string& text) {
+    returnLabel->setString(text);
+    returnLabel->setColor(kAdvice);
+    returnLabel->setScale(returnScale_);
+    // A long hold is shrunk to the band's width rather than run past it.
+    const float w = returnLabel->getContentSize().width * returnScale_;
+    if (w > width_ - 2 * kInset) returnLabel->setScale(returnScale_ * (width_ - 2 * kInset) / w);
+}
+
+void PaytableBand::showReturn() {
+    returnLabel->setString(returnText(gameType_));
+    returnLabel->setColor(kLit);
+    returnLabel->setScale(returnScale_);
 }
 
 }  // namespace coach

@@ -24,6 +24,10 @@ class PaytableBand {
     // Lights the row of the status (2 to 10); any other status lights nothing.
     void light(Status status);
     void setVisible(bool visible) { node->setVisible(visible); }
+    bool isVisible() const { return node->isVisible(); }
+    // The last line says the word on the hand's hold until showReturn() puts the return back.
+    void showAdvice(const std::string& text);
+    void showReturn();
     // A tap on the band (the table opens the statistics with it).
     void onTap(std::function<void()> tap);
 
@@ -35,9 +39,13 @@ class PaytableBand {
     // Rows from the royal flush down to the pair.
     std::array<eng::RefPtr<eng::BMFontLabel>, 9> names, pays;
     eng::RefPtr<eng::BMFontLabel> returnLabel;
+    // A bright bar under the lit row, so the winning hand stands out at a glance.
+    eng::RefPtr<eng::LayerColor> litBar;
+    static constexpr eng::Color3B kAdvice{255, 150, 120};
 
   private:
     int gameType_;
+    float x_ = 0, width_ = 0, returnScale_ = 1;
 };
 
 // "Return with perfect play 252.42%" for the game's own paytable.

@@ -37,6 +37,15 @@ TableCoach::TableCoach(gameScene& table) : coach(table.play), table_(table) {
         card->addChild(mark);
         marks[slot] = mark;
     }
+    // Over the middle card, where its HOLD would stand.
+    eng::MenuItemImage* middle = table.cardButtons[kHandSize / 2].get();
+    drawFiveMark = eng::BMFontLabel::create("DRAW FIVE", GraphicsBase::fontName);
+    drawFiveMark->setScale(kMarkTextSize / 35);
+    drawFiveMark->setColor(kMarkColour);
+    drawFiveMark->setPosition(middle->getContentSize().width / 2,
+                              middle->getContentSize().height + 16);
+    drawFiveMark->setVisible(false);
+    middle->addChild(drawFiveMark);
 }
 
 TableCoach::~TableCoach() {
@@ -47,7 +56,11 @@ TableCoach::~TableCoach() {
 void TableCoach::dealing() {
     hideMarks();
     lastAdvice.clear();
-    if (band) band->light(0);
+    if (band) {
+        band->light(0);
+        band->showReturn();
+        band->setBet(table_.play.currentBet());
+    }
     coach.dealing();
 }
 
@@ -59,13 +72,21 @@ void TableCoach::dealt() {
 void TableCoach::drawing() {
     hideMarks();
     lastAdvice = coach.drawing();
-    if (adviceOn_ && !lastAdvice.empty())
+    if (!adviceOn_ || lastAdvice.empty()) return;
+    // A line of its own on the band until the next deal; without the band, a floating word.
+    if (band && band->isVisible()) {
+        band->showAdvice(lastAdvice);
+    } else {
         table_.showMessageBubbleBMLong(table_.areaWidth / 2.0f, 240, lastAdvice, kAdviceTextSize,
                                        40);
+    }
 }
 
+// The band shows the pays of the hand just paid (a doubled bet's) until the next deal.
 void TableCoach::handShown(const HandResult& result) {
-    if (band && result.row && result.pays) band->light(result.row->status);
+    if (!band) return;
+    band->setBet(result.bet);
+    if (result.row && result.pays) band->light(result.row->status);
 }
 
 void TableCoach::betChanged() {
@@ -90,6 +111,20 @@ void TableCoach::openStatistics() {
     });
 }
 
+bool TableCoach::statisticsShown() const {
+    for (const auto& child : table_.getChildren())
+        if (dynamic_cast<StatisticsDialog*>(child.get())) return true;
+    return false;
+}
+
+void TableCoach::closeStatistics() {
+    std::vector<StatisticsDialog*> open;
+    for (const auto& child : table_.getChildren())
+        if (auto* d = dynamic_cast<StatisticsDialog*>(child.get()); d && d->isKeypadEnabled())
+            open.push_back(d);
+    for (StatisticsDialog* d : open) d->closeCallback(nullptr);
+}
+
 void TableCoach::keyPressed(int key) {
     auto press = [](const eng::RefPtr<eng::MenuItemImage>& button) {
         if (button && button->isVisible() && button->isRunning()) button->activate();
@@ -103,9 +138,16 @@ void TableCoach::keyPressed(int key) {
     } else if (key == 'm') {
         press(table_.betMaxButton);
     } else if (key == 'h') {
-        if (!table_.isDialogOpen()) setAdviceOn(!adviceOn_);
+        if (table_.isDialogOpen()) return;
+        setAdviceOn(!adviceOn_);
+        table_.showMessageBubbleBM(table_.areaWidth / 2.0f, 240,
+                                   adviceOn_ ? "Advice ON" : "Advice OFF", kAdviceTextSize + 6, 40);
     } else if (key == 's') {
-        openStatistics();
+        if (statisticsShown()) {
+            closeStatistics();
+        } else {
+            openStatistics();
+        }
     }
 }
 
@@ -113,10 +155,12 @@ void TableCoach::showMarks() {
     if (!coach.hasValues()) return;
     const int best = coach.best().holdMask;
     for (int slot = 0; slot < kHandSize; ++slot) marks[slot]->setVisible(best >> slot & 1);
+    drawFiveMark->setVisible(best == 0);
 }
 
 void TableCoach::hideMarks() {
     for (auto& mark : marks) mark->setVisible(false);
+    drawFiveMark->setVisible(false);
 }
 
 }  // namespace coach

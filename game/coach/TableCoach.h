@@ -38,11 +38,17 @@ class TableCoach {
     void setAdviceOn(bool on);
     bool adviceOn() const { return adviceOn_; }
     void openStatistics();
+    // The statistics dialog stands over the table (closing counts: a key that closed it must
+    // not also act on the table).
+    bool statisticsShown() const;
+    void closeStatistics();
 
     analysis::Coach coach;
     std::unique_ptr<PaytableBand> band;  // portrait only; hidden while the setting says so
     // "HOLD" over the cards of the best hold, while the advice is on and the hand is held.
     std::array<eng::RefPtr<eng::BMFontLabel>, 5> marks;
+    // "DRAW FIVE" over the cards when the best hold keeps none of them.
+    eng::RefPtr<eng::BMFontLabel> drawFiveMark;
     std::string lastAdvice;  // the last word on a worse hold; empty when the hold was best
 
     static constexpr float kAdviceTextSize = 24;

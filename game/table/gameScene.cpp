@@ -20,6 +20,7 @@ std::string gameScene::strRank;
 
 namespace {
 const char* const kFlipTimer = "flipCard";
+const char* const kDialogTurn = "dialogTurn";
 constexpr float kFlipInterval = 0.25f;
 constexpr int kCreditSteps = 10;
 constexpr int kFullScreenAd = 1;
@@ -179,9 +180,18 @@ void gameScene::dealCallback(eng::Ref*) {
     }
 }
 
+// The message rises over the paytable band: a dark backing keeps both readable.
 void gameScene::cashOutCallback(eng::Ref*) {
-    showMessageBubble(areaWidth / 2.0f, areaHeight / 2.0f, "This feature is coming soon...", 35,
-                      100);
+    constexpr float kPad = 10;
+    if (cashOutBubble) cashOutBubble->removeFromParent(true);
+    cashOutBubble = showMessageBubble(areaWidth / 2.0f, areaHeight / 2.0f,
+                                      "This feature is coming soon...", 35, 100);
+    const eng::Size text = cashOutBubble->getContentSize();
+    auto backing = eng::LayerColor::create({0, 0, 0, 210});
+    backing->setName("messageBacking");
+    backing->setContentSize({text.width + 2 * kPad, text.height + 2 * kPad});
+    backing->setPosition(-kPad, -kPad);
+    cashOutBubble->addChild(backing, -1);
 }
 
 // ---- the hand -------------------------------------------------------------------------------
@@ -276,7 +286,9 @@ void gameScene::endOfHand() {
     displayWin();
 
     if (mode != HandPlay::BetMaxMode::BetMax) {
-        if (mode == HandPlay::BetMaxMode::DoubleBetTaken) showBet();
+        // The label only: the band keeps the pays of the hand just paid until the next deal.
+        if (mode == HandPlay::BetMaxMode::DoubleBetTaken)
+            betLabel->setString(eng::format("%d", gameData::getData()->bet));
         betMaxButton->setTag(kBetMaxTag);
         setBetMaxPictures(false);
     }
@@ -315,7 +327,31 @@ void gameScene::updateAchievement(int id) {
 // The play has paid and stored the bonus.
 void gameScene::showUnlocked(const target& t) {
     notificationScore(3, eng::format("%.0f", gameData::getData()->score));
-    if (auto popup = AchievementLayer::createUnlocked(&t, !portrait)) openDialog(popup.get());
+    if (auto popup = AchievementLayer::createUnlocked(&t, !portrait)) openInTurn(popup);
+}
+
+void gameScene::openInTurn(const eng::RefPtr<GraphicsBase>& dialog) {
+    if (!dialog) return;
+    const bool oneShown = dialogInTurn && dialogInTurn->getParent() == this;
+    if (!oneShown && waitingDialogs.empty()) {
+        dialogInTurn = dialog;
+        openDialog(dialog.get());
+        return;
+    }
+    waitingDialogs.push_back(dialog);
+    flagSetByHand = true;  // inert between one closing and the next opening
+    if (waitingDialogs.size() == 1) schedule([this](float) { openNextInTurn(); }, kDialogTurn, 0);
+}
+
+void gameScene::openNextInTurn() {
+    if (dialogInTurn && dialogInTurn->getParent() == this) return;
+    dialogInTurn = waitingDialogs.front();
+    waitingDialogs.pop_front();
+    if (waitingDialogs.empty()) {
+        unschedule(kDialogTurn);
+        flagSetByHand = false;
+    }
+    openDialog(dialogInTurn.get());
 }
 
 void gameScene::notificationScore(int code, const std::string& text) {
@@ -372,6 +408,14 @@ void gameScene::FaceBook(eng::Ref*) {
 
 void gameScene::onKeyPressed(int key) {
     if (coachView) coachView->keyPressed(key);
+}
+
+void gameScene::onKeyBackClicked() {
+    if (coachView && coachView->statisticsShown()) {
+        coachView->closeStatistics();
+        return;
+    }
+    keyBackClicked1();
 }
 
 void gameScene::keyBackClicked1() {

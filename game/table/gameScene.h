@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -66,7 +67,8 @@ class gameScene : public GraphicsBase {
     void supportCallback(eng::Ref* sender);
     void FaceBook(eng::Ref* sender);
     void keyBackClicked1();
-    void onKeyBackClicked() override { keyBackClicked1(); }
+    // The statistics dialog is the coach's own: the back key closes it before it leaves.
+    void onKeyBackClicked() override;
     // The keys of keyboard play, handed to the coach's view.
     void onKeyPressed(int key) override;
     // Reveals the next card; after the last one it ends the deal or the draw.
@@ -85,6 +87,12 @@ class gameScene : public GraphicsBase {
     void rankUpdate(eng::Ref* object);
     void onScoreUpdate(eng::Ref* object);
     void achievementNotification(eng::Ref* object);
+
+    // Opens the dialogs that follow a hand (an unlock, the bonus chooser, the gift box) one at
+    // a time in the order asked: each opens when the one before has gone. The table stays
+    // inert while any is waiting.
+    void openInTurn(const eng::RefPtr<GraphicsBase>& dialog);
+    std::size_t dialogsWaiting() const { return waitingDialogs.size(); }
 
     // ---- the card rules, through the play ----------------------------------------------
     void initDeck() { play.initDeck(gameData::getData()->card); }
@@ -151,6 +159,11 @@ class gameScene : public GraphicsBase {
     float cardShift() const { return portrait ? 50.0f : 25.0f; }
     // Slot of a card or hold button (tags 1..5); -1 for anything else.
     static int slotOf(eng::Ref* sender);
+
+    void openNextInTurn();
+    eng::RefPtr<eng::Label> cashOutBubble;  // the last message; a new one replaces it
+    std::deque<eng::RefPtr<GraphicsBase>> waitingDialogs;
+    eng::RefPtr<GraphicsBase> dialogInTurn;  // the one shown; the next waits until it has gone
 
     // Engine y of each card at rest (up); a card down sits cardShift() below it.
     std::array<float, kHandSize> cardRestY{};

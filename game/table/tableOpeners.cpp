@@ -33,14 +33,14 @@ void openBuySideGamesDialog(gameScene& table, bool small) {
 
 void openBonusChooser(gameScene& table, const std::string& credits) {
     eng::log("bonus chooser: opened after hand %d", table.handCounter);
-    if (auto chooser = BonusScene::create(credits)) table.openDialog(chooser.get());
+    if (auto chooser = BonusScene::create(credits)) table.openInTurn(chooser);
 }
 
 void openGiftBoxIfDue(gameScene& table, bool landscape) {
     const bool due = GiftScene::isTimeToShow();
     eng::log("gift box: %s", due ? "opened" : "not due");
     if (!due) return;
-    if (auto gift = GiftScene::create(landscape)) table.openDialog(gift.get());
+    if (auto gift = GiftScene::create(landscape)) table.openInTurn(gift);
 }
 
 void openLeaderboardScreen() {

@@ -15,7 +15,16 @@ std::string GraphicsBase::digitFontName = "fonts/font1.fnt";
 GraphicsBase* GraphicsBase::scoreCallBack = nullptr;
 
 namespace {
-const char* const kTtfFont = "fonts/advertregular.ttf";
+// The font names a text label takes as they are given, and the pack's file each one draws
+// with; any other name draws with fontName.
+struct LabelFont {
+    const char* name;
+    const char* file;
+};
+constexpr LabelFont kLabelFonts[] = {
+    {"fonts/advertregular.ttf", "fonts/advertregular.ttf"},
+    {"Arial Bold", "fonts/sansbold.ttf"},
+};
 // A size of 35 draws a bitmap font at its own size (800 / 480 × 21).
 constexpr float kBMFontUnit = 35.0f;
 const char* const kCountKey = "updateLabelText";
@@ -115,7 +124,9 @@ RefPtr<MenuItemImage> GraphicsBase::addButton(float x, float y, const std::strin
 
 RefPtr<Label> GraphicsBase::addLabel(float x, float y, const std::string& text,
                                      const std::string& font, float size, Node* target) {
-    const std::string& chosen = font == kTtfFont ? font : fontName;
+    std::string chosen = fontName;
+    for (const LabelFont& f : kLabelFonts)
+        if (font == f.name) chosen = f.file;
     auto label = Label::create(text, chosen, size * 1.1f, Size(), TextHAlignment::Center,
                                TextVAlignment::Top);
     label->setPosition(pointToEngine(x, y));

@@ -63,8 +63,8 @@ TEST_F(AchievementTest, UnlockedPopupsInBothSizes) {
         for (int i = 0; i < 3; ++i) {
             ASSERT_TRUE(lines[i]);
             EXPECT_EQ(lines[i]->getString(), texts[i]);
-            EXPECT_EQ(lines[i]->getFontName(), GraphicsBase::fontName)
-                << "Arial Bold is asked through addLabel";
+            EXPECT_EQ(lines[i]->getFontName(), "fonts/sansbold.ttf")
+                << "Arial Bold, asked through addLabel, is the pack's bold face";
             EXPECT_FLOAT_EQ(lines[i]->getFontSize(), c.text * 1.1f);
             EXPECT_FLOAT_EQ(lines[i]->getPositionX(), c.width / 2);
             EXPECT_GT(lines[i]->getPositionY(), 0);

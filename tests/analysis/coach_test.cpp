@@ -55,8 +55,10 @@ TEST_F(coachTest, AWorseHoldIsNamedWithBothValues) {
     const std::string advice =
         playHand("Ts Js Qs Ks 2d", {true, false, false, false, false}, "3c 4c 5c 6c 7h");
     // Four to a royal: 416 multiples of the bet over 47 draws, 88.51 credits at bet 10.
-    EXPECT_NE(advice.find("Better: hold Ts Js Qs Ks (88.51)"), std::string::npos) << advice;
-    EXPECT_NE(advice.find("yours Ts ("), std::string::npos) << advice;
+    EXPECT_EQ(
+        advice.rfind("Hold the ten, jack, queen and king of spades: 88.51 - yours, the ten: ", 0),
+        0u)
+        << advice;
 
     const analysis::CoachStats& s = coach->stats();
     EXPECT_EQ(s.hands, 1);

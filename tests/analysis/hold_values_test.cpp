@@ -166,3 +166,26 @@ TEST(payScale, TheGamesOwnTablesAndTheLowPair) {
 }
 
 }  // namespace
+
+// The hold as a player reads it at a glance.
+TEST(holdValues, TheHoldInWords) {
+    struct Case {
+        const char* deal;
+        int mask;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"5s 5d Ah 9c 2d", 0b00011, "the two fives"},
+        {"5s 5d Ah 9c 2d", 0b00100, "the ace"},
+        {"5s 5d Ah 9c 2d", 0b00111, "the two fives and the ace"},
+        {"Ts Js Qs Ks 2d", 0b01111, "the ten, jack, queen and king of spades"},
+        {"Ah Kd 9c 2d 3s", 0b00011, "the ace and the king"},
+        {"6c 6h 6s 2d 2c", 0b00111, "the three sixes"},
+        {"6c 6h 2s 2d 9c", 0b01111, "the two sixes and the two twos"},
+        {"6c 6h 2s 2d 9c", 0, "nothing: draw five"},
+        {"6c 6h 2s 2d 9c", 0b11111, "all five"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(analysis::holdInWords(deckIndexesOf(c.deal), c.mask), c.words)
+            << c.deal << " " << c.mask;
+}

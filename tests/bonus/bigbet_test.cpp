@@ -59,25 +59,120 @@ TEST_F(BigBetTest, TheBetDoublesUpTo128000WhileTheCreditsCoverIt) {
     EXPECT_EQ(g.instructionLabel->getString(), "Deal Cards");
 }
 
-TEST_F(BigBetTest, ABetAboveTheCreditsIsRefusedWithABubble) {
-    MatakaScene& g = openGame(1500);
-    tap(g.betButton.get());
-    EXPECT_EQ(g.stake, 2000) << "the credits cover the current bet, not the doubled one";
+TEST_F(BigBetTest, BetNeverRaisesTheStakeAboveTheCreditsAndARefusalReplacesTheLastOne) {
+    MatakaScene& g = openGame(3500);
     tap(g.betButton.get());
     EXPECT_EQ(g.stake, 2000);
-    EXPECT_EQ(bubbles("Credits are not sufficient"), 1);
+    tap(g.betButton.get());
+    EXPECT_EQ(g.stake, 2000) << "4000 is more than the credits cover";
+    tap(g.betButton.get());
+    EXPECT_EQ(bubbles("Credits are not sufficient"), 1) << "a new refusal replaces the last";
     seconds(3.1);
     EXPECT_EQ(bubbles("Credits are not sufficient"), 0) << "the bubble floats away";
 }
 
-TEST_F(BigBetTest, ADealTheCreditsCannotCoverIsRefused) {
-    MatakaScene& g = openGame(999);
-    feedCards("5c 9c 7c");
-    tap(g.dealButton.get());
+// A fresh player (500 credits) and one after a big loss: Bet and Deal can play no game, the
+// screen says so once, and its close button leaves for the table.
+TEST_F(BigBetTest, CreditsBelowTheLowestStakeSaySoOnceAndTheCloseButtonLeaves) {
+    MatakaScene& g = openGame(500);
+    EXPECT_EQ(g.instructionLabel->getString(), "Credits are not sufficient");
+    EXPECT_FALSE(g.betButton->isEnabled());
+    EXPECT_FALSE(g.dealButton->isEnabled());
+    EXPECT_TRUE(g.closeButton->isVisible());
+    for (int press = 0; press < 3; ++press) {
+        tap(g.dealButton.get());
+        tap(g.betButton.get());
+    }
     EXPECT_EQ(g.phase, 0);
     EXPECT_EQ(g.gamesLeft, 8);
-    EXPECT_DOUBLE_EQ(data().score, 999);
-    EXPECT_EQ(bubbles("Credits are not sufficient"), 1);
+    EXPECT_DOUBLE_EQ(data().score, 500);
+    EXPECT_EQ(bubbles("Credits are not sufficient"), 1) << "the instruction alone: no pile";
+    tap(g.closeButton.get());
+    frames(1);
+    EXPECT_EQ(running(), scene.get()) << "back at the table";
+}
+
+TEST_F(BigBetTest, AStakeTheCreditsNoLongerCoverComesDownToTheLargestStepTheyDo) {
+    struct Case {
+        double credits;
+        int pressesToRaise;
+        int stakeAfterALoss;
+    };
+    // 20000 credits at 8000: a loss leaves 12000, which covers 8000; at 16000 a loss leaves
+    // 4000, which covers 4000; 2500 at 2000 leaves 500: no stake is covered.
+    for (const Case& c : {Case{20000, 3, 8000}, Case{20000, 4, 4000}, Case{2500, 1, 0}}) {
+        SCOPED_TRACE(c.credits);
+        MatakaScene& g = openGame(c.credits);
+        for (int press = 0; press < c.pressesToRaise; ++press) tap(g.betButton.get());
+        playGame(g, "5c 9d 5h");  // a loss
+        clear(g);
+        if (c.stakeAfterALoss > 0) {
+            EXPECT_EQ(g.stake, c.stakeAfterALoss);
+            EXPECT_EQ(g.betLabel->getString(), eng::format("Bet: %d", c.stakeAfterALoss));
+            EXPECT_TRUE(g.dealButton->isEnabled());
+        } else {
+            EXPECT_EQ(g.instructionLabel->getString(), "Credits are not sufficient");
+            EXPECT_FALSE(g.dealButton->isEnabled());
+        }
+        EXPECT_LE(g.stake, std::max(data().score, 1000.0));
+        eng::Director::shared().reset();
+    }
+}
+
+TEST_F(BigBetTest, TheCloseButtonShowsOnlyBetweenGamesAndTheGameCountFollowsTheVisit) {
+    MatakaScene& g = openGame(100000);
+    EXPECT_EQ(g.gameLabel->getString(), "Game 1 of 8");
+    feedCards("5c 9d 7h");
+    tap(g.dealButton.get());
+    EXPECT_FALSE(g.closeButton->isVisible()) << "a stake is on the table";
+    EXPECT_EQ(g.gameLabel->getString(), "Game 1 of 8");
+    tap(g.closeButton.get());
+    frames(1);
+    EXPECT_NE(running(), scene.get()) << "a hidden close button does nothing";
+    tap(g.dealButton.get());
+    EXPECT_FALSE(g.closeButton->isVisible());
+    clear(g);
+    EXPECT_TRUE(g.closeButton->isVisible());
+    EXPECT_EQ(g.gameLabel->getString(), "Game 2 of 8");
+    for (int game = 1; game < 8; ++game) {
+        playGame(g, "5c 9d 7h");
+        clear(g);
+    }
+    EXPECT_EQ(g.gameLabel->getString(), "All 8 games played");
+    const double credits = data().score;
+    tap(g.closeButton.get());
+    frames(1);
+    EXPECT_EQ(running(), scene.get());
+    EXPECT_DOUBLE_EQ(data().score, credits) << "closing between games takes nothing";
+}
+
+// The texts and cards of the screen, each in a box of its own: the pulsing result at its full
+// size stays clear of the third card and of the credits, the close button of the rules.
+TEST_F(BigBetTest, TheResultTheCardsAndTheTextsDoNotOverlap) {
+    MatakaScene& g = openGame(100000);
+    playGame(g, "5c 9d 5h");
+    seconds(0.3);
+    ASSERT_EQ(g.resultLabel->getString(), "Try again!");
+    g.resultLabel->stopAllActions();
+    g.resultLabel->setScale(1.0f);  // the largest the pulse makes it
+    const std::vector<std::pair<const char*, eng::Node*>> parts = {
+        {"game", g.gameLabel.get()},       {"close", g.closeButton.get()},
+        {"rules", g.rulesLabel.get()},     {"jackpot", g.jackpotLabel.get()},
+        {"first", g.firstCard.get()},      {"second", g.secondCard.get()},
+        {"third", g.thirdCard.get()},      {"deck", g.deckCard.get()},
+        {"result", g.resultLabel.get()},   {"credits", g.creditsLabel.get()},
+        {"bet", g.betLabel.get()},         {"win", g.winLabel.get()},
+        {"bet button", g.betButton.get()}, {"deal button", g.dealButton.get()},
+    };
+    g.closeButton->setVisible(true);
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        for (std::size_t j = i + 1; j < parts.size(); ++j) {
+            const eng::Rect a = parts[i].second->worldBoundingBox();
+            const eng::Rect b = parts[j].second->worldBoundingBox();
+            const bool overlap = a.minX() < b.maxX() && b.minX() < a.maxX() &&
+                                 a.minY() < b.maxY() && b.minY() < a.maxY();
+            EXPECT_FALSE(overlap) << parts[i].first << " and " << parts[j].first;
+        }
 }
 
 TEST_F(BigBetTest, TheThirdCardSettlesTheGame) {

@@ -132,53 +132,84 @@ TEST_F(ChooserTest, EachGamePlaysThroughAndPaysIntoTheCreditsTheTableShows) {
     }
 }
 
-TEST_F(ChooserTest, TheChooserAndTheGiftBoxAfterTheSameHandEachHoldTheTable) {
-    for (bool giftFirst : {false, true}) {
-        SCOPED_TRACE(giftFirst ? "gift sent away first" : "chooser closed first");
-        played = 0;
-        store().remove("giftshown");
-        openTable(true);
-        playTo(5);
-        ASSERT_EQ(over<GiftScene>(*table).size(), 1u) << "the first gift check shows one";
-        sendGiftsAway();
-        advanceClock(GiftScene::kInterval);
-        playTo(10);
-        ASSERT_EQ(over<BonusScene>(*table).size(), 1u);
-        ASSERT_EQ(over<GiftScene>(*table).size(), 1u);
-        BonusScene& chooser = *over<BonusScene>(*table)[0];
-        GiftScene& gift = *over<GiftScene>(*table)[0];
-        seconds(0.6);
-        if (giftFirst) {
-            sendAway(gift);
-            EXPECT_TRUE(table->isDialogOpen());
-            EXPECT_TRUE(dealIgnored()) << "the chooser still stands over the table";
-            tap(chooser.closeButton.get());
-        } else {
-            tap(chooser.closeButton.get());
-            EXPECT_TRUE(table->isDialogOpen());
-            EXPECT_TRUE(dealIgnored()) << "the gift box still stands over the table";
-            sendAway(gift);
-        }
-        EXPECT_FALSE(table->isDialogOpen());
-        EXPECT_TRUE(tableAnswers());
-        eng::Director::shared().reset();
-    }
+// Nothing of another dialog stands over the one shown: it is the only dialog in the tree.
+static void expectAlone(const gameScene& t, const GraphicsBase& shown) {
+    int dialogs = 0;
+    for (const auto& child : t.getChildren())
+        if (auto* d = dynamic_cast<GraphicsBase*>(child.get()); d && d->getDialogParent() == &t)
+            ++dialogs;
+    EXPECT_EQ(dialogs, 1) << "only " << shown.typeName() << " is drawn over the table";
+    EXPECT_EQ(t.getChildren().back().get(), &shown) << "and it is on top";
 }
 
-TEST_F(ChooserTest, TwoAchievementPopupsTogetherEachHoldTheTable) {
+TEST_F(ChooserTest, AnUnlockTheChooserAndTheGiftBoxOfOneHandShowOneAfterAnother) {
+    // The tenth hand is the 500th game, offers the bonus games and finds a gift due.
+    openTable(true);
+    playTo(5);
+    sendGiftsAway();
+    advanceClock(GiftScene::kInterval);
+    data().setTargetString(
+        R"({"id":1,"target":500,"scr":495,"bonus":2000,"isachieved":false,"msg":"500 Games Played"})",
+        1);
+    const double before = data().score;
+    playTo(10);
+    EXPECT_DOUBLE_EQ(data().score, before - 5 * data().bet + 2000) << "the unlock pays at once";
+
+    // First the unlock, alone, with its three texts in view.
+    auto popups = over<AchievementLayer>(*table);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(table->dialogsWaiting(), 2u);
+    seconds(0.3);
+    expectAlone(*table, *popups[0]);
+    EXPECT_TRUE(dealIgnored());
+    popups[0]->menuCloseCallback(popups[0]->closeButton.get());
+
+    // While it zooms away nothing else opens, and the table stays inert.
+    frames(5);
+    EXPECT_TRUE(over<BonusScene>(*table).empty());
+    EXPECT_TRUE(dealIgnored()) << "the next dialog is still to come";
+    seconds(0.3);
+    auto choosers = over<BonusScene>(*table);
+    ASSERT_EQ(choosers.size(), 1u);
+    seconds(0.3);
+    expectAlone(*table, *choosers[0]);
+    EXPECT_TRUE(over<GiftScene>(*table).empty());
+    tap(choosers[0]->closeButton.get());
+    EXPECT_TRUE(dealIgnored()) << "the gift box is still to come";
+
+    seconds(0.4);
+    auto gifts = over<GiftScene>(*table);
+    ASSERT_EQ(gifts.size(), 1u);
+    expectAlone(*table, *gifts[0]);
+    EXPECT_EQ(table->dialogsWaiting(), 0u);
+    const double beforeGift = data().score;
+    sendAway(*gifts[0]);
+    EXPECT_GT(data().score, beforeGift) << "the gift pays when it is opened, as before";
+    seconds(0.6);
+    EXPECT_FALSE(table->isDialogOpen());
+    EXPECT_TRUE(tableAnswers());
+}
+
+TEST_F(ChooserTest, TwoAchievementPopupsOfOneHandShowOneAfterAnother) {
     // One hand short of 500 games, and a royal flush on a fresh install: both unlock at once.
     data().setTargetString(
         R"({"id":1,"target":500,"scr":499,"bonus":2000,"isachieved":false,"msg":"500 Games Played"})",
         1);
     data().sidegame = false;
     openTable(true);
+    const double before = data().score;
     keptHand("Ts Js Qs Ks As");
-    const auto popups = over<AchievementLayer>(*table);
-    ASSERT_EQ(popups.size(), 2u);
-    popups[1]->menuCloseCallback(popups[1]->closeButton.get());
-    EXPECT_TRUE(table->isDialogOpen());
-    EXPECT_TRUE(dealIgnored()) << "the other popup still stands over the table";
+    EXPECT_GE(data().score, before + 50000 + 2000) << "both bonuses are paid with the hand";
+    auto popups = over<AchievementLayer>(*table);
+    ASSERT_EQ(popups.size(), 1u);
     seconds(0.3);
+    expectAlone(*table, *popups[0]);
+    tap(popups[0]->closeButton.get());
+    EXPECT_TRUE(dealIgnored()) << "the other popup is still to come";
+    seconds(0.4);
+    popups = over<AchievementLayer>(*table);
+    ASSERT_EQ(popups.size(), 1u);
+    expectAlone(*table, *popups[0]);
     tap(popups[0]->closeButton.get());
     EXPECT_FALSE(table->isDialogOpen());
     EXPECT_TRUE(tableAnswers());

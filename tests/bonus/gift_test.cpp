@@ -1,6 +1,10 @@
 // The gift box over the table: when it may show, the prize draw, the slide-in and the hand,
 // opening and paying, the send-away and the layer removing itself.
+#include <SDL2/SDL_image.h>
+
 #include "BonusFixture.h"
+#include "engine/FileUtils.h"
+#include "game/achievements/AchievementLayer.h"
 
 class GiftTest : public BonusTest {
   protected:
@@ -178,4 +182,70 @@ TEST_F(GiftTest, TheLandscapeTableGetsItsOwnPicturesAndSizes) {
     EXPECT_NEAR(g.boxButton->getScale(), 0.5f, 1e-4);
     EXPECT_DOUBLE_EQ(data().score, 2000);
     EXPECT_EQ(table->creditsLabel->getString(), "2000");
+}
+
+// The lowest row of the picture's ink, counted from its bottom edge (0: the edge itself).
+static int inkAboveBottom(const std::string& picture) {
+    const std::string path = eng::FileUtils::shared().fullPathForFilename(picture);
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) return -1;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    int lowest = -1;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            if (static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4 + 3] > 64) lowest = y;
+    const int above = lowest < 0 ? -1 : s->h - 1 - lowest;
+    SDL_FreeSurface(s);
+    return above;
+}
+
+// The hand hangs its top edge the set height above the box; its fingertip then reaches the
+// box's top edge instead of pointing from 100 units above it.
+TEST_F(GiftTest, ThePointingHandsFingertipReachesTheBox) {
+    for (bool portrait : {true, false}) {
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        GiftScene& g = openGift(0, portrait);
+        arrive();
+        ASSERT_TRUE(g.hand);
+        const int gap = inkAboveBottom(g.hand->picture());
+        ASSERT_GE(gap, 0) << "the hand picture has ink";
+        const eng::Rect hand = g.hand->worldBoundingBox();
+        const eng::Rect box = g.boxButton->worldBoundingBox();
+        const float fingertip = hand.minY() + static_cast<float>(gap) * g.hand->getScale();
+        EXPECT_NEAR(fingertip, box.maxY(), 6) << "the fingertip touches the box's top edge";
+        EXPECT_GT(hand.midX(), box.minX());
+        EXPECT_LT(hand.midX(), box.maxX());
+        eng::Director::shared().reset();
+        table = nullptr;
+    }
+}
+
+TEST_F(GiftTest, EachOpenedGiftCountsForItsTargetAndTheThreeHundredthPaysItsBonus) {
+    data().score = 0;
+    GiftScene& first = openGift(0);
+    arrive();
+    tap(first.boxButton.get());
+    auto stored = AchievementLayer::decodeTarget(data().getTargetString(3, "")->str());
+    EXPECT_EQ(stored->scr, 1) << "stored with the gift's credits";
+    EXPECT_DOUBLE_EQ(data().score, 500);
+    touchAt(50, 50);
+    seconds(0.7);
+
+    data().setTargetString(
+        R"({"id":3,"target":300,"scr":299,"bonus":1500,"isachieved":false,"msg":"300 Gift Opened"})",
+        3);
+    GiftScene& last = openGift(0);
+    arrive();
+    tap(last.boxButton.get());
+    stored = AchievementLayer::decodeTarget(data().getTargetString(3, "")->str());
+    EXPECT_TRUE(stored->isachieved);
+    EXPECT_DOUBLE_EQ(data().score, 500 + 500 + 1500) << "the prize and the bonus";
+    EXPECT_EQ(table->creditsLabel->getString(), "2500");
+    frames(1);
+    bool popup = false;
+    for (const auto& child : table->getChildren())
+        if (auto* a = dynamic_cast<AchievementLayer*>(child.get()))
+            popup = popup || a->getDialogParent() == table;
+    EXPECT_TRUE(popup) << "the unlock is announced over the table";
 }

@@ -167,3 +167,43 @@ TEST_F(WheelTest, ClosingDropsPendingStarsAndShowsTheTableWithItsCredits) {
     EXPECT_EQ(table->creditsLabel->getString(), "1100");
     EXPECT_TRUE(tableAnswers());
 }
+
+// Closing while the wheel turns would spend the spin and lose its prize.
+TEST_F(WheelTest, TheCloseButtonIsOffWhileTheWheelTurns) {
+    data().score = 0;
+    FortuneWheelScene& w = openWheel();
+    feed({6});  // 1200
+    tap(w.spinButton.get());
+    seconds(1.0);
+    EXPECT_FALSE(w.closeButton->isEnabled());
+    EXPECT_LT(w.closeButton->getOpacity(), 255) << "and looks off";
+    tap(w.closeButton.get());
+    w.closeCallback(w.closeButton.get());  // nor by its handler
+    frames(1);
+    EXPECT_NE(running(), scene.get()) << "the wheel stays";
+    seconds(1.1);
+    EXPECT_DOUBLE_EQ(data().score, 1200) << "the prize is paid";
+    EXPECT_TRUE(w.closeButton->isEnabled());
+    EXPECT_EQ(w.closeButton->getOpacity(), 255);
+    tap(w.closeButton.get());
+    frames(1);
+    EXPECT_EQ(running(), scene.get());
+}
+
+// The title strip carries three stars at each end: the close button stands below it, clear of
+// the wheel's rim too.
+TEST_F(WheelTest, TheCloseButtonCoversNeitherTheStripNorTheWheel) {
+    FortuneWheelScene& w = openWheel();
+    const eng::Rect close = w.closeButton->worldBoundingBox();
+    const eng::Node* strip = nullptr;
+    for (const auto& child : w.getChildren())
+        if (child->picture() == "bonus/wheel/bgwofstrip.png") strip = child.get();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_LE(close.maxY(), strip->worldBoundingBox().minY()) << "below the strip";
+    EXPECT_GE(close.minX(), 0);
+    EXPECT_LE(close.maxX(), 800);
+    const eng::Rect wheel = w.wheel->worldBoundingBox();
+    const float radius = wheel.size.width / 2;
+    const float dx = close.midX() - wheel.midX(), dy = close.midY() - wheel.midY();
+    EXPECT_GT(std::sqrt(dx * dx + dy * dy), radius + close.size.width / 2) << "off the rim";
+}

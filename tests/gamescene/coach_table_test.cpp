@@ -98,9 +98,70 @@ TEST_F(TableTest, AdviceMarksTheBestHoldAndNamesItOnAWorseDraw) {
     draw("3c 4c 5c 6c");
     for (const auto& mark : marks) EXPECT_FALSE(mark->isVisible());
     // 416 bets over 47 draws, and "Super Six" (on from the first run) pays a bet for each of
-    // the four Sixes that may be drawn: 420 / 47 at bet 10.
-    const auto said = textsStartingWith(t, "Better: hold Ts Js Qs Ks (89.36) - yours Js (");
-    EXPECT_EQ(said.size(), 1u) << t.coachView->lastAdvice;
+    // the four Sixes that may be drawn: 420 / 47 at bet 10. In words, on the band's last line,
+    // which is its own until the next deal.
+    const std::string said = t.coachView->band->returnLabel->getString();
+    EXPECT_EQ(
+        said.rfind("Hold the ten, jack, queen and king of spades: 89.36 - yours, the jack: ", 0),
+        0u)
+        << said;
+    EXPECT_EQ(t.coachView->band->returnLabel->getColor(), coach::PaytableBand::kAdvice);
+    const eng::Rect line = t.coachView->band->returnLabel->worldBoundingBox();
+    EXPECT_GE(line.minX(), 40);
+    EXPECT_LE(line.maxX(), 760) << "within the band";
+    const eng::Rect hand = t.handNameLabel->worldBoundingBox();
+    EXPECT_TRUE(line.maxY() <= hand.minY() || line.minY() >= hand.maxY()) << "a line of its own";
+    deal("2c 7d 9h Js Kc");
+    EXPECT_EQ(t.coachView->band->returnLabel->getString(), "Return with perfect play 192.63%");
+}
+
+TEST_F(TableTest, DrawFiveIsMarkedAndTheHKeySaysWhatItDid) {
+    gameScene& t = open(true);
+    press('h');
+    EXPECT_EQ(textsStartingWith(t, "Advice ON").size(), 1u);
+    deal("2c 7d 9h 4s 3h");  // nothing worth keeping on the any-pair machine
+    ASSERT_TRUE(t.coachView->coach.hasValues());
+    ASSERT_EQ(t.coachView->coach.best().holdMask, 0);
+    for (const auto& mark : t.coachView->marks) EXPECT_FALSE(mark->isVisible());
+    ASSERT_TRUE(t.coachView->drawFiveMark->isVisibleInTree());
+    EXPECT_EQ(t.coachView->drawFiveMark->getString(), "DRAW FIVE");
+    const eng::Rect mark = t.coachView->drawFiveMark->worldBoundingBox();
+    EXPECT_GT(mark.minX(), 0);
+    EXPECT_LT(mark.maxX(), 800);
+    seconds(1.5);
+    press('h');
+    EXPECT_FALSE(t.coachView->drawFiveMark->isVisible());
+    EXPECT_EQ(textsStartingWith(t, "Advice OFF").size(), 1u);
+}
+
+// After a doubled bet the band shows what the hand was paid on, not the next bet's pays, and
+// a bar stands under the winning row.
+TEST_F(TableTest, TheBandShowsThePaysOfTheHandJustPaidUntilTheNextDeal) {
+    data().bet = 20;
+    data().sidegame = true;
+    data().selectedsidegames = 1;  // "Double"
+    data().nosidegames = 3;
+    gameScene& t = open(true);
+    coach::PaytableBand& band = *t.coachView->band;
+    deal("Ah Ad As Kh Kd");
+    tap(t.betMaxButton.get());  // the double bet: 40
+    hold({1, 2, 3, 4, 5});
+    tap(t.dealButton.get());
+    frames(1);
+    ASSERT_EQ(t.handName, "Full House");
+    EXPECT_EQ(data().bet, 20) << "the bet is restored";
+    EXPECT_EQ(t.winPaidLabel->getString(), "600");
+    EXPECT_EQ(band.pays[3]->getString(), "600") << "the full house as it was paid";
+    ASSERT_TRUE(band.litBar->isVisible());
+    const eng::Rect bar = band.litBar->worldBoundingBox();
+    const eng::Rect row = band.names[3]->worldBoundingBox();
+    EXPECT_LE(bar.minX(), row.minX());
+    EXPECT_GE(bar.maxX(), band.pays[3]->worldBoundingBox().maxX());
+    EXPECT_LE(bar.minY(), row.minY() + 1);
+    EXPECT_GE(bar.maxY(), row.maxY() - 1);
+    deal(kLosingA);
+    EXPECT_EQ(band.pays[3]->getString(), "300") << "the next deal's bet";
+    EXPECT_FALSE(band.litBar->isVisible());
 }
 
 TEST_F(TableTest, WithoutAdviceNothingIsMarkedOrSaid) {
@@ -142,6 +203,30 @@ TEST_F(TableTest, KeysPlayThroughTheTablesButtons) {
     EXPECT_EQ(data().games, 1);
     press('h');
     EXPECT_FALSE(analysis::adviceOn(store()));
+}
+
+// The dialog is the coach's own: Escape and S close it first, and the table stays.
+TEST_F(TableTest, EscapeAndSCloseTheStatisticsBeforeTheTableLeaves) {
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "S");
+        gameScene& t = open(true);
+        press('s');
+        ASSERT_NE(openStatistics(t), nullptr);
+        if (escape) {
+            eng::Director::shared().getTouchDispatcher().keyBack();
+        } else {
+            press('s');
+        }
+        seconds(0.4);
+        EXPECT_EQ(openStatistics(t), nullptr) << "the dialog closed";
+        frames(1);
+        EXPECT_EQ(eng::Director::shared().getRunningScene(), scene.get()) << "the table stays";
+        EXPECT_FALSE(t.isDialogOpen());
+        eng::Director::shared().getTouchDispatcher().keyBack();
+        frames(1);
+        EXPECT_NE(eng::Director::shared().getRunningScene(), scene.get()) << "then it leaves";
+        eng::Director::shared().reset();
+    }
 }
 
 TEST_F(TableTest, StatisticsDialogOpensFromTheKeyAndShowsStoredCounts) {

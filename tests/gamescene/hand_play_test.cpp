@@ -432,6 +432,21 @@ TEST_F(TableTest, CashOutOnlyShowsAFloatingMessage) {
     EXPECT_EQ(bubble->getString(), "This feature is coming soon...");
     EXPECT_EQ(t.state(), HS::Ready);
     EXPECT_DOUBLE_EQ(data().score, 500);
+
+    // It rises over the paytable band: a dark backing under the whole text keeps it readable.
+    seconds(1);
+    ASSERT_EQ(bubble->getChildrenCount(), 1u);
+    eng::Node* backing = bubble->getChildren().at(0).get();
+    EXPECT_STREQ(backing->typeName(), "LayerColor");
+    EXPECT_LT(backing->getLocalZOrder(), 0) << "drawn before the text";
+    const eng::Rect text = bubble->worldBoundingBox(), under = backing->worldBoundingBox();
+    EXPECT_LE(under.minX(), text.minX());
+    EXPECT_GE(under.maxX(), text.maxX());
+    EXPECT_LE(under.minY(), text.minY());
+    EXPECT_GE(under.maxY(), text.maxY());
+    // A second press replaces the message instead of piling a second one on it.
+    tap(t.cashOutButton.get());
+    EXPECT_EQ(t.getChildrenCount(), before + 1);
     seconds(3.1);
     EXPECT_EQ(t.getChildrenCount(), before);
 }

@@ -4,8 +4,8 @@
 
 #include "TableFixture.h"
 #include "engine/Label.h"
-#include "engine/Menu.h"
 #include "engine/Log.h"
+#include "engine/Menu.h"
 #include "engine/Sprite.h"
 
 namespace {

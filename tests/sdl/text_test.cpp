@@ -6,6 +6,7 @@
 #include "engine/Sprite.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlText.h"
+#include "game/ui/GraphicsBase.h"
 #include "tests/sdl/SdlTestSupport.h"
 
 using namespace eng;
@@ -279,3 +280,21 @@ TEST_F(TextTest, BitmapFontWithAnUndecodablePageDrawsNothingOfItAndLogsOnce) {
 }
 
 }  // namespace
+
+// "Arial Bold" through the screen builder draws with the pack's bold face: the same words at
+// the same size put clearly more ink down than the regular face.
+TEST_F(TextTest, ArialBoldLabelsDrawWithTheBoldFace) {
+    auto screen = eng::make<GraphicsBase>();
+    ASSERT_TRUE(screen->initBase());
+    scene->addChild(screen);
+    auto regular = screen->addLabel(400, 400, "Wheel Of Fortune", kGameFont, 40);
+    auto bold = screen->addLabel(400, 800, "Wheel Of Fortune", "Arial Bold", 40);
+    EXPECT_EQ(fonts().resolve(bold->getFontName()).find("sansbold.ttf") != std::string::npos, true)
+        << fonts().resolve(bold->getFontName());
+    auto shot = shoot();
+    auto white = [](Color4B p) { return p.r > 160 && p.g > 160 && p.b > 160; };
+    const int regularInk = shot->count(white, pixelsOf(regular->worldBoundingBox()));
+    const int boldInk = shot->count(white, pixelsOf(bold->worldBoundingBox()));
+    ASSERT_GT(regularInk, 0);
+    EXPECT_GT(boldInk, regularInk * 5 / 4) << "bold " << boldInk << ", regular " << regularInk;
+}

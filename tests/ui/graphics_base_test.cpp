@@ -99,10 +99,12 @@ TEST_F(GraphicsBaseTest, LaterItemsDrawAboveEarlierOnesAndTargetsCountTheirChild
 }
 
 TEST_F(GraphicsBaseTest, LabelsUseTheirFontRuleSizeAndCentre) {
-    auto other = screen->addLabel(400, 100, "Hello", "Arial Bold", 20);
+    auto other = screen->addLabel(400, 100, "Hello", "Helvetica", 20);
+    auto bold = screen->addLabel(400, 100, "Hello", "Arial Bold", 20);
     auto ttf = screen->addLabel(400, 100, "Hello", "fonts/advertregular.ttf", 20);
     auto plain = screen->addLabel(10, 20, "Hi", 30);
     EXPECT_EQ(other->getFontName(), GraphicsBase::fontName);
+    EXPECT_EQ(bold->getFontName(), "fonts/sansbold.ttf") << "the pack's bold face";
     EXPECT_EQ(ttf->getFontName(), "fonts/advertregular.ttf");
     EXPECT_FLOAT_EQ(ttf->getFontSize(), 22);
     EXPECT_EQ(plain->getPosition(), Vec2(10, 1260));
