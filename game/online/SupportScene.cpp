@@ -334,6 +334,13 @@ void SupportScene::requestResponse(eng::Ref* envelope) {
                      eng::Color3B::red());
         return;
     }
+    if (r.sessionEnded()) {
+        // The service no longer takes the player's session: logged out, and said so.
+        LoginDialog::forgetPlayer();
+        showStatusOn(postStatus ? postStatus.get() : listStatus.get(), LoginDialog::kLogInAgain,
+                     eng::Color3B::red());
+        return;
+    }
     if (r.is("devkey")) {
         if (r.succeeded()) {
             gameData::getData()->devid = r.text("devid");
@@ -375,13 +382,21 @@ void SupportScene::requestResponse(eng::Ref* envelope) {
 
 void SupportScene::handleLogin(const webReply& r) {
     gameData* data = gameData::getData();
+    // The login dialog stands over the status line: a failure is said in the dialog too.
+    LoginDialog* dialog =
+        loginDialog && loginDialog->getParent() == this ? loginDialog.get() : nullptr;
     if (!r.succeeded()) {
         data->uid.clear();
         showStatusOn(postStatus.get(), "Error! while authentication",
                      postStatus ? postStatus->getColor() : eng::Color3B::red());
+        if (dialog) dialog->updaeLoginError(eng::makeString("Error! while authentication").get());
         return;
     }
-    if (r.text("valid") != "yes") return;
+    if (r.text("valid") != "yes") {
+        if (dialog)
+            dialog->updaeLoginError(eng::makeString("User name or Password incorrect!").get());
+        return;
+    }
     data->pid = r.text("pid");
     if (loginDialog) data->uid = loginDialog->userBox ? loginDialog->userBox->getText() : data->uid;
     data->save();

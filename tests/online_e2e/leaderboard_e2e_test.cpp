@@ -147,7 +147,11 @@ TEST_F(LeaderboardE2e, TheSessionOutlivesTheRunAndAForgedTokenIsRefused) {
     {
         auto g = game(a.path(), "leaderboard");
         ASSERT_TRUE(g->tap("type=Label,text=Sync Profile"));
-        EXPECT_TRUE(g->waitFor("type=Label,text=Error! while retrieving profile"));
+        // A refused session logs the player out and says so, rather than a bare error.
+        EXPECT_TRUE(g->waitFor("type=Label,text=Please log in again"));
+        EXPECT_EQ(g->count("type=Label,text=Login"), 1);
+        EXPECT_EQ(g->count("type=Label,text=Not logged in"), 1);
+        EXPECT_EQ(g->setting("pid"), "");
         g->quit();
     }
     EXPECT_FALSE(std::filesystem::exists(tokenFile));  // a refused token is dropped

@@ -391,12 +391,14 @@ public final class FSAds {
                 .whenComplete((response, error) -> {
                     String problem = null;
                     String reply = null;
+                    boolean sessionRefused = false;
                     if (error != null) {
                         problem = "unable to connect: " + describe(error);
                     } else {
                         int status = response.statusCode();
                         reply = response.body();
                         if (status == 401 && token != null) Session.forget();
+                        sessionRefused = status == 401 && !login;
                         // A refusal of the service is its own JSON error; hand it on as it is.
                         boolean refusal = status / 100 == 4 && reply.startsWith("{");
                         if (status / 100 != 2 && !refusal) problem = "HTTP " + status;
@@ -409,7 +411,52 @@ public final class FSAds {
                     } else if (login) {
                         reply = Session.takeToken(reply);
                     }
+                    if (sessionRefused) reply = markSessionEnded(reply);
                     queueReply(command, reply);
+                });
+    }
+
+    // ---- the end of a session ------------------------------------------------------------
+
+    /** Where the service ends the session whose token comes with the request. */
+    static final String LOGOUT_PATH = "/users.svc/Rest/logout1";
+
+    /**
+     * Marks a reply the service refused for its session (HTTP 401) with the member
+     * "session":"ended" in front of the others, so the game can tell it from other failures and
+     * shows the player logged out. The reply is a JSON object here (a failure() at worst).
+     */
+    static String markSessionEnded(String reply) {
+        String body = reply.strip();
+        if (!body.startsWith("{") || !body.endsWith("}")) body = failure("HTTP 401");
+        String rest = body.substring(1).strip();
+        return "{\"session\":\"ended\"" + (rest.equals("}") ? "" : ",") + rest;
+    }
+
+    /**
+     * Logout: forgets the token at once and asks the service to end its session (a POST of an
+     * empty object with the token in the Authorization header). No answer goes to the game: a
+     * service that is away or does not know the call leaves the player logged out here all the
+     * same, and its session ends by itself.
+     */
+    public static void endSession() {
+        String token = Session.token();
+        Session.forget();
+        URI target = serviceTarget(LOGOUT_PATH);
+        if (token == null || target == null) {
+            log("endSession: no session to end on the service");
+            return;
+        }
+        HttpRequest request = HttpRequest.newBuilder(target)
+                .timeout(Duration.ofSeconds(30))
+                .header("Content-Type", "application/json; charset=utf-8")
+                .header("Authorization", "Bearer " + token)
+                .POST(HttpRequest.BodyPublishers.ofString("{}", StandardCharsets.UTF_8))
+                .build();
+        client().sendAsync(request, HttpResponse.BodyHandlers.discarding())
+                .whenComplete((response, error) -> {
+                    if (error != null) log("endSession: the service was not reached: %s", describe(error));
+                    else log("endSession: the service answered HTTP %d", response.statusCode());
                 });
     }
 
