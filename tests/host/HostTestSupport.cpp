@@ -259,6 +259,8 @@ const std::vector<OutgoingCase>& outgoingCases() {
              J::executeHTTPRequest("login", "/users.svc/Rest/valid1", "{\n\"uid\":\"a\nb\"\n}");
          }),
          R"(ExecuteRequest("/users.svc/Rest/valid1","{\"uid\":\"ab\"}","login"))", "void", "void"},
+        {"endSession", "endSession", nullptr, none([] { J::endSession(); }), "endSession()", "void",
+         "void"},
     };
     return cases;
 }
