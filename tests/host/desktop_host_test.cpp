@@ -31,7 +31,7 @@ using Texts = std::vector<std::string>;
 class LocalHttpServer {
   public:
     struct Request {
-        std::string method, path, contentType, body;
+        std::string method, path, contentType, body, authorization;
     };
     struct Response {
         int status = 200;
@@ -69,7 +69,8 @@ class LocalHttpServer {
 
   private:
     void answer(const httplib::Request& in, httplib::Response& out) {
-        Request req{in.method, in.path, in.get_header_value("Content-Type"), in.body};
+        Request req{in.method, in.path, in.get_header_value("Content-Type"), in.body,
+                    in.get_header_value("Authorization")};
         Handler h;
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -273,6 +274,73 @@ void AFailedExchangeIsAnsweredWithAnErrorReply() {
     for (const auto& req : requests) EXPECT_EQ(req.path.find("elsewhere"), std::string::npos);
 }
 
+// A request the service refuses for its session (401) comes back marked "session":"ended"
+// with the service's own members; Logout sends the token to the logout call once and forgets
+// it, and a service without that call (404) changes nothing for the game.
+void ARefusedSessionIsMarkedAndLogoutEndsTheSessionOnTheService() {
+    session->server.setHandler([](const LocalHttpServer::Request& req) {
+        if (req.path == "/users.svc/Rest/valid1")
+            return LocalHttpServer::Response{
+                200, R"({"status":"success","valid":"yes","pid":"7","token":"tok-1"})", false};
+        if (req.path == "/refused")
+            return LocalHttpServer::Response{401, R"({"status":"error","error":"expired"})", false};
+        if (req.path == "/refused-plain") return LocalHttpServer::Response{401, "no", false};
+        if (req.path == "/users.svc/Rest/logout1") return LocalHttpServer::Response{404, "", false};
+        return LocalHttpServer::Response{200, R"({"status":"success"})", false};
+    });
+    Posts posts({"httpresponse"});
+    auto replyOf = [&](const char* command, const char* path) {
+        posts.take();
+        javaInvoke::executeHTTPRequest(command, path, "{}");
+        EXPECT_TRUE(frameUntil([&] { return !posts.seen().empty(); })) << command;
+        std::string p = posts.seen().empty() ? "=" : posts.seen()[0];
+        return readEnvelope(p.substr(p.find('=') + 1));
+    };
+    auto sessionOf = [](const Reply& r) {
+        rapidjson::Document d;
+        d.Parse(r.data.c_str());
+        return d.IsObject() && d.HasMember("session") && d["session"].IsString()
+                   ? std::string(d["session"].GetString())
+                   : std::string();
+    };
+    const std::string tokenFile = session->dir.path() + "/session-token";
+
+    replyOf("login", "/users.svc/Rest/valid1");
+    ASSERT_TRUE(std::filesystem::exists(tokenFile));
+    Reply r = replyOf("backup", "/refused");
+    EXPECT_EQ(sessionOf(r), "ended");
+    EXPECT_EQ(r.status, "error");
+    EXPECT_EQ(r.error, "expired");
+    EXPECT_FALSE(std::filesystem::exists(tokenFile));  // the refused token is dropped
+    r = replyOf("profile", "/refused-plain");
+    EXPECT_EQ(sessionOf(r), "ended");
+    EXPECT_EQ(r.status, "error");
+    EXPECT_EQ(sessionOf(replyOf("profile", "/fine")), "");
+
+    replyOf("login", "/users.svc/Rest/valid1");
+    session->server.clear();
+    posts.take();
+    javaInvoke::endSession();
+    EXPECT_FALSE(std::filesystem::exists(tokenFile));
+    ASSERT_TRUE(frameUntil([&] { return !session->server.requests().empty(); }));
+    auto requests = session->server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].path, "/users.svc/Rest/logout1");
+    EXPECT_EQ(requests[0].authorization, "Bearer tok-1");
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_TRUE(posts.seen().empty());  // nothing comes back to the game
+    // Later requests go without a token, and a second logout sends nothing.
+    replyOf("profile", "/fine");
+    requests = session->server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].authorization, "");
+    session->server.clear();
+    javaInvoke::endSession();
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_TRUE(session->server.requests().empty());
+}
+
 void TheHostCommandCallsEntryPointsAsTheHostWould() {
     Posts posts({"assigninapp", "httpresponse", "networkconnection", "userloggedin"});
     auto& a = session->automation;
@@ -355,6 +423,8 @@ TEST_F(HostTest, WithNoHostNothingStartsAndTheHostCommandSaysSo) {
         {"ARequestIsPostedToTheServiceAndItsReplyArrivesOnTheMainThread",
          &ARequestIsPostedToTheServiceAndItsReplyArrivesOnTheMainThread},
         {"AFailedExchangeIsAnsweredWithAnErrorReply", &AFailedExchangeIsAnsweredWithAnErrorReply},
+        {"ARefusedSessionIsMarkedAndLogoutEndsTheSessionOnTheService",
+         &ARefusedSessionIsMarkedAndLogoutEndsTheSessionOnTheService},
         {"TheHostCommandCallsEntryPointsAsTheHostWould",
          &TheHostCommandCallsEntryPointsAsTheHostWould},
         {"TheDesktopHostDeclaresEveryHostMethod", &TheDesktopHostDeclaresEveryHostMethod},
