@@ -156,6 +156,7 @@ class DesktopHostTest : public ::testing::Test {
                  ("http://127.0.0.1:" + std::to_string(session->server.port()) + "/").c_str(), 1);
         eng::Director::shared().reset();
         desktop::Options options;
+        options.headless = true;  // pages are only logged, never opened in a browser
         session->host = desktop::startHost(options, session->automation);
     }
     static void TearDownTestSuite() {
