@@ -186,3 +186,39 @@ TEST_F(LeaderboardE2e, AnErrorReplyIsShownAsAFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LeaderboardE2e, LogoutEndsTheSessionAndAScorePostedLoggedOutIsNotBound) {
+    ASSERT_TRUE(client.createAccount("ann", "Tulip4pw", "Ann"));
+    const std::string tokenFile = a.file("session-token");
+    {
+        auto g = game(a.path(), "leaderboard");
+        ASSERT_TRUE(g->until([&] { return !g->setting("devid").empty(); }));
+        EXPECT_EQ(g->count("type=Label,text=Not logged in"), 1);
+        // Posted while logged out: the score goes up, and the screen says it is not backed up.
+        ASSERT_TRUE(g->tap("type=Label,text=Post Score"));
+        EXPECT_TRUE(g->waitFor(
+            "type=Label,text=Score updated Successfully! Log in to back it up to your account"));
+        login(*g, "ann", "Tulip4pw");
+        EXPECT_EQ(g->count("type=Label,text=Logged in as ann"), 1);
+        ASSERT_TRUE(std::filesystem::exists(tokenFile));
+        ASSERT_TRUE(g->tap("type=Label,text=Logout"));
+        EXPECT_TRUE(g->waitFor("type=Label,text=Not logged in"));
+        EXPECT_EQ(g->count("type=Label,text=Login"), 1);
+        EXPECT_FALSE(std::filesystem::exists(tokenFile));
+        EXPECT_EQ(g->setting("pid"), "");
+        EXPECT_EQ(g->setting("uid"), "ann");
+        // The service is told, whether or not it knows the call yet.
+        EXPECT_TRUE(g->until([&] {
+            return g->log().find("endSession: the service answered HTTP") != std::string::npos;
+        }));
+        g->quit();
+    }
+    auto g = game(a.path(), "leaderboard");
+    EXPECT_EQ(g->count("type=Label,text=Login"), 1);
+    EXPECT_EQ(g->count("type=Label,text=Not logged in"), 1);
+    g->quit();
+}
+
+}  // namespace
