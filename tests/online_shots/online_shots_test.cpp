@@ -229,6 +229,28 @@ TEST_F(OnlineShotTest, TheSupportScreenDrawsItsTabsButtonsStatusLinesAndForumRow
     expectButtonDrawn(*shot, support->nextButton.get(), ">>");
     expectButtonDrawn(*shot, buttonWithCaption(support, "Post"), "Post");
     expectRowsDrawn(*shot, support, 2, "forum");
+
+    // Paging keeps the rows until the reply: the status line reads over them.
+    reply("messages", R"({"status":"success","itemlist":[)"
+                      R"({"name":"Ann","msg":"one","id":1},{"name":"Bo","msg":"two","id":2},)"
+                      R"({"name":"Cy","msg":"three","id":3},{"name":"Di","msg":"four","id":4},)"
+                      R"({"name":"Ed","msg":"five","id":5},{"name":"Fa","msg":"six","id":6}]})");
+    testing_support::tapNode(support->nextButton.get());
+    testing_support::stepSeconds(0.2);
+    auto paging = shoot("paging.png");
+    ASSERT_EQ(cells(support).size(), 6u);
+    Box status = pixelsOf(support->listStatus->worldBoundingBox());
+    bool overARow = false;
+    for (Node* cell : cells(support)) {
+        Box row = pixelsOf(cell->getChildren().front()->worldBoundingBox());
+        overARow = overARow || (row.y0 < status.y1 && status.y0 < row.y1);
+    }
+    EXPECT_TRUE(overARow) << "the page should put a row under the status line";
+    expectTextDrawn(*paging, support->listStatus.get(), redInk, "Loading messages... over rows");
+    reply("messages", R"({"status":"error"})");
+    testing_support::stepSeconds(0.1);
+    expectTextDrawn(*shoot("paging-error.png"), support->listStatus.get(), redInk,
+                    "Error! while retrieving profile over rows");
 }
 
 TEST_F(OnlineShotTest, AnAccountOutcomeFloatsReadableOverTheFormAndReplacesTheOneBefore) {
