@@ -263,7 +263,7 @@ TEST_F(OnlineShotTest, AnAccountOutcomeFloatsReadableOverTheFormAndReplacesTheOn
 
     reply("account", R"({"status":"success"})");
     testing_support::stepSeconds(0.3);
-    Node* first = dialog->lastBubble.get();
+    RefPtr<Node> first = dialog->lastBubble;  // held: a replaced bubble is released
     ASSERT_NE(first, nullptr);
     {
         auto shot = shoot("created.png");
@@ -274,7 +274,7 @@ TEST_F(OnlineShotTest, AnAccountOutcomeFloatsReadableOverTheFormAndReplacesTheOn
     }
     reply("account", R"({"status":"error","error":"this user name is taken"})");
     testing_support::stepSeconds(0.3);
-    ASSERT_NE(dialog->lastBubble.get(), first);
+    ASSERT_NE(dialog->lastBubble.get(), first.get());
     EXPECT_EQ(first->getParent(), nullptr);  // replaced, not piled up
     auto shot = shoot("taken.png");
     Box box = pixelsOf(dialog->lastBubble->worldBoundingBox());
