@@ -5,7 +5,9 @@
 
 #include "common/RapidJson.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -403,6 +405,69 @@ void PagesAndSharingOpenNothingAndSayWhatTheyWouldDo() {
                                      std::to_string(session->server.port()) + "/privacy.html"}));
 }
 
+// Sets a system property of the host's JVM (the program sets zendrel.window at start).
+void setHostProperty(const char* name, const char* value) {
+    JNIEnv* env = eng::envForThread();
+    ASSERT_NE(env, nullptr);
+    jclass system = env->FindClass("java/lang/System");
+    ASSERT_NE(system, nullptr);
+    jmethodID set = env->GetStaticMethodID(
+        system, "setProperty", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;");
+    jstring n = env->NewStringUTF(name), v = env->NewStringUTF(value);
+    jobject old = env->CallStaticObjectMethod(system, set, n, v);
+    EXPECT_FALSE(eng::clearPendingException(env));
+    if (old) env->DeleteLocalRef(old);
+    env->DeleteLocalRef(n);
+    env->DeleteLocalRef(v);
+    env->DeleteLocalRef(system);
+}
+
+// In a window the pages open with xdg-open (a stand-in here, first on the path), only web
+// addresses and only well-formed store ids; everything else is logged.
+void InAWindowOnlyWebAddressesOpenInTheBrowser() {
+    const char* opened = std::getenv("ZENDREL_TEST_OPENED");
+    ASSERT_NE(opened, nullptr);
+    testing_support::LogCapture logs;
+    setHostProperty("zendrel.window", "true");
+    setHostProperty("zendrel.store.url", "https://store.example/app?id={id}");
+    javaInvoke::showPrivacy();
+    javaInvoke::showAppDownload("com.qv.other", 1);
+    javaInvoke::showAppDownload("x y;rm", 1);
+    javaInvoke::showFB();
+    setHostProperty("zendrel.social.url", "file:///etc/passwd");
+    javaInvoke::showFB();
+    setHostProperty("zendrel.window", "false");
+    setHostProperty("zendrel.store.url", "");
+    setHostProperty("zendrel.social.url", "");
+
+    const std::string privacy =
+        "http://127.0.0.1:" + std::to_string(session->server.port()) + "/privacy.html";
+    const std::string store = "https://store.example/app?id=com.qv.other";
+    auto lines = [&] {
+        std::vector<std::string> out;
+        std::string all = testing_support::readFile(opened), line;
+        for (char c : all) {
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            out.push_back(line);
+            line.clear();
+        }
+        std::sort(out.begin(), out.end());  // the two openers run side by side
+        return out;
+    };
+    EXPECT_TRUE(frameUntil([&] { return lines().size() >= 2; }, 20));
+    EXPECT_EQ(lines(), (Texts{privacy, store}));
+    EXPECT_TRUE(hosttest::anyLineContains(logs.lines, "opened the privacy policy at " + privacy));
+    EXPECT_TRUE(
+        hosttest::anyLineContains(logs.lines, "would open the store page of x y;rm (market 1)"));
+    EXPECT_TRUE(
+        hosttest::anyLineContains(logs.lines, "would open the game's social page (none is set)"));
+    EXPECT_TRUE(hosttest::anyLineContains(
+        logs.lines, "file:///etc/passwd is not an http(s) address; nothing opened"));
+}
+
 // In the main test program (its JVM is the test host's): --no-host starts nothing.
 TEST_F(HostTest, WithNoHostNothingStartsAndTheHostCommandSaysSo) {
     desktop::Options options;
@@ -431,6 +496,7 @@ TEST_F(HostTest, WithNoHostNothingStartsAndTheHostCommandSaysSo) {
         {"TheDesktopHostDeclaresEveryHostMethod", &TheDesktopHostDeclaresEveryHostMethod},
         {"PagesAndSharingOpenNothingAndSayWhatTheyWouldDo",
          &PagesAndSharingOpenNothingAndSayWhatTheyWouldDo},
+        {"InAWindowOnlyWebAddressesOpenInTheBrowser", &InAWindowOnlyWebAddressesOpenInTheBrowser},
     };
     for (const auto& [name, body] : tests)
         ::testing::RegisterTest("HostChildDesktop", name, nullptr, nullptr, __FILE__, __LINE__,
