@@ -40,7 +40,7 @@ std::string nextWord(const std::string& text, std::size_t& pos) {
 
 class DesktopHost {
   public:
-    static std::shared_ptr<DesktopHost> start();
+    static std::shared_ptr<DesktopHost> start(bool window);
     DesktopHost(jclass host, jmethodID drain) : host_(host), drain_(drain) {}
     ~DesktopHost();
     DesktopHost(const DesktopHost&) = delete;
@@ -61,7 +61,8 @@ std::shared_ptr<DesktopHost> noHost(const std::string& why) {
     return nullptr;
 }
 
-std::shared_ptr<DesktopHost> DesktopHost::start() {
+// window: the game runs in a window, so the host may open pages in the desktop's browser.
+std::shared_ptr<DesktopHost> DesktopHost::start(bool window) {
     // The build's JDK and host classes, or the installed ones, unless the environment points
     // elsewhere.
     const std::string lib = jvmLibrary();
@@ -72,7 +73,8 @@ std::shared_ptr<DesktopHost> DesktopHost::start() {
 
     eng::JavaVmOptions options;
     // -Xrs leaves SIGINT and SIGTERM to the program, which ends its loop cleanly on them.
-    options.options = {"-Djava.class.path=" + classes, "-Xrs"};
+    options.options = {"-Djava.class.path=" + classes, "-Xrs",
+                       std::string("-Dzendrel.window=") + (window ? "true" : "false")};
     std::string error;
     JavaVM* vm = eng::createJavaVM(lib, options, error);
     if (!vm) return noHost(error);
@@ -218,7 +220,7 @@ HostSession startHost(const Options& o, Automation& automation) {
     if (o.noHost)
         eng::log("host: --no-host: host calls answer their defaults");
     else
-        host = DesktopHost::start();
+        host = DesktopHost::start(!o.headless);
 
     std::weak_ptr<DesktopHost> weak = host;
     automation.addCommand("host", [weak](const Args& args) {

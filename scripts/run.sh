@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the game and its local web service, starts the service on a free loopback port with
-# SQLite in the player's data folder, and starts the game pointed at it, in a window; with no
-# display, runs the headless demo. The service stops when the game ends.
+# Builds the game and its local web service, starts the service on a loopback port kept for
+# the data folder (a free one the first time) with SQLite in the player's data folder, and
+# starts the game pointed at it, in a window; with no display, runs the headless demo. The
+# service stops when the game ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,23 +31,54 @@ SERVICE_DIR="$DATA/service"
 # Names, e-mails and password hashes: readable by the user only.
 mkdir -p -m 0700 "$SERVICE_DIR" && chmod 0700 "$SERVICE_DIR"
 
+# The service keeps one address for a data folder, written beside its database, so the login
+# kept by the game (whose token belongs to that address) holds across runs. Another free port
+# is chosen, and said, only when that one is taken.
+ADDRESS_FILE="$SERVICE_DIR/service.port"
+kept_port="$(sed -n '1s/^\([0-9]\{1,5\}\)$/\1/p' "$ADDRESS_FILE" 2>/dev/null || true)"
+
 ready="$(mktemp)"
-build/zendrel-service --data "$SERVICE_DIR" --listen 127.0.0.1:0 >"$ready" 2>>"$SERVICE_DIR/service.log" &
-service_pid=$!
+service_pid=""
 stop_service() {
-  kill -TERM "$service_pid" 2>/dev/null || true
-  wait "$service_pid" 2>/dev/null || true
+  if [ -n "$service_pid" ]; then
+    kill -TERM "$service_pid" 2>/dev/null || true
+    wait "$service_pid" 2>/dev/null || true
+  fi
   rm -f "$ready"
 }
 trap stop_service EXIT
 
+# Starts the service on 127.0.0.1:$1 (0: any free port); sets port, empty when it did not start.
+start_service() {
+  : >"$ready"
+  build/zendrel-service --data "$SERVICE_DIR" --listen "127.0.0.1:$1" >"$ready" 2>>"$SERVICE_DIR/service.log" &
+  service_pid=$!
+  port=""
+  for _ in $(seq 1 100); do
+    port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$ready")"
+    [ -n "$port" ] && return 0
+    kill -0 "$service_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  wait "$service_pid" 2>/dev/null || true
+  service_pid=""
+  port=""
+}
+
 port=""
-for _ in $(seq 1 100); do
-  port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$ready")"
-  [ -n "$port" ] && break
-  kill -0 "$service_pid" 2>/dev/null || break
-  sleep 0.1
-done
+if [ -n "$kept_port" ]; then
+  start_service "$kept_port"
+  if [ -z "$port" ]; then
+    echo "run: port $kept_port of this data folder is taken; choosing another (log in again there)" >&2
+  fi
+fi
+if [ -z "$port" ]; then
+  start_service 0
+  if [ -n "$port" ]; then
+    (umask 077 && printf '%s\n' "$port" >"$ADDRESS_FILE")
+    [ -n "$kept_port" ] && echo "run: the web service now keeps port $port for this data folder"
+  fi
+fi
 if [ -z "$port" ]; then
   echo "run: the web service did not start; its log:" >&2
   tail -5 "$SERVICE_DIR/service.log" >&2

@@ -42,6 +42,7 @@ constexpr HostMethod kEncrypt{"Encrypt", kCipherSignature};
 constexpr HostMethod kDecrypt{"Decrypt", kCipherSignature};
 constexpr HostMethod kExecuteRequest{"ExecuteRequest",
                                      "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"};
+constexpr HostMethod kEndSession{"endSession", "()V"};
 
 // Every host method above, for the checks that a host class declares them all.
 constexpr const HostMethod* kHostMethods[] = {&kIsAppOpenAdEnabled,
@@ -65,7 +66,8 @@ constexpr const HostMethod* kHostMethods[] = {&kIsAppOpenAdEnabled,
                                               &kShowCrossAd,
                                               &kEncrypt,
                                               &kDecrypt,
-                                              &kExecuteRequest};
+                                              &kExecuteRequest,
+                                              &kEndSession};
 
 // The host strings made for one call; deleted when the call is over, so a thread that never
 // returns to Java (the game's main thread) gathers no local references.
@@ -273,6 +275,10 @@ void javaInvoke::showPrivacy() {
 
 std::string javaInvoke::getFileDir() {
     return callHost<kGetFileDir, std::string>();
+}
+
+void javaInvoke::endSession() {
+    callHost<kEndSession, void>();
 }
 
 void javaInvoke::showFB() {

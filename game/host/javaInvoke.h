@@ -71,6 +71,9 @@ class javaInvoke {
     // Hands a request to the host; the reply comes back later as "httpresponse".
     static void executeHTTPRequest(const std::string& command, const std::string& path,
                                    const std::string& body);
+    // Logout: the host ends the player's session on the web service and forgets its token;
+    // nothing comes back.
+    static void endSession();
     // Replaces every occurrence of from in text, left to right; returns text.
     static std::string& replaceAll(std::string& text, const std::string& from,
                                    const std::string& to);

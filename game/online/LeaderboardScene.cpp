@@ -1,8 +1,8 @@
 #include "game/online/LeaderboardScene.h"
 
 #include <cmath>
-#include <limits>
 #include <cstdlib>
+#include <limits>
 #include <set>
 
 #include "engine/Director.h"
@@ -315,6 +315,9 @@ void LeaderboardScene::getSubmitLayer() {
                                              data->pid.empty() ? "Login" : "Logout", bsize,
                                              [this](eng::Ref* b) { loginCallback(b); });
     loginCaption = onlineUi::captionOf(loginButton.get());
+    playerText = onlineUi::addText(*this, 100, 320, 600, 50, "", onlineUi::textSize(0.7f),
+                                   eng::Color3B::black());
+    showPlayer();
     onlineUi::addCaptionButton(*this, 440, 390, submitPictures(), "Sync Profile", bsize,
                                [this](eng::Ref* b) { syncCallback(b); });
     myScoreText = onlineUi::addText(*this, 100, 500, 600, 60,
@@ -379,9 +382,8 @@ void LeaderboardScene::submitCallback(eng::Ref*) {
 void LeaderboardScene::loginCallback(eng::Ref*) {
     gameData* data = gameData::getData();
     if (!data->pid.empty()) {
-        data->pid.clear();
-        data->save();
-        if (loginCaption) loginCaption->setString("Login");
+        LoginDialog::logout();
+        showPlayer();
         return;
     }
     openLogin(true, -1);
@@ -425,9 +427,29 @@ void LeaderboardScene::closeCallback(eng::Ref*) {
 
 // ---- notifications --------------------------------------------------------------------------
 
+// The Login/Logout caption and the line saying who is logged in, from the stored player.
+void LeaderboardScene::showPlayer() {
+    if (loginCaption)
+        loginCaption->setString(gameData::getData()->pid.empty() ? "Login" : "Logout");
+    showPlayerLine();
+}
+
+void LeaderboardScene::showPlayerLine() {
+    const gameData* data = gameData::getData();
+    const bool in = !data->pid.empty();
+    if (!playerText) return;
+    if (!in)
+        playerText->setString("Not logged in");
+    else if (data->uid.empty())
+        playerText->setString("Logged in");
+    else
+        playerText->setString(eng::format("Logged in as %s", data->uid.c_str()));
+}
+
 void LeaderboardScene::userloggedin(eng::Ref* object) {
     if (!loginCaption || quiet) return;
     loginCaption->setString(textOf(object) == "1" ? "Logout" : "Login");
+    showPlayerLine();
     gameData* data = gameData::getData();
     switch (pendingAction) {
         case 1:
@@ -481,6 +503,14 @@ void LeaderboardScene::requestResponse(eng::Ref* envelope) {
     eng::RefPtr<LeaderboardScene> keep(this);
     if (r.empty()) {
         if (!quiet) showListOrStatus("Error! unable to connect");
+        return;
+    }
+    if (r.sessionEnded()) {
+        // The service no longer takes the player's session: logged out, and said so.
+        LoginDialog::forgetPlayer();
+        if (quiet) return;
+        showPlayer();
+        showStatus(LoginDialog::kLogInAgain, eng::Color3B::red());
         return;
     }
     if (r.is("devkey"))
@@ -613,6 +643,11 @@ void LeaderboardScene::handleBackupReplies(const webReply& r) {
     if (quiet) return;
     gameData* data = gameData::getData();
     if (r.is("backup")) {
+        // Binding the backup needs a player: a score posted while logged out stays unbound.
+        if (data->pid.empty()) {
+            showStatus("Score updated Successfully! Log in to back it up to your account", kGreen);
+            return;
+        }
         showStatus("Score updated Successfully!", kGreen);
         activateBackup(gameData::gameName, data->devid, data->pid);
     } else if (r.is("activate")) {

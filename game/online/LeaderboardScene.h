@@ -112,6 +112,7 @@ class LeaderboardScene : public GraphicsBase,
     eng::MenuItemImage* activeTab = nullptr;
     eng::RefPtr<eng::EditBox> nameBox, cityBox, countryBox;
     eng::RefPtr<eng::MenuItemImage> loginButton, postButton, backupButton;
+    eng::RefPtr<eng::Label> playerText;  // who is logged in (submit screen)
     eng::RefPtr<eng::Label> loginCaption, statusText, myScoreText, listStatus, rankText;
     eng::RefPtr<eng::TableView> listTable;
     eng::RefPtr<eng::Array> records;
@@ -121,6 +122,8 @@ class LeaderboardScene : public GraphicsBase,
     eng::Array* nodesOf(int n) const;
     void track(const eng::RefPtr<eng::Node>& node);
     void showStatus(const std::string& text, eng::Color3B color);
+    void showPlayer();      // the Login/Logout caption and the line below
+    void showPlayerLine();  // "Logged in as ..." or "Not logged in"
     void showListOrStatus(const std::string& text);
     void openLogin(bool listen, int action);
     void stopBackground();

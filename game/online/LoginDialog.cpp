@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Notification.h"
+#include "engine/Utf8.h"
 #include "game/core/gameConfig.h"
 #include "game/core/gameData.h"
 #include "game/host/javaInvoke.h"
@@ -15,6 +16,13 @@ namespace {
 
 constexpr float kFormW = 574, kFormH = 720;
 constexpr float kBoxW = 375, kBoxH = 55;
+// New passwords are refused by the service below this length; the forms say so before sending.
+constexpr std::size_t kMinPassword = 8;
+constexpr const char* kShortPassword = "Password must have at least 8 characters";
+
+bool longEnough(const std::string& password) {
+    return eng::decodeUtf8(password).size() >= kMinPassword;
+}
 
 std::string pic(const char* name) {
     return std::string(LoginDialog::pref) + name;
@@ -64,6 +72,18 @@ std::string LoginDialog::encipher(const std::string& text) {
 
 std::string LoginDialog::decipher(const std::string& text) {
     return javaInvoke::Decrypt(text, modulus(), delement());
+}
+
+void LoginDialog::forgetPlayer() {
+    gameData* data = gameData::getData();
+    if (data->pid.empty()) return;
+    data->pid.clear();
+    data->save();
+}
+
+void LoginDialog::logout() {
+    forgetPlayer();
+    javaInvoke::endSession();
 }
 
 // ---- building ---------------------------------------------------------------------------
@@ -222,12 +242,24 @@ void LoginDialog::showMessage(const std::string& text) {
     if (messageLabel) messageLabel->setString(text);
 }
 
-// A floating message like showMessageBubble's, in the colour of the outcome.
+// A floating message like showMessageBubble's, in the colour of the outcome, on a pale backing
+// so that it reads over the edit boxes it rises across. A new outcome replaces the last one.
 void LoginDialog::bubble(float x, float y, const std::string& text, float size,
                          eng::Color3B color) {
-    auto label = addLabel(x, y, text, fontName, size);
+    if (lastBubble) lastBubble->removeFromParent();
+    const float w = static_cast<float>(areaWidth) - 40, h = size * 1.1f * 2.6f;
+    constexpr float kPad = 8;
+    auto backing = eng::LayerColor::create({255, 255, 255, 235});
+    backing->setContentSize({w + 2 * kPad, h + 2 * kPad});
+    backing->setPosition(pointToEngine(x - w / 2 - kPad, y + h / 2 + kPad));
+    auto label = eng::Label::create(text, fontName, size * 1.1f, eng::Size(w, h),
+                                    eng::TextHAlignment::Center, eng::TextVAlignment::Center);
     label->setColor(color);
-    floatAway(label, 100 + 50, 3.0f);
+    label->setPosition(w / 2 + kPad, h / 2 + kPad);
+    backing->addChild(label, 1);
+    place(backing, nullptr);
+    floatAway(backing, 100 + 50, 3.0f);
+    lastBubble = backing;
 }
 
 void LoginDialog::setParentQuiet(bool quiet) {
@@ -260,12 +292,20 @@ void LoginDialog::loginCallback(eng::Ref* button) {
                 showMessage("Enter valid emailid");
             break;
         case 3:
-            if (!user.empty() && !password.empty())
-                createAccount(textOf(nameBox), user, textOf(emailBox), password, 1);
-            else
+            if (user.empty() || password.empty())
                 showMessage("Enter valid username and password");
+            else if (!longEnough(password))
+                showMessage(kShortPassword, eng::Color3B::red());
+            else
+                createAccount(textOf(nameBox), user, textOf(emailBox), password, 1);
             break;
         case 5:
+            // A password kept from before the rule still goes back unchanged; a new one must
+            // meet it.
+            if (password != profilePassword && !longEnough(password)) {
+                showMessage(kShortPassword, eng::Color3B::red());
+                break;
+            }
             dialogMode = 6;
             updateProfile(profilePid, textOf(nameBox), textOf(emailBox), password, textOf(cityBox),
                           textOf(countryBox));
@@ -367,6 +407,13 @@ void LoginDialog::requestResponse(eng::Ref* envelope) {
     webReply r = webReply::read(envelope);
     if (r.empty()) return;
     eng::RefPtr<LoginDialog> keep(this);  // a reply may close this dialog
+    if (r.sessionEnded() && (r.is("profile") || r.is("updateprofile"))) {
+        // The session is older than the service allows for this, or over: log in again.
+        if (r.is("profile") && listening) stopListening();
+        forgetPlayer();
+        showMessage(kLogInAgain, eng::Color3B::red());
+        return;
+    }
     if (r.is("login")) {
         handleLogin(r);
     } else if (r.is("pwdreset")) {
@@ -442,7 +489,8 @@ void LoginDialog::handleProfile(const webReply& r) {
     fill(cityBox, r.text("city"));
     fill(countryBox, r.text("cont"));
     fill(emailBox, decipher(r.text("email")));
-    fill(passwordBox, decipher(r.text("pass")));
+    profilePassword = decipher(r.text("pass"));
+    fill(passwordBox, profilePassword);
     showMessage("", kGreen);
 }
 

@@ -61,17 +61,27 @@ class LoginDialog : public GraphicsBase, public eng::EditBoxDelegate {
     static std::string decipher(const std::string& text);
 
     static constexpr const char* pref = "leaderboard/";
+    static constexpr const char* kLogInAgain = "Please log in again";
+
+    // The player is logged out here: the player id goes, the user name stays.
+    static void forgetPlayer();
+    // Logs out on the service too (the host ends the session there and forgets its token).
+    static void logout();
 
     // 1 login, 2 recovery, 3 signup, 4 verifying before an edit, 5 edit, 6 update sent.
     int dialogMode = 0;
     bool listening = false;
     bool listenOnSubmit = false;
     std::string profilePid;
+    // The password the profile reply filled in (a new one must be 8 characters or more).
+    std::string profilePassword;
 
     // Widgets (tests and openers look at them); absent boxes stay null.
     eng::RefPtr<eng::Label> messageLabel;
     eng::RefPtr<eng::EditBox> userBox, passwordBox, emailBox, nameBox, cityBox, countryBox;
     std::vector<eng::RefPtr<eng::Node>> controls;
+    // The account outcome floating over the form (its backing, the text its child).
+    eng::RefPtr<eng::Node> lastBubble;
 
   private:
     void startListening();

@@ -182,6 +182,12 @@ void SupportScene::getForumLayer() {
     messageTable->setPosition(origin.x + 15, origin.y + 220);
     addChild(messageTable, zCounter++);
     messageTable->reloadData();
+    // A page that reloads keeps its rows until the reply: the status line draws over them, on a
+    // backing of its own, where the list puts it.
+    reorderChild(listStatus.get(), zCounter++);
+    statusBacking = eng::LayerColor::create({255, 248, 232, 240});
+    listStatus->addChild(statusBacking, -1);
+    fitStatusBacking();
     const float y = h - 200;
     prevButton = onlineUi::addCaptionButton(*this, 60, y, labelPictures(), "<<", captionSize(),
                                             [this](eng::Ref* b) { prevCallback(b); });
@@ -256,13 +262,13 @@ void SupportScene::prevCallback(eng::Ref*) {
     messageIndex -= kPageSize;
     if (messageIndex <= 0 && prevButton) prevButton->setEnabled(false);
     if (messageIndex < 0) messageIndex = 0;
-    if (listStatus) listStatus->setString("Loading messages...");
+    if (listStatus) showStatusOn(listStatus.get(), "Loading messages...", listStatus->getColor());
     getMessages(gameData::supportID, 1, 0, messageIndex, kPageSize);
 }
 
 void SupportScene::nextCallback(eng::Ref*) {
     messageIndex += messages ? static_cast<int>(messages->count()) : 0;
-    if (listStatus) listStatus->setString("Loading messages...");
+    if (listStatus) showStatusOn(listStatus.get(), "Loading messages...", listStatus->getColor());
     getMessages(gameData::supportID, 1, 0, messageIndex, kPageSize);
     if (prevButton) prevButton->setEnabled(true);
 }
@@ -322,6 +328,17 @@ void SupportScene::showStatusOn(eng::Label* label, const std::string& text, eng:
     if (!label) return;
     label->setColor(color);
     label->setString(text);
+    if (label == listStatus.get()) fitStatusBacking();
+}
+
+// The backing spans the status text with a margin; no text, no backing.
+void SupportScene::fitStatusBacking() {
+    if (!statusBacking || !listStatus) return;
+    constexpr float kPad = 10;
+    const eng::Size text = listStatus->getContentSize();
+    statusBacking->setVisible(!listStatus->getString().empty());
+    statusBacking->setContentSize({text.width + 2 * kPad, text.height + 2 * kPad});
+    statusBacking->setPosition(-kPad, -kPad);
 }
 
 void SupportScene::requestResponse(eng::Ref* envelope) {
@@ -331,6 +348,13 @@ void SupportScene::requestResponse(eng::Ref* envelope) {
     eng::RefPtr<SupportScene> keep(this);
     if (r.empty()) {
         showStatusOn(listStatus ? listStatus.get() : postStatus.get(), "Error! unable to connect",
+                     eng::Color3B::red());
+        return;
+    }
+    if (r.sessionEnded()) {
+        // The service no longer takes the player's session: logged out, and said so.
+        LoginDialog::forgetPlayer();
+        showStatusOn(postStatus ? postStatus.get() : listStatus.get(), LoginDialog::kLogInAgain,
                      eng::Color3B::red());
         return;
     }
@@ -362,7 +386,7 @@ void SupportScene::requestResponse(eng::Ref* envelope) {
                 nextButton->setEnabled(false);
             }
             if (messageTable) messageTable->reloadData();
-            if (listStatus) listStatus->setString("");
+            if (listStatus) showStatusOn(listStatus.get(), "", listStatus->getColor());
         }
     } else if (r.is("messagepost")) {
         if (r.succeeded())
@@ -375,13 +399,21 @@ void SupportScene::requestResponse(eng::Ref* envelope) {
 
 void SupportScene::handleLogin(const webReply& r) {
     gameData* data = gameData::getData();
+    // The login dialog stands over the status line: a failure is said in the dialog too.
+    LoginDialog* dialog =
+        loginDialog && loginDialog->getParent() == this ? loginDialog.get() : nullptr;
     if (!r.succeeded()) {
         data->uid.clear();
         showStatusOn(postStatus.get(), "Error! while authentication",
                      postStatus ? postStatus->getColor() : eng::Color3B::red());
+        if (dialog) dialog->updaeLoginError(eng::makeString("Error! while authentication").get());
         return;
     }
-    if (r.text("valid") != "yes") return;
+    if (r.text("valid") != "yes") {
+        if (dialog)
+            dialog->updaeLoginError(eng::makeString("User name or Password incorrect!").get());
+        return;
+    }
     data->pid = r.text("pid");
     if (loginDialog) data->uid = loginDialog->userBox ? loginDialog->userBox->getText() : data->uid;
     data->save();

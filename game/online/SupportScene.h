@@ -79,6 +79,7 @@ class SupportScene : public GraphicsBase,
     eng::MenuItemImage* highlighted = nullptr;
     eng::RefPtr<eng::EditBox> messageBox;
     eng::RefPtr<eng::Label> postStatus, listStatus;
+    eng::RefPtr<eng::LayerColor> statusBacking;  // under listStatus, which draws over the rows
     eng::RefPtr<eng::Array> messages;
     int messageIndex = 0;
     eng::RefPtr<eng::TableView> messageTable;
@@ -92,5 +93,6 @@ class SupportScene : public GraphicsBase,
     void openLogin(int action);
     void openPostDialog(bool zoom);
     void showStatusOn(eng::Label* label, const std::string& text, eng::Color3B color);
+    void fitStatusBacking();
     void handleLogin(const webReply& r);
 };

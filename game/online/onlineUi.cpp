@@ -8,9 +8,10 @@ namespace onlineUi {
 namespace {
 constexpr int kCaptionTag = 9001;
 
+// By the screen's own rules, as its buttons and labels are placed: in the order of building,
+// so a background added first stays under the controls added after it.
 void put(GraphicsBase& screen, const eng::RefPtr<eng::Node>& node, eng::Node* target) {
-    eng::Node* to = target ? target : &screen;
-    to->addChild(node, static_cast<int>(to->getChildrenCount()) + 1);
+    screen.place(node, target);
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The widget builders the account, leaderboard and support screens share: text sizes from the
 // frame, boxed texts, image buttons with a caption and edit boxes, all placed by their top-left
-// corner in the screen's area like the other builders of GraphicsBase.
+// corner in the screen's area and in its drawing order like the other builders of GraphicsBase:
+// without a target each draws over everything built before it.
 #pragma once
 
 #include <string>
@@ -48,7 +49,7 @@ struct EditBoxLayout {
 };
 
 // A black edit box, return key "done", first letters of sentences capitalised (passwords
-// masked instead), added above the screen's children.
+// masked instead), drawn above everything built before it.
 eng::RefPtr<eng::EditBox> addEditBox(GraphicsBase& screen, const EditBoxLayout& layout,
                                      eng::EditBoxDelegate* delegate, eng::Node* target = nullptr);
 

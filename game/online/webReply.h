@@ -25,4 +25,7 @@ struct webReply {
     bool succeeded() const { return status == "success"; }
     bool is(const char* name) const { return command == name; }
     std::string text(const char* name) const { return body->readString(name); }
+    // The host's mark on a reply whose request the service refused for its session (HTTP 401:
+    // expired, ended or unknown): the member "session" is "ended".
+    bool sessionEnded() const { return text("session") == "ended"; }
 };

@@ -98,9 +98,11 @@ class GraphicsBase : public eng::Layer {
     eng::Vec2 origin;
     eng::Size visibleSize;
 
-  protected:
-    // Adds a built item by the drawing-order rules.
+    // Adds a built item by the builders' drawing-order rules (the screen's counter without a
+    // target), so items made by other builders keep the order in which they were added.
     void place(const eng::RefPtr<eng::Node>& item, eng::Node* target);
+
+  protected:
     eng::RefPtr<eng::BMFontLabel> makeBMLabel(float x, float y, const std::string& text, float size,
                                               const std::string& font, eng::Node* target);
     void floatAway(const eng::RefPtr<eng::Node>& item, float rise, float seconds);

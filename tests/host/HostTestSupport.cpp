@@ -259,6 +259,8 @@ const std::vector<OutgoingCase>& outgoingCases() {
              J::executeHTTPRequest("login", "/users.svc/Rest/valid1", "{\n\"uid\":\"a\nb\"\n}");
          }),
          R"(ExecuteRequest("/users.svc/Rest/valid1","{\"uid\":\"ab\"}","login"))", "void", "void"},
+        {"endSession", "endSession", nullptr, none([] { J::endSession(); }), "endSession()", "void",
+         "void"},
     };
     return cases;
 }
@@ -287,9 +289,16 @@ bool anyLineContains(const std::vector<std::string>& lines, const std::string& p
 ChildRun runChild(const char* modeName, const char* suite, std::vector<std::string> extraEnv) {
     ChildRun run;
     std::vector<std::string> envText;
+    // A variable given in extraEnv replaces the program's own.
+    auto given = [&](const std::string& v) {
+        const std::string name = v.substr(0, v.find('=') + 1);
+        return std::any_of(extraEnv.begin(), extraEnv.end(),
+                           [&](const std::string& e) { return e.starts_with(name); });
+    };
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
-        if (!v.starts_with("ZENDREL_HOST_CHILD=") && !v.starts_with("GTEST_")) envText.push_back(v);
+        if (!v.starts_with("ZENDREL_HOST_CHILD=") && !v.starts_with("GTEST_") && !given(v))
+            envText.push_back(v);
     }
     envText.push_back(std::string("ZENDREL_HOST_CHILD=") + modeName);
     for (std::string& v : extraEnv) envText.push_back(std::move(v));

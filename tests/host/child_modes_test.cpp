@@ -1,6 +1,10 @@
 // Host class paths that lack the host class or its methods. Only one JVM can be created per
 // process, so each runs in a child process of this program with its own JVM.
+#include <cstdlib>
+#include <filesystem>
+
 #include "host/HostTestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -18,9 +22,18 @@ TEST(HostChildren, WithoutTheHostMethodsEveryOperationAnswersItsDefault) {
 
 // The desktop host of the program, with its JVM checking every JNI call of the game and the
 // program (the JVM reads JAVA_TOOL_OPTIONS itself).
+// Its browser is a stand-in xdg-open first on the path, which writes down what it was asked to
+// open.
 TEST(HostChildren, TheDesktopHostAnswersOnTheMainThread) {
-    hosttest::ChildRun run =
-        hosttest::runChild("desktop", "HostChildDesktop", {"JAVA_TOOL_OPTIONS=-Xcheck:jni"});
+    testing_support::TempDir browser;
+    testing_support::writeFile(browser.file("xdg-open"),
+                               "#!/bin/sh\nprintf '%s\\n' \"$@\" >>\"$ZENDREL_TEST_OPENED\"\n");
+    std::filesystem::permissions(browser.file("xdg-open"), std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    hosttest::ChildRun run = hosttest::runChild(
+        "desktop", "HostChildDesktop",
+        {"JAVA_TOOL_OPTIONS=-Xcheck:jni", "ZENDREL_TEST_OPENED=" + browser.file("opened"),
+         "PATH=" + browser.path() + ":" + (path ? path : "/usr/bin:/bin"), "ZENDREL_NO_BROWSER="});
     EXPECT_TRUE(run.passed) << run.output;
     EXPECT_EQ(run.output.find("WARNING"), std::string::npos) << run.output;
 }

@@ -5,7 +5,9 @@
 
 #include "common/RapidJson.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -31,7 +33,7 @@ using Texts = std::vector<std::string>;
 class LocalHttpServer {
   public:
     struct Request {
-        std::string method, path, contentType, body;
+        std::string method, path, contentType, body, authorization;
     };
     struct Response {
         int status = 200;
@@ -69,7 +71,8 @@ class LocalHttpServer {
 
   private:
     void answer(const httplib::Request& in, httplib::Response& out) {
-        Request req{in.method, in.path, in.get_header_value("Content-Type"), in.body};
+        Request req{in.method, in.path, in.get_header_value("Content-Type"), in.body,
+                    in.get_header_value("Authorization")};
         Handler h;
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -155,6 +158,7 @@ class DesktopHostTest : public ::testing::Test {
                  ("http://127.0.0.1:" + std::to_string(session->server.port()) + "/").c_str(), 1);
         eng::Director::shared().reset();
         desktop::Options options;
+        options.headless = true;  // pages are only logged, never opened in a browser
         session->host = desktop::startHost(options, session->automation);
     }
     static void TearDownTestSuite() {
@@ -273,6 +277,73 @@ void AFailedExchangeIsAnsweredWithAnErrorReply() {
     for (const auto& req : requests) EXPECT_EQ(req.path.find("elsewhere"), std::string::npos);
 }
 
+// A request the service refuses for its session (401) comes back marked "session":"ended"
+// with the service's own members; Logout sends the token to the logout call once and forgets
+// it, and a service without that call (404) changes nothing for the game.
+void ARefusedSessionIsMarkedAndLogoutEndsTheSessionOnTheService() {
+    session->server.setHandler([](const LocalHttpServer::Request& req) {
+        if (req.path == "/users.svc/Rest/valid1")
+            return LocalHttpServer::Response{
+                200, R"({"status":"success","valid":"yes","pid":"7","token":"tok-1"})", false};
+        if (req.path == "/refused")
+            return LocalHttpServer::Response{401, R"({"status":"error","error":"expired"})", false};
+        if (req.path == "/refused-plain") return LocalHttpServer::Response{401, "no", false};
+        if (req.path == "/users.svc/Rest/logout1") return LocalHttpServer::Response{404, "", false};
+        return LocalHttpServer::Response{200, R"({"status":"success"})", false};
+    });
+    Posts posts({"httpresponse"});
+    auto replyOf = [&](const char* command, const char* path) {
+        posts.take();
+        javaInvoke::executeHTTPRequest(command, path, "{}");
+        EXPECT_TRUE(frameUntil([&] { return !posts.seen().empty(); })) << command;
+        std::string p = posts.seen().empty() ? "=" : posts.seen()[0];
+        return readEnvelope(p.substr(p.find('=') + 1));
+    };
+    auto sessionOf = [](const Reply& r) {
+        rapidjson::Document d;
+        d.Parse(r.data.c_str());
+        return d.IsObject() && d.HasMember("session") && d["session"].IsString()
+                   ? std::string(d["session"].GetString())
+                   : std::string();
+    };
+    const std::string tokenFile = session->dir.path() + "/session-token";
+
+    replyOf("login", "/users.svc/Rest/valid1");
+    ASSERT_TRUE(std::filesystem::exists(tokenFile));
+    Reply r = replyOf("backup", "/refused");
+    EXPECT_EQ(sessionOf(r), "ended");
+    EXPECT_EQ(r.status, "error");
+    EXPECT_EQ(r.error, "expired");
+    EXPECT_FALSE(std::filesystem::exists(tokenFile));  // the refused token is dropped
+    r = replyOf("profile", "/refused-plain");
+    EXPECT_EQ(sessionOf(r), "ended");
+    EXPECT_EQ(r.status, "error");
+    EXPECT_EQ(sessionOf(replyOf("profile", "/fine")), "");
+
+    replyOf("login", "/users.svc/Rest/valid1");
+    session->server.clear();
+    posts.take();
+    javaInvoke::endSession();
+    EXPECT_FALSE(std::filesystem::exists(tokenFile));
+    ASSERT_TRUE(frameUntil([&] { return !session->server.requests().empty(); }));
+    auto requests = session->server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].path, "/users.svc/Rest/logout1");
+    EXPECT_EQ(requests[0].authorization, "Bearer tok-1");
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_TRUE(posts.seen().empty());  // nothing comes back to the game
+    // Later requests go without a token, and a second logout sends nothing.
+    replyOf("profile", "/fine");
+    requests = session->server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].authorization, "");
+    session->server.clear();
+    javaInvoke::endSession();
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_TRUE(session->server.requests().empty());
+}
+
 void TheHostCommandCallsEntryPointsAsTheHostWould() {
     Posts posts({"assigninapp", "httpresponse", "networkconnection", "userloggedin"});
     auto& a = session->automation;
@@ -334,6 +405,69 @@ void PagesAndSharingOpenNothingAndSayWhatTheyWouldDo() {
                                      std::to_string(session->server.port()) + "/privacy.html"}));
 }
 
+// Sets a system property of the host's JVM (the program sets zendrel.window at start).
+void setHostProperty(const char* name, const char* value) {
+    JNIEnv* env = eng::envForThread();
+    ASSERT_NE(env, nullptr);
+    jclass system = env->FindClass("java/lang/System");
+    ASSERT_NE(system, nullptr);
+    jmethodID set = env->GetStaticMethodID(
+        system, "setProperty", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;");
+    jstring n = env->NewStringUTF(name), v = env->NewStringUTF(value);
+    jobject old = env->CallStaticObjectMethod(system, set, n, v);
+    EXPECT_FALSE(eng::clearPendingException(env));
+    if (old) env->DeleteLocalRef(old);
+    env->DeleteLocalRef(n);
+    env->DeleteLocalRef(v);
+    env->DeleteLocalRef(system);
+}
+
+// In a window the pages open with xdg-open (a stand-in here, first on the path), only web
+// addresses and only well-formed store ids; everything else is logged.
+void InAWindowOnlyWebAddressesOpenInTheBrowser() {
+    const char* opened = std::getenv("ZENDREL_TEST_OPENED");
+    ASSERT_NE(opened, nullptr);
+    testing_support::LogCapture logs;
+    setHostProperty("zendrel.window", "true");
+    setHostProperty("zendrel.store.url", "https://store.example/app?id={id}");
+    javaInvoke::showPrivacy();
+    javaInvoke::showAppDownload("com.qv.other", 1);
+    javaInvoke::showAppDownload("x y;rm", 1);
+    javaInvoke::showFB();
+    setHostProperty("zendrel.social.url", "file:///etc/passwd");
+    javaInvoke::showFB();
+    setHostProperty("zendrel.window", "false");
+    setHostProperty("zendrel.store.url", "");
+    setHostProperty("zendrel.social.url", "");
+
+    const std::string privacy =
+        "http://127.0.0.1:" + std::to_string(session->server.port()) + "/privacy.html";
+    const std::string store = "https://store.example/app?id=com.qv.other";
+    auto lines = [&] {
+        std::vector<std::string> out;
+        std::string all = testing_support::readFile(opened), line;
+        for (char c : all) {
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            out.push_back(line);
+            line.clear();
+        }
+        std::sort(out.begin(), out.end());  // the two openers run side by side
+        return out;
+    };
+    EXPECT_TRUE(frameUntil([&] { return lines().size() >= 2; }, 20));
+    EXPECT_EQ(lines(), (Texts{privacy, store}));
+    EXPECT_TRUE(hosttest::anyLineContains(logs.lines, "opened the privacy policy at " + privacy));
+    EXPECT_TRUE(
+        hosttest::anyLineContains(logs.lines, "would open the store page of x y;rm (market 1)"));
+    EXPECT_TRUE(
+        hosttest::anyLineContains(logs.lines, "would open the game's social page (none is set)"));
+    EXPECT_TRUE(hosttest::anyLineContains(
+        logs.lines, "file:///etc/passwd is not an http(s) address; nothing opened"));
+}
+
 // In the main test program (its JVM is the test host's): --no-host starts nothing.
 TEST_F(HostTest, WithNoHostNothingStartsAndTheHostCommandSaysSo) {
     desktop::Options options;
@@ -355,11 +489,14 @@ TEST_F(HostTest, WithNoHostNothingStartsAndTheHostCommandSaysSo) {
         {"ARequestIsPostedToTheServiceAndItsReplyArrivesOnTheMainThread",
          &ARequestIsPostedToTheServiceAndItsReplyArrivesOnTheMainThread},
         {"AFailedExchangeIsAnsweredWithAnErrorReply", &AFailedExchangeIsAnsweredWithAnErrorReply},
+        {"ARefusedSessionIsMarkedAndLogoutEndsTheSessionOnTheService",
+         &ARefusedSessionIsMarkedAndLogoutEndsTheSessionOnTheService},
         {"TheHostCommandCallsEntryPointsAsTheHostWould",
          &TheHostCommandCallsEntryPointsAsTheHostWould},
         {"TheDesktopHostDeclaresEveryHostMethod", &TheDesktopHostDeclaresEveryHostMethod},
         {"PagesAndSharingOpenNothingAndSayWhatTheyWouldDo",
          &PagesAndSharingOpenNothingAndSayWhatTheyWouldDo},
+        {"InAWindowOnlyWebAddressesOpenInTheBrowser", &InAWindowOnlyWebAddressesOpenInTheBrowser},
     };
     for (const auto& [name, body] : tests)
         ::testing::RegisterTest("HostChildDesktop", name, nullptr, nullptr, __FILE__, __LINE__,

@@ -227,3 +227,65 @@ TEST_F(AccountTest, NoPasswordReachesTheLog) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new password is counted in characters, not bytes; the boxes keep their 10-character limit.
+struct PasswordCase {
+    const char* password;
+    bool accepted;
+};
+constexpr PasswordCase kPasswords[] = {
+    {"1234567", false},
+    {"12345678", true},
+    {"\xc3\x85\xc3\x85\xc3\x85\xc3\x85", false},  // four characters in eight bytes
+    {"\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85\xc3\x85", true},
+};
+
+TEST_F(AccountTest, ANewPasswordShorterThanEightCharactersIsRefusedBeforeSending) {
+    openLogin(true);
+    for (const PasswordCase& c : kPasswords) {
+        SCOPED_TRACE(c.password);
+        auto signup = LoginDialog::create();
+        signup->getSignupLayer();
+        screen->openDialog(signup.get());
+        EXPECT_EQ(signup->passwordBox->getMaxLength(), 10);
+        signup->userBox->setText("ann");
+        signup->passwordBox->setText(c.password);
+        signup->loginCallback(submit(3));
+        EXPECT_EQ(signup->messageLabel->getString(),
+                  c.accepted ? "" : "Password must have at least 8 characters");
+
+        auto edit = LoginDialog::create();
+        edit->getEditProfileLayer("41");
+        screen->openDialog(edit.get());
+        EXPECT_EQ(edit->passwordBox->getMaxLength(), 10);
+        edit->passwordBox->setText(c.password);
+        edit->loginCallback(submit(5));
+        EXPECT_EQ(edit->dialogMode, c.accepted ? 6 : 5);  // 6: the update went out
+        EXPECT_EQ(edit->messageLabel->getString(),
+                  c.accepted ? "" : "Password must have at least 8 characters");
+        signup->closeCallback(nullptr);
+        edit->closeCallback(nullptr);
+    }
+}
+
+TEST_F(AccountTest, AnUpdateRefusedForAnOldSessionAsksToLogInAgain) {
+    openLogin(true);
+    data().uid = "ann";
+    data().pid = "41";
+    auto edit = LoginDialog::create();
+    edit->getEditProfileLayer("41");
+    screen->openDialog(edit.get());
+    edit->loginCallback(submit(5));
+    reply("updateprofile", R"({"session":"ended","status":"error","error":"log in again"})");
+    EXPECT_EQ(edit->messageLabel->getString(), "Please log in again");
+    EXPECT_EQ(edit->messageLabel->getColor(), eng::Color3B::red());
+    EXPECT_EQ(data().pid, "");
+    EXPECT_EQ(data().uid, "ann");
+    // Another refusal of the same call is still the plain failure.
+    reply("updateprofile", R"({"status":"error"})");
+    EXPECT_EQ(edit->messageLabel->getString(), "Error - updating profile");
+}
+
+}  // namespace

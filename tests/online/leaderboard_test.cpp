@@ -6,6 +6,7 @@
 #include "game/online/LeaderboardScene.h"
 #include "game/online/LoginDialog.h"
 #include "game/online/base64.h"
+#include "game/online/onlineUi.h"
 
 using ::testing::ElementsAre;
 
@@ -115,11 +116,15 @@ TEST_F(LeaderboardTest, TheBackupRecordRestoresAndAForeignOneChangesNothing) {
     const struct {
         const char* body;
         bool restores;
-    } foreign[] = {{"not json", false},           {"[1,2]", false},
-                   {R"({"gamecount":3})", false}, {R"({"score":"lots"})", false},
-                   {R"({"score":-5})", false},    {R"({"score":1e999})", false},
+    } foreign[] = {{"not json", false},
+                   {"[1,2]", false},
+                   {R"({"gamecount":3})", false},
+                   {R"({"score":"lots"})", false},
+                   {R"({"score":-5})", false},
+                   {R"({"score":1e999})", false},
                    // more than a backup's float can hold: it would restore as infinite credits
-                   {R"({"score":1e300})", false}, {R"({"score":5,"gamecount":1e40})", false}};
+                   {R"({"score":1e300})", false},
+                   {R"({"score":5,"gamecount":1e40})", false}};
     for (const auto& f : foreign) {
         reply("restore", std::string(R"({"status":"success","backup":")") + record(f.body) + "\"}");
         EXPECT_DOUBLE_EQ(data().score, 10) << f.body;
@@ -247,6 +252,56 @@ TEST_F(LeaderboardTest, TheWorkerKeepsListeningUntilBothItsRequestsAreAnswered) 
     reply("devkey", R"({"status":"success","devid":"dev-3"})");
     EXPECT_EQ(data().devid, "dev-3");
     EXPECT_FALSE(listens());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LeaderboardTest, TheSubmitScreenSaysWhoIsLoggedInAndLogoutEndsIt) {
+    data().devid = "d";
+    data().uid = "ann";
+    data().pid = "41";
+    LeaderboardScene& b = open();
+    EXPECT_EQ(b.playerText->getString(), "Logged in as ann");
+    EXPECT_EQ(b.loginCaption->getString(), "Logout");
+    b.loginCallback(nullptr);
+    EXPECT_EQ(data().pid, "");
+    EXPECT_EQ(data().uid, "ann");  // the name stays for the next login
+    EXPECT_EQ(b.loginCaption->getString(), "Login");
+    EXPECT_EQ(b.playerText->getString(), "Not logged in");
+    // A login from elsewhere (the host's login result) shows the player again.
+    data().pid = "42";
+    eng::NotificationCenter::shared().post("userloggedin", eng::makeString("1"));
+    EXPECT_EQ(b.playerText->getString(), "Logged in as ann");
+}
+
+TEST_F(LeaderboardTest, ARefusedSessionLogsThePlayerOutAndSaysSo) {
+    data().devid = "d";
+    data().uid = "ann";
+    data().pid = "41";
+    LeaderboardScene& b = open();
+    for (const char* command : {"backup", "restore", "profile"}) {
+        SCOPED_TRACE(command);
+        data().pid = "41";
+        b.statusText->setString("");
+        reply(command, R"({"session":"ended","status":"error","error":"session"})");
+        EXPECT_EQ(data().pid, "");
+        EXPECT_EQ(b.statusText->getString(), "Please log in again");
+        EXPECT_EQ(b.statusText->getColor(), eng::Color3B::red());
+        EXPECT_EQ(b.loginCaption->getString(), "Login");
+        EXPECT_EQ(b.playerText->getString(), "Not logged in");
+    }
+}
+
+TEST_F(LeaderboardTest, APostedScoreOfALoggedOutPlayerIsNotBound) {
+    data().devid = "d";
+    LeaderboardScene& b = open();
+    b.submitCallback(nullptr);
+    reply("backup", R"({"status":"success"})");
+    EXPECT_EQ(b.statusText->getString(),
+              "Score updated Successfully! Log in to back it up to your account");
+    EXPECT_EQ(b.statusText->getColor(), onlineUi::kGreen);
 }
 
 }  // namespace

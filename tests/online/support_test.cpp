@@ -153,3 +153,33 @@ TEST_F(SupportTest, ClosingStopsListeningAndPopsTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SupportTest, TheLoginDialogSaysWhenTheNameOrPasswordIsWrong) {
+    SupportScene& s = open();
+    s.postMessageCallback(nullptr);
+    ASSERT_TRUE(s.loginDialog);
+    reply("login", R"({"status":"success","valid":"no"})");
+    ASSERT_TRUE(s.loginDialog);
+    EXPECT_EQ(s.loginDialog->messageLabel->getString(), "User name or Password incorrect!");
+    EXPECT_EQ(s.loginDialog->messageLabel->getColor(), eng::Color3B::red());
+    reply("login", R"({"status":"error"})");
+    EXPECT_EQ(s.loginDialog->messageLabel->getString(), "Error! while authentication");
+}
+
+TEST_F(SupportTest, ARefusedSessionLogsThePlayerOutAndSaysSo) {
+    data().pid = "41";
+    SupportScene& s = open();
+    s.messageBox->setText("Thanks");
+    s.sendMessageCallback(nullptr);
+    reply("messagepost", R"({"session":"ended","status":"error"})");
+    EXPECT_EQ(data().pid, "");
+    EXPECT_EQ(s.postStatus->getString(), "Please log in again");
+    EXPECT_EQ(s.postStatus->getColor(), eng::Color3B::red());
+    // The next send asks for a login first.
+    s.sendMessageCallback(nullptr);
+    EXPECT_TRUE(s.loginDialog);
+}
+
+}  // namespace

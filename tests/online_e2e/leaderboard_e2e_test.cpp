@@ -147,7 +147,11 @@ TEST_F(LeaderboardE2e, TheSessionOutlivesTheRunAndAForgedTokenIsRefused) {
     {
         auto g = game(a.path(), "leaderboard");
         ASSERT_TRUE(g->tap("type=Label,text=Sync Profile"));
-        EXPECT_TRUE(g->waitFor("type=Label,text=Error! while retrieving profile"));
+        // A refused session logs the player out and says so, rather than a bare error.
+        EXPECT_TRUE(g->waitFor("type=Label,text=Please log in again"));
+        EXPECT_EQ(g->count("type=Label,text=Login"), 1);
+        EXPECT_EQ(g->count("type=Label,text=Not logged in"), 1);
+        EXPECT_EQ(g->setting("pid"), "");
         g->quit();
     }
     EXPECT_FALSE(std::filesystem::exists(tokenFile));  // a refused token is dropped
@@ -178,6 +182,42 @@ TEST_F(LeaderboardE2e, AnErrorReplyIsShownAsAFailure) {
     ASSERT_TRUE(g->tap("type=Label,text=Restore Score"));
     EXPECT_TRUE(g->waitFor("type=Label,text=Error!"));
     EXPECT_EQ(number(g->setting("score")), 500);
+    g->quit();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LeaderboardE2e, LogoutEndsTheSessionAndAScorePostedLoggedOutIsNotBound) {
+    ASSERT_TRUE(client.createAccount("ann", "Tulip4pw", "Ann"));
+    const std::string tokenFile = a.file("session-token");
+    {
+        auto g = game(a.path(), "leaderboard");
+        ASSERT_TRUE(g->until([&] { return !g->setting("devid").empty(); }));
+        EXPECT_EQ(g->count("type=Label,text=Not logged in"), 1);
+        // Posted while logged out: the score goes up, and the screen says it is not backed up.
+        ASSERT_TRUE(g->tap("type=Label,text=Post Score"));
+        EXPECT_TRUE(g->waitFor(
+            "type=Label,text=Score updated Successfully! Log in to back it up to your account"));
+        login(*g, "ann", "Tulip4pw");
+        EXPECT_EQ(g->count("type=Label,text=Logged in as ann"), 1);
+        ASSERT_TRUE(std::filesystem::exists(tokenFile));
+        ASSERT_TRUE(g->tap("type=Label,text=Logout"));
+        EXPECT_TRUE(g->waitFor("type=Label,text=Not logged in"));
+        EXPECT_EQ(g->count("type=Label,text=Login"), 1);
+        EXPECT_FALSE(std::filesystem::exists(tokenFile));
+        EXPECT_EQ(g->setting("pid"), "");
+        EXPECT_EQ(g->setting("uid"), "ann");
+        // The service is told, whether or not it knows the call yet.
+        EXPECT_TRUE(g->until([&] {
+            return g->log().find("endSession: the service answered HTTP") != std::string::npos;
+        }));
+        g->quit();
+    }
+    auto g = game(a.path(), "leaderboard");
+    EXPECT_EQ(g->count("type=Label,text=Login"), 1);
+    EXPECT_EQ(g->count("type=Label,text=Not logged in"), 1);
     g->quit();
 }
 

@@ -98,3 +98,20 @@ TEST_F(SupportE2e, WithTheServiceDownTheForumSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SupportE2e, AWrongPasswordIsSaidInTheLoginDialog) {
+    ASSERT_TRUE(client.createAccount("ann", "Tulip4pw", "Ann"));
+    auto g = game(service.url());
+    ASSERT_TRUE(g->tap("type=Label,text=Send"));
+    g->cmd("step 0.5");
+    ASSERT_TRUE(g->type("type=EditBox,text=Enter User Name", "ann"));
+    ASSERT_TRUE(g->type("type=EditBox,text=Enter Password", "Tulip4px"));
+    ASSERT_TRUE(g->tap("type=Label,text=Login"));
+    EXPECT_TRUE(g->waitFor("type=Label,text=User name or Password incorrect!"));
+    EXPECT_EQ(g->setting("pid"), "");
+    g->quit();
+}
+
+}  // namespace

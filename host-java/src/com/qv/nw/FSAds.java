@@ -169,7 +169,7 @@ public final class FSAds {
     public static void showPrivacy() {
         URI base = serviceBase;
         String page = base != null ? base + PRIVACY_PATH : PRIVACY_PATH;
-        log("would open the privacy policy at %s", page);
+        Pages.open("the privacy policy", page);
     }
 
     public static String getFileDir() {
@@ -184,7 +184,9 @@ public final class FSAds {
     }
 
     public static void showFB() {
-        log("would open the game's social page");
+        String page = Pages.setting(Pages.SOCIAL_PROPERTY, Pages.SOCIAL_VARIABLE);
+        if (page == null) log("would open the game's social page (none is set)");
+        else Pages.open("the game's social page", page);
     }
 
     public static void setScreenOrientation(int orientation) {
@@ -200,7 +202,75 @@ public final class FSAds {
     }
 
     public static void showAppDownload(String storeId, int market) {
-        log("would open the store page of %s (market %d)", storeId, market);
+        String store = Pages.setting(Pages.STORE_PROPERTY, Pages.STORE_VARIABLE);
+        if (store == null || !Pages.STORE_ID.matcher(storeId).matches()) {
+            log("would open the store page of %s (market %d)", storeId, market);
+            return;
+        }
+        Pages.open("the store page of " + storeId, store.replace("{id}", storeId));
+    }
+
+    /**
+     * Pages in the desktop's browser: only http: and https: addresses, opened with xdg-open
+     * (its argument a checked address, no shell) and only when the game runs in a window and
+     * ZENDREL_NO_BROWSER is not set; headless, or under test, the host only logs the address.
+     */
+    static final class Pages {
+        static final String WINDOW_PROPERTY = "zendrel.window";
+        static final String NO_BROWSER_VARIABLE = "ZENDREL_NO_BROWSER";
+        static final String SOCIAL_PROPERTY = "zendrel.social.url";
+        static final String SOCIAL_VARIABLE = "ZENDREL_SOCIAL_URL";
+        /** A store page address in which {id} stands for the game's store id. */
+        static final String STORE_PROPERTY = "zendrel.store.url";
+        static final String STORE_VARIABLE = "ZENDREL_STORE_URL";
+        static final Pattern STORE_ID = Pattern.compile("[A-Za-z0-9._-]{1,200}");
+
+        private Pages() {}
+
+        static String setting(String property, String variable) {
+            String value = System.getProperty(property);
+            if (value == null || value.isEmpty()) value = System.getenv(variable);
+            return value == null || value.isEmpty() ? null : value;
+        }
+
+        /** The address when it is an absolute http: or https: address with a host, else null. */
+        static URI webAddress(String address) {
+            try {
+                URI uri = new URI(address);
+                String scheme = uri.getScheme();
+                boolean web = "http".equalsIgnoreCase(scheme) || "https".equalsIgnoreCase(scheme);
+                return web && uri.getHost() != null ? uri : null;
+            } catch (java.net.URISyntaxException e) {
+                return null;
+            }
+        }
+
+        static boolean browserAllowed() {
+            String noBrowser = System.getenv(NO_BROWSER_VARIABLE);
+            return Boolean.getBoolean(WINDOW_PROPERTY) && (noBrowser == null || noBrowser.isEmpty());
+        }
+
+        static void open(String what, String address) {
+            URI uri = webAddress(address);
+            if (uri == null) {
+                log("%s: %s is not an http(s) address; nothing opened", what, address);
+                return;
+            }
+            if (!browserAllowed()) {
+                log("would open %s at %s", what, uri.toASCIIString());
+                return;
+            }
+            try {
+                new ProcessBuilder("xdg-open", uri.toASCIIString())
+                        .redirectOutput(ProcessBuilder.Redirect.DISCARD)
+                        .redirectError(ProcessBuilder.Redirect.DISCARD)
+                        .start();
+                log("opened %s at %s in the desktop's browser", what, uri.toASCIIString());
+            } catch (IOException e) {
+                log("cannot open %s: xdg-open failed (%s); the address is %s", what,
+                        e.getClass().getSimpleName(), uri.toASCIIString());
+            }
+        }
     }
 
     // ---- the account cipher ----------------------------------------------------------
@@ -391,12 +461,14 @@ public final class FSAds {
                 .whenComplete((response, error) -> {
                     String problem = null;
                     String reply = null;
+                    boolean sessionRefused = false;
                     if (error != null) {
                         problem = "unable to connect: " + describe(error);
                     } else {
                         int status = response.statusCode();
                         reply = response.body();
                         if (status == 401 && token != null) Session.forget();
+                        sessionRefused = status == 401 && !login;
                         // A refusal of the service is its own JSON error; hand it on as it is.
                         boolean refusal = status / 100 == 4 && reply.startsWith("{");
                         if (status / 100 != 2 && !refusal) problem = "HTTP " + status;
@@ -409,7 +481,52 @@ public final class FSAds {
                     } else if (login) {
                         reply = Session.takeToken(reply);
                     }
+                    if (sessionRefused) reply = markSessionEnded(reply);
                     queueReply(command, reply);
+                });
+    }
+
+    // ---- the end of a session ------------------------------------------------------------
+
+    /** Where the service ends the session whose token comes with the request. */
+    static final String LOGOUT_PATH = "/users.svc/Rest/logout1";
+
+    /**
+     * Marks a reply the service refused for its session (HTTP 401) with the member
+     * "session":"ended" in front of the others, so the game can tell it from other failures and
+     * shows the player logged out. The reply is a JSON object here (a failure() at worst).
+     */
+    static String markSessionEnded(String reply) {
+        String body = reply.strip();
+        if (!body.startsWith("{") || !body.endsWith("}")) body = failure("HTTP 401");
+        String rest = body.substring(1).strip();
+        return "{\"session\":\"ended\"" + (rest.equals("}") ? "" : ",") + rest;
+    }
+
+    /**
+     * Logout: forgets the token at once and asks the service to end its session (a POST of an
+     * empty object with the token in the Authorization header). No answer goes to the game: a
+     * service that is away or does not know the call leaves the player logged out here all the
+     * same, and its session ends by itself.
+     */
+    public static void endSession() {
+        String token = Session.token();
+        Session.forget();
+        URI target = serviceTarget(LOGOUT_PATH);
+        if (token == null || target == null) {
+            log("endSession: no session to end on the service");
+            return;
+        }
+        HttpRequest request = HttpRequest.newBuilder(target)
+                .timeout(Duration.ofSeconds(30))
+                .header("Content-Type", "application/json; charset=utf-8")
+                .header("Authorization", "Bearer " + token)
+                .POST(HttpRequest.BodyPublishers.ofString("{}", StandardCharsets.UTF_8))
+                .build();
+        client().sendAsync(request, HttpResponse.BodyHandlers.discarding())
+                .whenComplete((response, error) -> {
+                    if (error != null) log("endSession: the service was not reached: %s", describe(error));
+                    else log("endSession: the service answered HTTP %d", response.statusCode());
                 });
     }
 

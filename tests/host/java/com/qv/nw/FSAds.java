@@ -200,6 +200,10 @@ public final class FSAds {
         record("ExecuteRequest", path, body, command);
     }
 
+    public static void endSession() {
+        record("endSession");
+    }
+
     // ---- the game's entry points, called by the tests as the host would ---------------
 
     // The game's entry points: the desktop host's native declarations, put here by the build.
