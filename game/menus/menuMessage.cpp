@@ -2,7 +2,7 @@
 
 namespace {
 constexpr float kPadX = 16, kPadY = 8;
-constexpr eng::Color4B kBacking = {12, 10, 30, 215};
+constexpr eng::Color4B kBacking = {12, 10, 30, 235};
 }  // namespace
 
 namespace menuMessage {

@@ -75,6 +75,29 @@ TEST_F(CrossAdsTest, AdvertsGlideInAndTheChosenOnePulses) {
     EXPECT_NEAR(ads.pulsingAd->getScale(), 0.98f, 0.01);
 }
 
+// The "More Games" bar lies under the main picture's card fan and "TAP TO PLAY" (which end at
+// 49 % of its height) and its title stays clear of the adverts, which stay on the screen.
+TEST_F(CrossAdsTest, TheBarStandsClearOfTheCardFanAndTheAdverts) {
+    CrossAds& ads = open();
+    seconds(1.1);
+    const eng::Node* bar = nullptr;
+    for (const auto& child : ads.getChildren())
+        if (child->picture() == "adbar1.png") bar = child.get();
+    ASSERT_NE(bar, nullptr);
+    const float tapToPlayEnds = 1280 * (1 - 0.49f);
+    EXPECT_LE(bar->worldBoundingBox().maxY(), tapToPlayEnds);
+    const eng::Rect title = ads.titleLabel->worldBoundingBox();
+    EXPECT_TRUE(bar->worldBoundingBox().contains({title.midX(), title.midY()}));
+    for (int i = 0; i < CrossAds::kSlots; ++i) {
+        SCOPED_TRACE(i + 1);
+        const eng::Rect ad = ads.adButtons[i]->worldBoundingBox();
+        EXPECT_LT(ad.maxY(), title.minY());
+        EXPECT_GE(ad.minY(), 0);
+        EXPECT_LE(ad.maxX(), 800);
+        EXPECT_GE(ad.minX(), 0);
+    }
+}
+
 TEST_F(CrossAdsTest, TappingAnAdvertAsksTheHostToOpenItsSlot) {
     CrossAds& ads = open();
     seconds(1.0);

@@ -9,6 +9,7 @@
 #include "engine/FileUtils.h"
 #include "engine/jni/JniSupport.h"
 #include "game/menus/ExitLayer.h"
+#include "game/menus/HelpScene.h"
 
 namespace {
 
@@ -225,4 +226,43 @@ TEST_F(OptionsTest, WithoutAHostALandscapeThemeOpensItsTable) {
     EXPECT_FALSE(eng::NotificationCenter::shared().isObserving(&o, "oriantationchanged"));
     seconds(0.6);
     EXPECT_NE(running<gameScene>(), nullptr);
+}
+
+// ---- the help dialog ---------------------------------------------------------------------------
+
+namespace {
+// The child of the dialog that holds the node (its own drawing order among the dialog's parts).
+const eng::Node* partOf(const eng::Node& dialog, const eng::Node* node) {
+    while (node && node->getParent() != &dialog) node = node->getParent();
+    return node;
+}
+}  // namespace
+
+// The privacy button stands inside the dialog's frame at its left edge; the keys page starts
+// right under the title, so no line of the rules shows above it, and leaves the close button
+// whole above it.
+TEST_F(OptionsTest, TheHelpDialogsButtonsStayInsideItAndTheKeysPageHidesTheRules) {
+    OptionsScene& o = openOptions();
+    auto help = eng::make<HelpScene>();
+    ASSERT_NE(help->getBackGroundLayer(), nullptr);
+    o.openDialog(help.get());
+    seconds(0.4);
+    const eng::Rect dialog = help->worldBoundingBox();
+    const eng::Rect privacy = help->privacyButton->worldBoundingBox();
+    constexpr float kFrame = 20;  // the gold frame of "rules.png"
+    EXPECT_GE(privacy.minX(), dialog.minX() + kFrame);
+    EXPECT_LE(privacy.minX(), dialog.minX() + 60) << "at the dialog's left edge";
+    EXPECT_GE(privacy.minY(), dialog.minY() + kFrame);
+
+    help->showCoachPage(true);
+    const eng::Rect page = help->coachPage->getChildren().at(0)->worldBoundingBox();
+    // The rules' first line begins 80 units under the dialog's top.
+    EXPECT_GE(page.maxY(), dialog.maxY() - 80);
+    const eng::Node* close = partOf(*help, help->closeButton.get());
+    const eng::Node* pagePart = partOf(*help, help->coachPage.get());
+    ASSERT_TRUE(close && pagePart);
+    EXPECT_GT(close->getLocalZOrder(), pagePart->getLocalZOrder())
+        << "the close button is drawn over the page";
+    EXPECT_GT(partOf(*help, help->privacyButton.get())->getLocalZOrder(),
+              pagePart->getLocalZOrder());
 }
