@@ -26,11 +26,17 @@ namespace desktop {
 
 namespace {
 // The poker table directly: portrait is theme 0, any other theme plays it in landscape.
+// The theme only picks the layout of this run: the stored one stays, so the options screen
+// of a later run still offers what it did.
 // A run that starts here skips the launch screens, so it registers the device as they would.
 void startTable(int theme) {
     leaderboardWorker::startAndRequestDeviceKey();
-    gameData::getData()->theme = theme;
-    eng::Director::shared().runWithScene(gameScene::scene());
+    gameData* data = gameData::getData();
+    const int stored = data->theme;
+    data->theme = theme;
+    auto table = gameScene::scene();
+    data->theme = stored;
+    eng::Director::shared().runWithScene(table);
 }
 
 // The coach's statistics dialog over the portrait table.

@@ -60,7 +60,41 @@ void TouchDispatcher::touchBegan(int id, Vec2 location) {
             if (n->isSwallowTouches()) break;
         }
     }
+    watchItems(claim);
     claims_[id] = std::move(claim);
+}
+
+// The scrolling lists around the items that claimed a touch see it begin too, so that a drag
+// that starts on an item still scrolls its list.
+void TouchDispatcher::watchItems(Claim& claim) {
+    std::vector<RefPtr<Node>> lists;
+    for (auto& n : claim.claimed)
+        for (Node* a = n->getParent(); a; a = a->getParent())
+            if (a->watchesItemTouches() && std::find(lists.begin(), lists.end(), a) == lists.end())
+                lists.emplace_back(a);
+    for (auto& list : lists) {
+        if (std::find(claim.claimed.begin(), claim.claimed.end(), list) != claim.claimed.end())
+            continue;
+        if (!list->isRunning() || !list->isTouchEnabled() || !list->isVisibleInTree()) continue;
+        if (list->onTouchBegan(claim.touch)) claim.watchers.push_back(list);
+    }
+}
+
+bool TouchDispatcher::mouseWheel(Vec2 location, Vec2 notches) {
+    Director& d = Director::shared();
+    if (d.isInTransition()) return false;
+    Scene* scene = d.getRunningScene();
+    if (!scene) return false;
+    std::vector<Node*> raw;
+    collect(scene, raw, false);
+    std::reverse(raw.begin(), raw.end());
+    std::vector<RefPtr<Node>> targets(raw.begin(), raw.end());
+    for (auto& n : targets) {
+        if (!n->isRunning() || !n->isTouchEnabled() || !n->isVisibleInTree()) continue;
+        if (clippedAway(n.get(), location)) continue;
+        if (n->onMouseWheel(location, notches)) return true;
+    }
+    return false;
 }
 
 void TouchDispatcher::touchMoved(int id, Vec2 location) {
@@ -78,8 +112,29 @@ void TouchDispatcher::finish(int id, Vec2 location, Phase phase) {
     if (it == claims_.end()) return;
     it->second.touch.previous = it->second.touch.location;
     it->second.touch.location = location;
+    if (phase == Phase::Moved) {
+        // A list that takes the touch over as a drag: its items let go of it.
+        for (auto& list : std::vector<RefPtr<Node>>(it->second.watchers)) {
+            if (!list->isRunning()) continue;
+            list->onTouchMoved(it->second.touch);
+            if (!list->takesOverTouch()) continue;
+            Claim& live = claims_[id];
+            std::vector<RefPtr<Node>> items = std::move(live.claimed);
+            live.claimed = {list};
+            live.watchers.clear();
+            for (auto& item : items)
+                if (item->isRunning()) item->onTouchCancelled(live.touch);
+            return;
+        }
+        it = claims_.find(id);
+        if (it == claims_.end()) return;
+    }
     Claim c = it->second;  // handlers may start new touches
     if (phase != Phase::Moved) claims_.erase(id);
+    // A list that only watched lets go: the item that claimed the touch acts on it.
+    if (phase != Phase::Moved)
+        for (auto& list : c.watchers)
+            if (list->isRunning()) list->onTouchCancelled(c.touch);
     for (auto& n : c.claimed) {
         if (!n->isRunning()) continue;
         if (phase == Phase::Moved)

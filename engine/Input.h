@@ -28,6 +28,9 @@ class TouchDispatcher {
     void touchMoved(int id, Vec2 location);
     void touchEnded(int id, Vec2 location);
     void touchCancelled(int id, Vec2 location);
+    // The mouse wheel at a point: to the topmost visible node under it that scrolls; false
+    // when none did.
+    bool mouseWheel(Vec2 location, Vec2 notches);
     // Returns the number of listeners that received it.
     int keyBack();
     // Any other key, to the same listeners: 'a' to 'z', '0' to '9', ' ' and '\r' (Enter).
@@ -40,10 +43,13 @@ class TouchDispatcher {
   private:
     enum class Phase { Moved, Ended, Cancelled };
     void finish(int id, Vec2 location, Phase phase);
+    struct Claim;
+    void watchItems(Claim& claim);
     struct Claim {
         Touch touch;
-        std::vector<RefPtr<Node>> claimed;  // one-by-one targets that took the touch
-        std::vector<RefPtr<Node>> all;      // all-at-once targets that saw it begin
+        std::vector<RefPtr<Node>> claimed;   // one-by-one targets that took the touch
+        std::vector<RefPtr<Node>> watchers;  // scrolling lists around a claimed item
+        std::vector<RefPtr<Node>> all;       // all-at-once targets that saw it begin
     };
     std::map<int, Claim> claims_;
 };

@@ -162,6 +162,14 @@ class Node : public Ref {
     virtual void onTouchMoved(const Touch&) {}
     virtual void onTouchEnded(const Touch&) {}
     virtual void onTouchCancelled(const Touch& t) { onTouchEnded(t); }
+    // A scrolling list: a touch that one of its items claims is shown to the list too (began
+    // and moved), and once the list takes it as a drag (takesOverTouch) the items get
+    // onTouchCancelled and the rest of the touch goes to the list alone.
+    virtual bool watchesItemTouches() const { return false; }
+    virtual bool takesOverTouch() const { return false; }
+    // The mouse wheel over the node, in notches (positive: away from the player); true when it
+    // scrolled something.
+    virtual bool onMouseWheel(Vec2 /*location*/, Vec2 /*notches*/) { return false; }
     // All-at-once: every phase arrives; nothing is claimed or swallowed.
     virtual void onTouchesBegan(const std::vector<Touch>&) {}
     virtual void onTouchesMoved(const std::vector<Touch>&) {}

@@ -128,6 +128,25 @@ void TableView::onTouchEnded(const Touch& t) {
     }
 }
 
+void TableView::onTouchCancelled(const Touch&) {
+    dragging_ = false;
+}
+
+bool TableView::onMouseWheel(Vec2 location, Vec2 notches) {
+    Vec2 local = convertToNodeSpace(location);
+    if (!Rect(0, 0, contentSize_.width, contentSize_.height).contains(local)) return false;
+    if (maxScrollOffset() <= 0) return false;
+    if (direction_ == ScrollDirection::Vertical) {
+        // Away from the player shows the rows above; a bottom-up list's start is at the bottom.
+        float towardsStart = fill_ == VerticalFillOrder::TopDown ? notches.y : -notches.y;
+        setScrollOffset(scroll_ - towardsStart * kWheelStep);
+    } else {
+        float along = notches.x != 0 ? notches.x : -notches.y;
+        setScrollOffset(scroll_ + along * kWheelStep);
+    }
+    return true;
+}
+
 // ---- EditBox ---------------------------------------------------------------------
 
 namespace {

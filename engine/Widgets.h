@@ -73,6 +73,13 @@ class TableView : public Node {
     bool onTouchBegan(const Touch& t) override;
     void onTouchMoved(const Touch& t) override;
     void onTouchEnded(const Touch& t) override;
+    void onTouchCancelled(const Touch& t) override;
+    // A drag that starts on a row's button scrolls the list too; a tap still presses it.
+    bool watchesItemTouches() const override { return true; }
+    bool takesOverTouch() const override { return dragging_; }
+    // One notch moves the list this far; over a horizontal list the vertical wheel scrolls it.
+    static constexpr float kWheelStep = 80;
+    bool onMouseWheel(Vec2 location, Vec2 notches) override;
 
   private:
     void placeContainer();

@@ -433,7 +433,8 @@ RECIPES['gui/chekbox.png'] = lambda w, h: checkbox(w, h, False)
 RECIPES['gui/chekboxnonfocus.png'] = lambda w, h: checkbox(w, h, True)
 
 button_set(['playnew.png', 'playnewselected.png'], 'PLAY', 'green')
-button_set(['buysidegame.png', 'buysidegamefocus.png'], 'BUY SIDE GAMES', 'orange')
+button_set(['buysidegame.png', 'buysidegamefocus.png', 'buysidegamedisabled.png'], 'BUY SIDE GAMES',
+           'orange')
 
 
 @recipe('referralbonus.png')

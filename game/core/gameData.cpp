@@ -219,6 +219,12 @@ void gameData::save() {
     batch.commit();
 }
 
+void gameData::addSideGames(int count) {
+    if (count <= 0) return;
+    const long long total = static_cast<long long>(nosidegames) + count;
+    nosidegames = static_cast<int>(total > INT_MAX ? INT_MAX : total);
+}
+
 void gameData::setSound(bool on) {
     sound = on;
     gameSound::bSound = on;
@@ -265,8 +271,7 @@ void gameData::inAppRecieved(eng::Ref* object) {
         return;
     }
     eng::log("Side Games Purchased: %d", count);
-    long long total = static_cast<long long>(nosidegames) + count;
-    nosidegames = static_cast<int>(total > INT_MAX ? INT_MAX : total);
+    addSideGames(count);
     save();
     eng::NotificationCenter::shared().post("inapprecieved", eng::makeString(text->str()));
 }

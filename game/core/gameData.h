@@ -17,6 +17,9 @@ class gameData : public eng::Ref {
     void load();
     // Writes the saved fields as one settings batch; `pwd` goes to the protected store.
     void save();
+    // Adds side games to the inventory, which stops at the largest int instead of wrapping;
+    // a count that is not positive adds nothing. Does not save.
+    void addSideGames(int count);
     // The master sound switch: stores "sound", shuts the audio down or restarts it.
     void setSound(bool on);
 

@@ -57,13 +57,14 @@ HostEntryPoint entry(const char* name) {
 #define ZENDREL_ENTRY(name) entry<&Java_com_qv_nw_FSAds_##name>(#name)
 
 const HostEntryPoint kEntryPoints[] = {
-    ZENDREL_ENTRY(ApiLaunchMenuScreen), ZENDREL_ENTRY(ApiInAppAdResponse),
-    ZENDREL_ENTRY(ApiInAppResponse),    ZENDREL_ENTRY(ApiRankUpdate),
-    ZENDREL_ENTRY(ApiProductInfo),      ZENDREL_ENTRY(ApiNetworkConnect),
-    ZENDREL_ENTRY(ApiLoginResult),      ZENDREL_ENTRY(ApiStartChallenge),
-    ZENDREL_ENTRY(ApiOnBackup),         ZENDREL_ENTRY(ApiScoreRestore),
-    ZENDREL_ENTRY(ApiScoreUpdate),      ZENDREL_ENTRY(ApiCoinUpdate),
-    ZENDREL_ENTRY(ApiMiniGameDisabled), ZENDREL_ENTRY(ApiHTTPResponse),
+    ZENDREL_ENTRY(ApiLaunchMenuScreen),   ZENDREL_ENTRY(ApiInAppAdResponse),
+    ZENDREL_ENTRY(ApiInAppResponse),      ZENDREL_ENTRY(ApiRankUpdate),
+    ZENDREL_ENTRY(ApiProductInfo),        ZENDREL_ENTRY(ApiNetworkConnect),
+    ZENDREL_ENTRY(ApiLoginResult),        ZENDREL_ENTRY(ApiStartChallenge),
+    ZENDREL_ENTRY(ApiOnBackup),           ZENDREL_ENTRY(ApiScoreRestore),
+    ZENDREL_ENTRY(ApiScoreUpdate),        ZENDREL_ENTRY(ApiCoinUpdate),
+    ZENDREL_ENTRY(ApiMiniGameDisabled),   ZENDREL_ENTRY(ApiHTTPResponse),
+    ZENDREL_ENTRY(ApiOrientationChanged),
 };
 
 #undef ZENDREL_ENTRY
@@ -140,6 +141,11 @@ JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiStartChallenge(JNIEnv* env, jclas
     eng::hostStringToUtf8(env, text);
     gameData::getData()->save();
     eng::NotificationCenter::shared().post("challengestart");
+}
+
+// The screen has turned as setScreenOrientation asked; the options screen waits for it.
+JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiOrientationChanged(JNIEnv*, jclass) {
+    eng::NotificationCenter::shared().post("oriantationchanged");
 }
 
 JNIEXPORT jstring JNICALL Java_com_qv_nw_FSAds_ApiOnBackup(JNIEnv* env, jclass) {

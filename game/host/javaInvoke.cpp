@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/Notification.h"
 #include "engine/jni/JniSupport.h"
 #include "game/host/jniSignature.h"
 
@@ -286,6 +287,13 @@ void javaInvoke::showFB() {
 }
 
 void javaInvoke::setScreenOrientation(int orientation) {
+    MethodInfo info;
+    if (!getStaticMethodInfo(info, kSetScreenOrientation.name, kSetScreenOrientation.signature)) {
+        // No host turns the screen: the turn that was asked for is over at once.
+        eng::NotificationCenter::shared().post("oriantationchanged");
+        return;
+    }
+    info.env->DeleteLocalRef(info.hostClass);
     callHost<kSetScreenOrientation, void>(orientation);
 }
 

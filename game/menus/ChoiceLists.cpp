@@ -140,6 +140,10 @@ void CardSelectionLayer::fillRow(eng::Node& cell, const std::string& content) co
     itemPicture(cell, content, 0.5f);
 }
 
+bool themeLayer::offers(int theme) {
+    return theme >= 0 && static_cast<std::size_t>(theme) < kThemes.size();
+}
+
 void themeLayer::addRows(eng::Array& rows) const {
     addAll(rows, kThemes);
 }

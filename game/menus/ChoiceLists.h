@@ -79,6 +79,8 @@ class CardSelectionLayer : public ChoiceList {
 class themeLayer : public ChoiceList {
   public:
     const char* typeName() const override { return "themeLayer"; }
+    // Whether the list offers the theme; one it does not is played, and shown, as theme 0.
+    static bool offers(int theme);
 
   protected:
     Shape shape() const override { return {500, 250}; }

@@ -90,7 +90,7 @@ void ExitLayer::noCallback(eng::Ref*) {
 
 void ExitLayer::credtiBonus(eng::Ref*) {
     gameData* data = gameData::getData();
-    data->nosidegames += data->referralbonus;
+    data->addSideGames(data->referralbonus);
     data->referralbonus = 0;
     data->save();
     if (auto* options = dynamic_cast<OptionsScene*>(parent)) {

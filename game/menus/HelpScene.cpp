@@ -11,7 +11,10 @@
 namespace {
 constexpr float kPrivacyScale = 0.85f;
 // The coach's page covers the rules picture below its title.
-constexpr float kPageX = 25, kPageY = 90, kPageW = 650, kPageH = 600;
+// It starts right under the title, so no line of the rules shows above it.
+constexpr float kPageX = 25, kPageY = 78, kPageW = 650, kPageH = 612;
+// The dialog's gold frame is this wide: the privacy button sits at the left edge inside it.
+constexpr float kFrameInset = 26;
 }  // namespace
 
 HelpScene::HelpScene() = default;
@@ -28,21 +31,22 @@ GraphicsBase* HelpScene::getBackGroundLayer() {
                   "leaderboard/btprivacy.png", [this](eng::Ref* s) { privacyCallback(s); });
     privacyButton->setScale(kPrivacyScale);
     const eng::Size p = privacyButton->getContentSize();
-    privacyButton->setPosition(pointToEngine(p.width * kPrivacyScale / 2,
+    privacyButton->setPosition(pointToEngine(kFrameInset + p.width * kPrivacyScale / 2,
                                              areaHeightExact - 20 - p.height * kPrivacyScale / 2));
     return this;
 }
 
 void HelpScene::addSections() {
     coachPage = eng::Node::create();
-    addChild(coachPage, static_cast<int>(getChildrenCount()) + 1);
+    // Over the rules picture, under the buttons that follow.
+    addChild(coachPage, zCounter++);
     auto backdrop = eng::LayerColor::create({18, 28, 72, 255});
     backdrop->setContentSize({kPageW, kPageH});
     backdrop->setPosition(pointToEngine(kPageX, kPageY + kPageH));  // a layer sits by its corner
     coachPage->addChild(backdrop);
-    addBMLabel(areaWidthExact / 2, kPageY + 30, "KEYS AND PAYS", 30, coachPage.get());
+    addBMLabel(areaWidthExact / 2, kPageY + 42, "KEYS AND PAYS", 30, coachPage.get());
     const gameData* data = gameData::getData();
-    band = coach::addCoachHelp(*this, *coachPage, kPageX + 25, kPageY + 70, kPageW - 50,
+    band = coach::addCoachHelp(*this, *coachPage, kPageX + 25, kPageY + 82, kPageW - 50,
                                data->gametype + 1, data->bet, true);
     coachPage->setVisible(false);
     pageButton = coach::addTextButton(*this, areaWidthExact - 130, areaHeightExact - 45, "KEYS", 28,

@@ -1,7 +1,6 @@
 // The options screen: its widgets, the daily bonus, the side-game economy and its ways out.
 #include "game/menus/OptionsScene.h"
 
-#include <climits>
 #include <cmath>
 
 #include "engine/Action.h"
@@ -16,6 +15,7 @@
 #include "game/menus/ExitLayer.h"
 #include "game/menus/MenuScene.h"
 #include "game/menus/SideGameLayer.h"
+#include "game/menus/menuMessage.h"
 #include "game/menus/menuSizes.h"
 #include "game/table/gameScene.h"
 
@@ -44,8 +44,9 @@ constexpr const char* kVideoTimer = "launchVideoAdCallback";
 constexpr float kRowTop = 10, kRowPitch = 245, kHeadingX = 200, kListBelowHeading = 60;
 constexpr float kVideoRowY = 1000, kCheckRowWithVideo = 1095, kCheckRowAlone = 1010;
 constexpr float kButtonsY = 1170, kPlayX = 70, kBuyX = 430;
-constexpr float kReferralCentreX = 740, kReferralCentreY = 125;
-constexpr float kReferralScale = 0.535f, kReferralPulse = 0.55f;
+constexpr float kScreenMargin = 10;
+constexpr float kReferralCentreX = 735, kReferralCentreY = 125;
+constexpr float kReferralScale = 0.535f, kReferralPulse = 0.55f, kBadgeScale = 1.7f;
 constexpr float kVideoPulse = 1.4f, kPulseSeconds = 2.0f;
 
 eng::ActionPtr pulseForever(float by) {
@@ -83,8 +84,12 @@ bool OptionsScene::init() {
     const bool video = javaInvoke::isVideoAdAvailable();
     if (video) {
         videoButton =
-            addButton(20, kVideoRowY, "sidegamevideoad.png", "sidegamevideoad.png",
+            addButton(0, kVideoRowY, "sidegamevideoad.png", "sidegamevideoad.png",
                       "sidegamevideoad.png", [this](eng::Ref* sender) { videoAdCallback(sender); });
+        // It pulses about its centre: in far enough that its largest size stays on the screen.
+        const eng::Size v = videoButton->getContentSize();
+        videoButton->setPosition(cornerToEngine(kScreenMargin + v.width * (kVideoPulse - 1) / 2,
+                                                kVideoRowY, v.width, v.height));
         videoButton->runAction(pulseForever(kVideoPulse));
         videoLabel = addBMLabel(430, kVideoRowY + 55, "+20 Side Games - watch video", labelSize);
         videoLabel->setAnchorPoint({0.5f, 0.5f});
@@ -120,6 +125,9 @@ void OptionsScene::addChoiceRows() {
         data->theme = 0;
         data->bonus = false;
     }
+    // A theme stored by an older build, or by a landscape start, that the list does not offer
+    // would wait for a screen turn that has no table to show: it is read as the first.
+    if (!themeLayer::offers(data->theme)) data->theme = 0;
     struct Row {
         const char* heading;
         eng::RefPtr<ChoiceList> list;
@@ -188,13 +196,14 @@ void OptionsScene::claimBonus(bool first) {
     const double elapsed = now - data->bonustime;
     // More than a full day, compared in single precision.
     if (static_cast<float>(elapsed / kBonusPeriod) - 1.0f > 0) {
-        data->nosidegames += kDailyBonus;
+        data->addSideGames(kDailyBonus);
         auto bubbleText = eng::format("Daily bonus: %d side games", kDailyBonus);
         // The long bubble, green and centred.
         auto bubble =
             addBMLabel(areaWidthExact / 2, areaHeightExact / 3, bubbleText, menuSizes::textSize());
         bubble->setAnchorPoint({0.5f, 0.5f});
         bubble->setColor(eng::Color3B::green());
+        showMessage(bubble);
         floatAway(bubble, 100, 5.0f);
         data->bonustime = now;
         data->save();
@@ -236,14 +245,21 @@ void OptionsScene::addReferralButton() {
     referralButton->setPosition(pointToEngine(kReferralCentreX, kReferralCentreY));
     referralButton->runAction(pulseForever(kReferralPulse));
 
-    const float half = referralButton->getContentSize().width * kReferralScale / 2;
-    referralBadge = addGraphics(0, 0, "chatnoti.png");
-    referralBadge->setScale(1.7f);
-    referralBadge->setPosition(
-        pointToEngine(kReferralCentreX + half - 10, kReferralCentreY - half + 10));
-    referralCount = addBMLabel(kReferralCentreX + half - 10, kReferralCentreY - half + 10, "0",
-                               menuSizes::textSize(0.65f));
+    // The badge rides on the button, inside its top-right corner, so it pulses with it and
+    // stays on the screen; at the button's full size it is drawn at 1.7.
+    const eng::Size button = referralButton->getContentSize();
+    referralBadge = eng::Sprite::create("chatnoti.png");
+    referralBadge->setScale(kBadgeScale / kReferralScale);
+    const eng::Size badge = referralBadge->getContentSize();
+    const float inset = badge.width * kBadgeScale / kReferralScale / 2;
+    referralBadge->setPosition(button.width - inset, button.height - inset);
+    referralButton->addChild(referralBadge, 1);
+    referralCount = addBMLabel(0, 0, "0", menuSizes::textSize(0.65f));
+    referralCount->removeFromParent();
+    referralCount->setScale(referralCount->getScale() / kBadgeScale);
     referralCount->setAnchorPoint({0.5f, 0.5f});
+    referralCount->setPosition(badge.width / 2, badge.height / 2);
+    referralBadge->addChild(referralCount, 1);
 
     if (data->referralbonus >= 1) {
         referralCount->setString(eng::format("%d", data->referralbonus));
@@ -279,6 +295,13 @@ void OptionsScene::referralBonus(eng::Ref*) {
     referralCount->setString(eng::format("%d", gameData::getData()->referralbonus));
 }
 
+// The screen's messages stand over the lists: each on a backing, above everything, and in
+// place of the one before.
+void OptionsScene::showMessage(const eng::RefPtr<eng::Node>& bubble) {
+    menuMessage::replace(message, bubble);
+    reorderChild(bubble.get(), static_cast<int>(getChildrenCount()) + 100);
+}
+
 // ---- rewarded video and purchase ------------------------------------------------------------
 
 void OptionsScene::videoAdCallback(eng::Ref*) {
@@ -287,7 +310,7 @@ void OptionsScene::videoAdCallback(eng::Ref*) {
                              "+20 Side Games - watch small video", menuSizes::textSize(0.9f));
     bubble->setAnchorPoint({0.5f, 0.5f});
     bubble->setColor(eng::Color3B::red());
-    reorderChild(bubble.get(), static_cast<int>(getChildrenCount()) + 100);
+    showMessage(bubble);
     floatAway(bubble, 100, 1.4f);
     scheduleOnce([this](float dt) { launchVideoAdCallback(dt); }, kVideoTimer, kVideoDelay);
 }
@@ -308,8 +331,7 @@ void OptionsScene::assignInAppAdIncentive(eng::Ref* object) {
         eng::log("Video reward ignored: %s", text ? text->c_str() : "(none)");
         return;
     }
-    const long long sum = static_cast<long long>(data->nosidegames) + earned;
-    data->nosidegames = sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
+    data->addSideGames(earned);
     data->save();
     updateInventory();
 }
@@ -326,8 +348,8 @@ void OptionsScene::playSideCallback(eng::Ref*) {
 }
 
 void OptionsScene::inAppNotification(eng::Ref*) {
-    showMessageBubble(areaWidthExact / 2, areaHeightExact / 2, "Purchased side game successfully",
-                      menuSizes::textSize(), 0);
+    showMessage(showMessageBubble(areaWidthExact / 2, areaHeightExact / 2,
+                                  "Purchased side game successfully", menuSizes::textSize(), 0));
     inventoryLabel->setString(eng::format("[%d]", gameData::getData()->nosidegames));
 }
 
@@ -361,8 +383,9 @@ void OptionsScene::playNormalCallback(eng::Ref*) {
     // The landscape table waits for the host to turn the screen.
     gameSound::playEffect("menu");
     gameScene::portrait = false;
-    javaInvoke::setScreenOrientation(kLandscape);
+    // Observed first: a host that has nothing to turn answers while it is asked.
     observers.observe(kOrientationChanged, [this](eng::Ref* o) { orientationChanged(o); });
+    javaInvoke::setScreenOrientation(kLandscape);
 }
 
 void OptionsScene::orientationChanged(eng::Ref*) {

@@ -63,6 +63,8 @@ class OptionsScene : public GraphicsBase {
     eng::RefPtr<CardSelectionLayer> cardList;
     eng::RefPtr<themeLayer> themeList;
     eng::RefPtr<sideGameLayer> sideGameList;
+    // The floating message showing now, if any.
+    eng::RefPtr<eng::Node> message;
 
   protected:
     bool init() override;
@@ -73,4 +75,5 @@ class OptionsScene : public GraphicsBase {
     void stopObserving();
     void startTable();
     void showCountdown();
+    void showMessage(const eng::RefPtr<eng::Node>& bubble);
 };

@@ -7,6 +7,7 @@
 #include "engine/Notification.h"
 #include "game/core/gameSound.h"
 #include "game/host/javaInvoke.h"
+#include "game/menus/menuMessage.h"
 #include "game/menus/menuSizes.h"
 
 namespace {
@@ -119,8 +120,9 @@ GraphicsBase* sideGameLayer::buySideGamesLayer(bool small) {
     text->setPosition(pointToEngine(f.width / 2, f.height / 2));
     addChild(text, zCounter++);
 
-    buyButton = addButton(0, 0, "buysidegame.png", "buysidegamefocus.png", "buysidegamefocus.png",
-                          [this](eng::Ref* sender) { BuySideGames(sender); });
+    buyButton =
+        addButton(0, 0, "buysidegame.png", "buysidegamefocus.png", "buysidegamedisabled.png",
+                  [this](eng::Ref* sender) { BuySideGames(sender); });
     buyButton->setTag(kBuyTag);
     buyButton->setScale(f.buyScale);
     const eng::Size b = buyButton->getContentSize();
@@ -137,8 +139,11 @@ void sideGameLayer::BuySideGames(eng::Ref*) {
 void sideGameLayer::inAppNotification(eng::Ref*) {
     observers.stop(kInAppReceived);
     if (buyButton) buyButton->setEnabled(false);
-    showMessageBubble(areaWidthExact / 2, areaHeightExact / 2, "Purchased side game successfully",
-                      menuSizes::textSize(), 0);
+    // At the dialog's centre, over its text: on a backing, in place of any message before it.
+    auto bubble = showMessageBubble(areaWidthExact / 2, areaHeightExact / 2,
+                                    "Purchased side game successfully", menuSizes::textSize(), 0);
+    menuMessage::replace(message, bubble);
+    reorderChild(bubble.get(), static_cast<int>(getChildrenCount()) + 100);
 }
 
 void sideGameLayer::doNotBuy(eng::Ref*) {

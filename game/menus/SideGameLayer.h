@@ -25,6 +25,8 @@ class sideGameLayer : public ChoiceList {
     void inAppNotification(eng::Ref* object);
 
     eng::RefPtr<eng::MenuItemImage> buyButton;
+    // The floating message showing now, if any.
+    eng::RefPtr<eng::Node> message;
     eng::RefPtr<eng::MenuItemImage> closeButton;
 
   protected:

@@ -63,7 +63,7 @@ constexpr const char* kTitleFont = "Arial Bold";
 constexpr float kTableWidth = 800, kTableHeight = 950, kTableBottom = 20;
 constexpr float kTitleY = 150, kSubtitleY = 230;
 constexpr float kIconScale = 1.6f;
-constexpr float kFrameTop = 4, kIconCentreY = 108, kGameTitleY = 200;
+constexpr float kFrameTop = 4, kIconCentreY = 108, kGameTitleY = 200, kTitleInset = 18;
 
 float textSize(float factor) {
     return eng::Director::shared().getFrameSize().width / 480 * 21 * factor;
@@ -190,6 +190,9 @@ eng::RefPtr<eng::TableViewCell> GamesLayer::tableCellAtIndex(eng::TableView*, st
         icon->setTag(static_cast<int>(index));
         auto title = layer->addLabel(x, kGameTitleY, g->title->str(), textSize(0.75f));
         title->setColor(eng::Color3B::white());
+        // A long title is drawn smaller, so that it stays inside its tile's border.
+        const float room = f.width - 2 * kTitleInset, wide = title->getContentSize().width;
+        if (wide > room) title->setScale(room / wide);
     }
     return cell;
 }
@@ -222,4 +225,11 @@ void GamesLayer::menuCloseCallback(eng::Ref*) {
 void GamesLayer::menuCancelCallback(eng::Ref*) {
     gameSound::playEffect("click1");
     eng::Director::shared().popScene();
+}
+
+void GamesLayer::onKeyBackClicked() {
+    if (exitMode)
+        menuCancelCallback(this);
+    else
+        menuCloseCallback(this);
 }

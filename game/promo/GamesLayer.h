@@ -44,6 +44,8 @@ class GamesLayer : public GraphicsBase,
     void menuCloseCallback(eng::Ref* sender);
     // Exit mode only: back to the menu.
     void menuCancelCallback(eng::Ref* sender);
+    // Back to the menu, as Cancel on the exit screen and Close on the list: never the exit.
+    void onKeyBackClicked() override;
 
     eng::RefPtr<eng::Array> games;  // of gameItem
     int rowsPerCell = 1;

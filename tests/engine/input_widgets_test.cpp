@@ -202,11 +202,104 @@ TEST_F(WidgetTest, ButtonsScrolledOutOfATableViewTakeNoTaps) {
     below->addChild(button(log, "under the list", {250, 325}));
     scene->addChild(below, -1);
     table->reloadData();
-    tapAt({250, 275});  // row 0, inside the view
-    tapAt({250, 325});  // row 0 of the cells above the view would be here after a scroll
+    tapAt({250, 275});            // row 0, inside the view
+    tapAt({250, 325});            // row 0 of the cells above the view would be here after a scroll
     table->setScrollOffset(100);  // rows 0 and 1 now sit above the view
     tapAt({250, 325});
     EXPECT_EQ(log, (std::vector<std::string>{"row 0", "under the list", "under the list"}));
+}
+
+// Rows of one button each, as the more-games list and the online lists build them.
+struct ButtonRows : Rows {
+    std::vector<std::string>* log = nullptr;
+    RefPtr<TableViewCell> tableCellAtIndex(TableView*, std::size_t i) override {
+        auto cell = TableViewCell::create();
+        auto menu = Menu::create();
+        menu->addChild(button(*log, "row " + std::to_string(i), {150, 25}));
+        cell->addChild(menu);
+        return cell;
+    }
+};
+
+// A drag that starts on a row's button scrolls the list and presses nothing; a tap, or a touch
+// that moves less than a drag, still presses the button.
+TEST_F(WidgetTest, ADragFromARowsButtonScrollsTheListAndATapStillPressesIt) {
+    auto scene = stage();
+    std::vector<std::string> log;
+    ButtonRows rows;
+    rows.log = &log;
+    auto table = TableView::create(&rows, {300, 200});
+    table->setDelegate(&rows);
+    table->setVerticalFillOrder(VerticalFillOrder::TopDown);
+    table->setPosition(100, 100);
+    scene->addChild(table);
+    table->reloadData();
+    auto& t = Director::shared().getTouchDispatcher();
+    // On the button of row 1 (its middle at y 225), up by 100.
+    t.touchBegan(3, {250, 225});
+    for (float y : {240.0f, 260.0f, 290.0f, 325.0f}) t.touchMoved(3, {250, y});
+    t.touchEnded(3, {250, 325});
+    EXPECT_FLOAT_EQ(table->getScrollOffset(), 100);
+    EXPECT_TRUE(log.empty()) << log.front();
+    EXPECT_TRUE(rows.touched.empty());
+    // A wobble under the drag distance is still a press, of the button only.
+    table->setScrollOffset(0);
+    t.touchBegan(4, {250, 225});
+    t.touchMoved(4, {254, 229});
+    t.touchEnded(4, {254, 229});
+    EXPECT_EQ(log, std::vector<std::string>{"row 1"});
+    EXPECT_FLOAT_EQ(table->getScrollOffset(), 0);
+    EXPECT_TRUE(rows.touched.empty()) << "the list only watched";
+    // A drag from a gap between buttons scrolls as before.
+    t.touchBegan(5, {110, 225});
+    t.touchMoved(5, {110, 260});
+    t.touchMoved(5, {110, 300});
+    t.touchEnded(5, {110, 300});
+    EXPECT_FLOAT_EQ(table->getScrollOffset(), 75);
+    EXPECT_EQ(log.size(), 1u);
+}
+
+// The wheel scrolls the list under the pointer, whatever the list holds, and stops at its ends.
+TEST_F(WidgetTest, TheMouseWheelScrollsTheListUnderThePointer) {
+    auto scene = stage();
+    std::vector<std::string> log;
+    ButtonRows rows;
+    rows.log = &log;
+    auto table = TableView::create(&rows, {300, 200});
+    table->setVerticalFillOrder(VerticalFillOrder::TopDown);
+    table->setPosition(100, 100);
+    scene->addChild(table);
+    table->reloadData();
+    Rows across;
+    across.count = 5;
+    auto strip = TableView::create(&across, {600, 50});
+    strip->setDirection(ScrollDirection::Horizontal);
+    strip->setPosition(0, 500);
+    scene->addChild(strip);
+    strip->reloadData();
+    auto& t = Director::shared().getTouchDispatcher();
+    const float step = TableView::kWheelStep;
+
+    // Towards the player (down) shows the rows below, over a row's button too.
+    EXPECT_TRUE(t.mouseWheel({250, 225}, {0, -1}));
+    EXPECT_FLOAT_EQ(table->getScrollOffset(), step);
+    EXPECT_TRUE(t.mouseWheel({110, 150}, {0, -2}));
+    EXPECT_FLOAT_EQ(table->getScrollOffset(), 3 * step);
+    EXPECT_TRUE(t.mouseWheel({110, 150}, {0, 1}));
+    EXPECT_FLOAT_EQ(table->getScrollOffset(), 2 * step);
+    EXPECT_TRUE(t.mouseWheel({110, 150}, {0, 100}));
+    EXPECT_FLOAT_EQ(table->getScrollOffset(), 0);
+    EXPECT_TRUE(t.mouseWheel({110, 150}, {0, -100}));
+    EXPECT_FLOAT_EQ(table->getScrollOffset(), table->maxScrollOffset());
+    // A horizontal strip takes the vertical wheel as along it, and a sideways wheel directly.
+    EXPECT_TRUE(t.mouseWheel({300, 525}, {0, -1}));
+    EXPECT_FLOAT_EQ(strip->getScrollOffset(), step);
+    EXPECT_TRUE(t.mouseWheel({300, 525}, {1, 0}));
+    EXPECT_FLOAT_EQ(strip->getScrollOffset(), 2 * step);
+    // Nothing scrolls away from a list, and the wheel presses nothing.
+    EXPECT_FALSE(t.mouseWheel({750, 50}, {0, -1}));
+    EXPECT_FLOAT_EQ(strip->getScrollOffset(), 2 * step);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(WidgetTest, HorizontalTableViewLaysCellsLeftToRight) {

@@ -211,6 +211,18 @@ void TheDemoStoreAnswersOnTheNextFrame() {
     EXPECT_TRUE(posts.seen()[0].starts_with("showbuyscreen={")) << posts.seen()[0];
 }
 
+// The window never turns: the turn the options screen asks for is reported on the next frame,
+// so a landscape table opens instead of waiting.
+void TheScreenTurnIsReportedOnTheNextFrame() {
+    Posts posts({"oriantationchanged"});
+    javaInvoke::setScreenOrientation(2);
+    EXPECT_TRUE(posts.seen().empty()) << "answers wait for the main thread's frame";
+    frame();
+    EXPECT_EQ(posts.take(), Texts{"oriantationchanged"});
+    frame();
+    EXPECT_TRUE(posts.seen().empty()) << "one report per request";
+}
+
 void ARequestIsPostedToTheServiceAndItsReplyArrivesOnTheMainThread() {
     const std::string reply = "{\"status\":\"success\",\"name\":\"\xF0\x9F\x98\x80\"}";
     session->server.setHandler([&](const LocalHttpServer::Request&) {
@@ -486,6 +498,7 @@ TEST_F(HostTest, WithNoHostNothingStartsAndTheHostCommandSaysSo) {
     const std::pair<const char*, void (*)()> tests[] = {
         {"AnswersWithoutAdvertsOrConsentDialogs", &AnswersWithoutAdvertsOrConsentDialogs},
         {"TheDemoStoreAnswersOnTheNextFrame", &TheDemoStoreAnswersOnTheNextFrame},
+        {"TheScreenTurnIsReportedOnTheNextFrame", &TheScreenTurnIsReportedOnTheNextFrame},
         {"ARequestIsPostedToTheServiceAndItsReplyArrivesOnTheMainThread",
          &ARequestIsPostedToTheServiceAndItsReplyArrivesOnTheMainThread},
         {"AFailedExchangeIsAnsweredWithAnErrorReply", &AFailedExchangeIsAnsweredWithAnErrorReply},

@@ -75,6 +75,29 @@ TEST_F(CrossAdsTest, AdvertsGlideInAndTheChosenOnePulses) {
     EXPECT_NEAR(ads.pulsingAd->getScale(), 0.98f, 0.01);
 }
 
+// The "More Games" bar lies under the main picture's card fan and "TAP TO PLAY" (which end at
+// 49 % of its height) and its title stays clear of the adverts, which stay on the screen.
+TEST_F(CrossAdsTest, TheBarStandsClearOfTheCardFanAndTheAdverts) {
+    CrossAds& ads = open();
+    seconds(1.1);
+    const eng::Node* bar = nullptr;
+    for (const auto& child : ads.getChildren())
+        if (child->picture() == "adbar1.png") bar = child.get();
+    ASSERT_NE(bar, nullptr);
+    const float tapToPlayEnds = 1280 * (1 - 0.49f);
+    EXPECT_LE(bar->worldBoundingBox().maxY(), tapToPlayEnds);
+    const eng::Rect title = ads.titleLabel->worldBoundingBox();
+    EXPECT_TRUE(bar->worldBoundingBox().contains({title.midX(), title.midY()}));
+    for (int i = 0; i < CrossAds::kSlots; ++i) {
+        SCOPED_TRACE(i + 1);
+        const eng::Rect ad = ads.adButtons[i]->worldBoundingBox();
+        EXPECT_LT(ad.maxY(), title.minY());
+        EXPECT_GE(ad.minY(), 0);
+        EXPECT_LE(ad.maxX(), 800);
+        EXPECT_GE(ad.minX(), 0);
+    }
+}
+
 TEST_F(CrossAdsTest, TappingAnAdvertAsksTheHostToOpenItsSlot) {
     CrossAds& ads = open();
     seconds(1.0);
@@ -191,6 +214,80 @@ TEST_F(GamesListTest, TheListScrolls) {
     touches.touchEnded(1, {4, 600});
     EXPECT_NEAR(list.tableView->getScrollOffset(), 400, 1);
     EXPECT_TRUE(menuhost::takeCalls().empty());
+}
+
+// A drag that starts on an icon scrolls the list and opens nothing; the wheel scrolls it too.
+TEST_F(GamesListTest, ADragFromAnIconScrollsAndTheWheelScrolls) {
+    for (bool exitScreen : {false, true}) {
+        SCOPED_TRACE(exitScreen ? "exit screen" : "list");
+        GamesLayer& list = open(exitScreen);
+        eng::MenuItemImage* icon = iconsOf(list.tableView->cellAtIndex(1))[1];
+        const eng::Rect box = icon->worldBoundingBox();
+        auto& touches = director().getTouchDispatcher();
+        touches.touchBegan(1, {box.midX(), box.midY()});
+        touches.touchMoved(1, {box.midX(), box.midY() + 150});
+        touches.touchMoved(1, {box.midX(), box.midY() + 300});
+        touches.touchEnded(1, {box.midX(), box.midY() + 300});
+        EXPECT_NEAR(list.tableView->getScrollOffset(), 300, 1);
+        EXPECT_TRUE(menuhost::takeCalls().empty()) << "a drag opens no store page";
+        EXPECT_FALSE(icon->isSelected());
+        // The wheel, over an icon: towards the player shows the rows below, away the rows above.
+        EXPECT_TRUE(touches.mouseWheel({box.midX(), box.midY()}, {0, -2}));
+        EXPECT_NEAR(list.tableView->getScrollOffset(), 300 + 2 * eng::TableView::kWheelStep, 1);
+        EXPECT_TRUE(touches.mouseWheel({box.midX(), box.midY()}, {0, 20}));
+        EXPECT_FLOAT_EQ(list.tableView->getScrollOffset(), 0);
+        // A tap on the icon still opens its store page.
+        tap(icon);
+        EXPECT_EQ(menuhost::takeCalls().size(), 1u);
+        EXPECT_EQ(runningType(), "GamesLayer");
+    }
+}
+
+// Every title is drawn inside its tile's frame, and the last row can be scrolled fully into view.
+TEST_F(GamesListTest, TitlesStayInsideTheirTilesAndTheLastRowComesIntoView) {
+    GamesLayer& list = open(false, 3);
+    for (std::size_t i = 0; i < list.tableView->cellCount(); ++i) {
+        eng::TableViewCell* cell = list.tableView->cellAtIndex(i);
+        std::vector<const eng::Node*> frames, titles;
+        std::vector<const eng::Node*> stack{cell};
+        while (!stack.empty()) {
+            const eng::Node* n = stack.back();
+            stack.pop_back();
+            if (n->picture() == "games/gamebase.png") frames.push_back(n);
+            if (dynamic_cast<const eng::Label*>(n)) titles.push_back(n);
+            for (const auto& c : n->getChildren()) stack.push_back(c.get());
+        }
+        ASSERT_EQ(frames.size(), titles.size());
+        for (const eng::Node* title : titles) {
+            const eng::Rect t = title->worldBoundingBox();
+            const bool inOne = std::any_of(frames.begin(), frames.end(), [&](const eng::Node* f) {
+                const eng::Rect r = f->worldBoundingBox();
+                return t.minX() >= r.minX() && t.maxX() <= r.maxX() && t.minY() >= r.minY() &&
+                       t.maxY() <= r.maxY();
+            });
+            EXPECT_TRUE(inOne) << title->text() << " " << t.minX() << ".." << t.maxX();
+        }
+    }
+    list.tableView->setScrollOffset(list.tableView->maxScrollOffset());
+    const eng::Rect view = list.tableView->worldBoundingBox();
+    const eng::Rect last = list.tableView->cellAtIndex(6)->worldBoundingBox();
+    EXPECT_GE(last.minY(), view.minY() - 0.5f);
+    EXPECT_GE(view.minY(), 0);
+}
+
+// The back key on the list closes it and on the exit screen cancels: both return to the menu,
+// and neither ends the program.
+TEST_F(GamesListTest, TheBackKeyClosesTheListAndCancelsTheExitScreen) {
+    for (bool exitScreen : {false, true}) {
+        SCOPED_TRACE(exitScreen ? "exit screen" : "list");
+        open(exitScreen);
+        back();
+        frames(1);
+        EXPECT_EQ(runningType(), "MenuScene");
+        EXPECT_EQ(director().sceneStackSize(), 1u);
+        EXPECT_FALSE(director().isEnded());
+        EXPECT_EQ(effectsPlayed().size(), 1u) << "the button's own effect";
+    }
 }
 
 TEST_F(GamesListTest, IconsScrolledOutOfSightTakeNoTaps) {

@@ -6,6 +6,7 @@
 
 #include "MenuFixture.h"
 #include "desktop/Starts.h"
+#include "game/table/gameScene.h"
 
 TEST_F(MenuTest, EveryStartNameOpensItsScreen) {
     EXPECT_EQ(desktop::defaultStart(), "launch");
@@ -28,6 +29,25 @@ TEST_F(MenuTest, EveryStartNameOpensItsScreen) {
     }
     EXPECT_TRUE(running<GamesLayer>()->exitMode);
     EXPECT_FALSE(desktop::startScene("no-such-screen", desktop::Options{}));
+}
+
+// The landscape start plays that table for this run only: the stored theme stays, and the
+// table's saves keep it, so the options screen still opens the table its list offers.
+TEST_F(MenuTest, TheLandscapeStartDoesNotStoreItsTheme) {
+    for (const char* name : {"table-landscape", "table"}) {
+        SCOPED_TRACE(name);
+        director().reset();
+        data().theme = 0;
+        data().save();
+        ASSERT_TRUE(desktop::startScene(name, desktop::Options{}));
+        frames(1);
+        EXPECT_EQ(runningType(), "gameScene");
+        EXPECT_EQ(gameScene::portrait, std::string(name) == "table");
+        EXPECT_EQ(data().theme, 0);
+        data().save();  // as the first hand does
+        EXPECT_EQ(store().getInt("theme", -1), 0);
+    }
+    gameScene::portrait = true;
 }
 
 namespace {

@@ -463,8 +463,8 @@ TEST_F(OptionsTest, TheMenusPlayOpensTheScreenWithAPageTurn) {
 }
 
 TEST_F(OptionsTest, TheLandscapePathWaitsForTheHostToTurnTheScreen) {
-    data().theme = 1;
     OptionsScene& o = openOptions();
+    data().theme = 1;  // as a list offering a landscape theme would set it
     optionshost::takeCalls();
     tap(o.playButton.get());
     frames(1);

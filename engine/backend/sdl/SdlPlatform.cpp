@@ -50,6 +50,7 @@ class SdlPlatform final : public Platform {
     void handle(const SDL_Event& e);
     void handleWindow(const SDL_WindowEvent& e);
     void handleKey(const SDL_KeyboardEvent& e);
+    void handleWheel(const SDL_MouseWheelEvent& e);
     void keepWindowShape(int w, int h);
     void touch(int id, Vec2 location, int phase);
     Vec2 fromWindow(int x, int y) const;
@@ -314,6 +315,9 @@ void SdlPlatform::handle(const SDL_Event& e) {
             mouseDown_ = false;
             touch(kMouseTouchId, fromWindow(e.button.x, e.button.y), kEnded);
             break;
+        case SDL_MOUSEWHEEL:
+            handleWheel(e.wheel);
+            break;
         case SDL_FINGERDOWN:
             fingers_[e.tfinger.fingerId] = nextFinger_++;
             touch(fingers_[e.tfinger.fingerId], fromNormalized(e.tfinger.x, e.tfinger.y), kBegan);
@@ -383,6 +387,16 @@ void SdlPlatform::keepWindowShape(int w, int h) {
     windowW_ = want.w;
     windowH_ = want.h;
     SDL_SetWindowSize(window_, want.w, want.h);
+}
+
+// The wheel scrolls the list under the pointer.
+void SdlPlatform::handleWheel(const SDL_MouseWheelEvent& e) {
+    if (e.which == SDL_TOUCH_MOUSEID) return;
+    const float flip = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    Director::shared().getTouchDispatcher().mouseWheel(
+        fromWindow(x, y), {flip * static_cast<float>(e.x), flip * static_cast<float>(e.y)});
 }
 
 void SdlPlatform::handleKey(const SDL_KeyboardEvent& e) {

@@ -191,7 +191,12 @@ public final class FSAds {
 
     public static void setScreenOrientation(int orientation) {
         log("setScreenOrientation(%d): the desktop window keeps its shape", orientation);
+        // The window does not turn: the turn is over on the next frame, as a device's would be.
+        answers.add(() -> ApiOrientationChanged());
     }
+
+    // The screen has turned (the game posts "oriantationchanged").
+    static native void ApiOrientationChanged();
 
     public static void showAppSharing(String title, String text, int code) {
         log("would share \"%s\": \"%s\" (code %d)", title, text, code);
