@@ -1,6 +1,8 @@
 // cpp-httplib bindings of the service.
 #include "HttpServer.h"
 
+#include "Admin.h"
+
 #include <httplib.h>
 
 #include <arpa/inet.h>
@@ -63,7 +65,14 @@ void widenBacklog(int port) {
 void send(httplib::Response& res, const Reply& r) {
     res.status = r.status;
     if (r.retryAfter > 0) res.set_header("Retry-After", std::to_string(r.retryAfter));
+    for (const auto& [name, value] : r.headers) res.headers.emplace(name, value);
     res.set_content(r.body, r.contentType.c_str());
+}
+
+// The raw query of a request target ("" when it has none).
+std::string queryOf(const std::string& target) {
+    size_t q = target.find('?');
+    return q == std::string::npos ? "" : target.substr(q + 1);
 }
 }  // namespace
 
@@ -83,6 +92,14 @@ HttpServer::HttpServer(Service& service, int threads, std::FILE* log)
         tRequestStart = std::chrono::steady_clock::now();
         return httplib::Server::HandlerResponse::Unhandled;
     });
+    // The operator's console, when the program has one.
+    auto console = [this](const httplib::Request& req, httplib::Response& res) {
+        if (!admin_) return send(res, Service::error(404, reasonFor(404)));
+        const std::string query = queryOf(req.target), cookie = req.get_header_value("Cookie");
+        send(res, admin_->handle({req.method, req.path, query, cookie, req.body, req.remote_addr}));
+    };
+    s.Get("/admin(/.*)?", console);
+    s.Post("/admin(/.*)?", console);
     s.Get("/reset", [this](const httplib::Request& req, httplib::Response& res) {
         send(res, service_.resetPage(req.get_param_value("token"), req.remote_addr));
     });

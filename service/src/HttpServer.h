@@ -15,6 +15,8 @@ class Server;
 
 namespace svc {
 
+class AdminConsole;
+
 class HttpServer {
   public:
     // The server answers with `service`, which must outlive it. `threads` requests at most
@@ -31,6 +33,8 @@ class HttpServer {
     void stop();
     // Whether run() is listening (and stop() would end it).
     bool running() const;
+    // Serves the operator's console at /admin (which must outlive the server); set before run().
+    void setAdmin(AdminConsole* console) { admin_ = console; }
 
   private:
     void logLine(const std::string& path, int status, double ms);
@@ -38,6 +42,7 @@ class HttpServer {
     Service& service_;
     std::unique_ptr<httplib::Server> server_;
     std::FILE* log_;
+    AdminConsole* admin_ = nullptr;
     std::mutex logMutex_;
 };
 

@@ -158,6 +158,28 @@ constexpr Migration kMigrations[] = {
         CREATE TABLE throttles(scope TEXT NOT NULL, subject TEXT NOT NULL, hits BIGINT NOT NULL,
           until BIGINT NOT NULL, seen BIGINT NOT NULL, PRIMARY KEY(scope, subject));
         CREATE INDEX throttles_seen ON throttles(seen);)"},
+    // The operator's console: banned players (the time of the ban, 0 for none), hidden
+    // messages, scores out of the lists (1: the player is banned, 2: removed by the operator),
+    // the console's sessions and the audit log of every action taken in it.
+    {4,
+     R"(ALTER TABLE players ADD COLUMN banned BIGINT NOT NULL DEFAULT 0;
+        ALTER TABLE messages ADD COLUMN hidden BIGINT NOT NULL DEFAULT 0;
+        ALTER TABLE scores ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0;
+        CREATE INDEX scores_pid ON scores(pid);
+        CREATE TABLE admin_sessions(token_hash TEXT PRIMARY KEY, csrf TEXT NOT NULL,
+          client TEXT NOT NULL, created BIGINT NOT NULL, expires BIGINT NOT NULL);
+        CREATE TABLE audit_log(id INTEGER PRIMARY KEY AUTOINCREMENT, at BIGINT NOT NULL,
+          who TEXT NOT NULL, client TEXT NOT NULL, action TEXT NOT NULL, subject TEXT NOT NULL,
+          detail TEXT NOT NULL);)",
+     R"(ALTER TABLE players ADD COLUMN banned BIGINT NOT NULL DEFAULT 0;
+        ALTER TABLE messages ADD COLUMN hidden BIGINT NOT NULL DEFAULT 0;
+        ALTER TABLE scores ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0;
+        CREATE INDEX scores_pid ON scores(pid);
+        CREATE TABLE admin_sessions(token_hash TEXT PRIMARY KEY, csrf TEXT NOT NULL,
+          client TEXT NOT NULL, created BIGINT NOT NULL, expires BIGINT NOT NULL);
+        CREATE TABLE audit_log(id BIGSERIAL PRIMARY KEY, at BIGINT NOT NULL,
+          who TEXT NOT NULL, client TEXT NOT NULL, action TEXT NOT NULL, subject TEXT NOT NULL,
+          detail TEXT NOT NULL);)"},
 };
 
 }  // namespace
