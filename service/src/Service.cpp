@@ -326,7 +326,8 @@ bool Service::knows(std::string_view path) const {
                        [&](const Call& c) { return path == c.path; });
 }
 
-Reply Service::call(std::string_view path, std::string_view body, std::string_view authorization) {
+Reply Service::call(std::string_view path, std::string_view body, std::string_view authorization,
+                    [[maybe_unused]] std::string_view client) {
     const Call* call = nullptr;
     for (const Call& c : kCalls)
         if (path == c.path) call = &c;
@@ -585,7 +586,7 @@ void Service::writeResetMail(const std::string& email, const std::string& uid,
     fs::rename(tmp, dir / (std::to_string(t) + "-" + id + ".eml"));
 }
 
-Reply Service::resetPage(std::string_view token) {
+Reply Service::resetPage(std::string_view token, [[maybe_unused]] std::string_view client) {
     bool ok = token.size() == 64;
     if (ok) {
         Rows r =
@@ -607,7 +608,8 @@ Reply Service::resetPage(std::string_view token) {
     return page(200, "Set a new Zendrel password", form);
 }
 
-Reply Service::resetSubmit(std::string_view token, std::string_view password) {
+Reply Service::resetSubmit(std::string_view token, std::string_view password,
+                           [[maybe_unused]] std::string_view client) {
     if (!isUtf8(password) || !validPassword(password))
         return page(400, "Password not set",
                     "<p>A password has 1 to 10 characters. Go back and try again.</p>");

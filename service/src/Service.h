@@ -43,18 +43,22 @@ class Service {
     Service(Store& store, const KeyPair& keys, Config config);
 
     // A catalogue call: POST of `body` to `path`; `authorization` is the header's value.
-    Reply call(std::string_view path, std::string_view body, std::string_view authorization);
+    Reply call(std::string_view path, std::string_view body, std::string_view authorization,
+               std::string_view client = {});
     bool knows(std::string_view path) const;
 
     // The reset link's page and its form.
-    Reply resetPage(std::string_view token);
-    Reply resetSubmit(std::string_view token, std::string_view password);
+    Reply resetPage(std::string_view token, std::string_view client = {});
+    Reply resetSubmit(std::string_view token, std::string_view password,
+                      std::string_view client = {});
 
     // Where the reset links point; set once before the first request.
     void setBaseUrl(std::string url) { config_.baseUrl = std::move(url); }
     const FieldCipher& cipher() const { return cipher_; }
     int64_t now() const { return config_.now(); }
     static Reply error(int status, std::string_view reason);
+    // Whether the store answers a trivial query (the health check).
+    bool healthy();
 
     struct Args;
     struct Context;
