@@ -103,6 +103,16 @@ std::string clientAddress(std::string_view peer, std::string_view forwardedFor,
     return current->to_string();
 }
 
+bool validAddressRange(std::string_view range) {
+    size_t slash = range.find('/');
+    auto base = parseAddress(range.substr(0, slash));
+    if (!base || trim(range) != range) return false;
+    if (slash == std::string_view::npos) return true;
+    std::string_view b = range.substr(slash + 1);
+    if (b.empty() || b.size() > 3 || b.find_first_not_of("0123456789") != b.npos) return false;
+    return std::stoi(std::string(b)) <= (base->is_v4() ? 32 : 128);
+}
+
 long raiseOpenFilesLimit(long needed, std::string& warning) {
     rlimit lim{};
     if (getrlimit(RLIMIT_NOFILE, &lim) != 0) return -1;
@@ -454,7 +464,7 @@ class Client : public std::enable_shared_from_this<Client> {
     const std::string& peer() const { return peer_; }
 
   private:
-    enum class State { Idle, Headers, Body, Working, Writing, Closed };
+    enum class State { Idle, Headers, Body, Working, Writing, Draining, Closed };
 
     void arm(std::chrono::milliseconds d) {
         ++generation_;
@@ -477,6 +487,7 @@ class Client : public std::enable_shared_from_this<Client> {
                 break;
             case State::Idle:
             case State::Writing:
+            case State::Draining:
                 close();
                 break;
             default:
@@ -667,16 +678,31 @@ class Client : public std::enable_shared_from_this<Client> {
     // A refusal of the HTTP layer's own; the connection closes after it.
     void refuse(int status) {
         keepAlive_ = false;
+        refused_ = true;
         parser_.reset();
         s_.finished("other", status, 0, false);
         write(serialize(Service::error(status, refusalText(status)), false, false));
     }
 
     // Sends what is queued, then closes: the peer reads the whole reply.
+    // After a refusal the client may still be sending: what it sends is read and dropped for
+    // a moment, so that closing does not reset the connection before the reply is read.
     void shutdown() {
         beast::error_code ec;
         socket_.shutdown(tcp::socket::shutdown_send, ec);
-        close();
+        if (!refused_ || state_ == State::Closed) return close();
+        state_ = State::Draining;
+        arm(std::chrono::milliseconds(1000));
+        drain();
+    }
+    void drain() {
+        buffer_.clear();
+        socket_.async_read_some(buffer_.prepare(4096),
+                                [self = shared_from_this()](beast::error_code ec, size_t) {
+                                    if (ec || self->state_ != State::Draining)
+                                        return self->close();
+                                    self->drain();
+                                });
     }
 
     void close() {
@@ -700,6 +726,7 @@ class Client : public std::enable_shared_from_this<Client> {
     std::string out_;
     State state_ = State::Idle;
     bool keepAlive_ = true;
+    bool refused_ = false;
     unsigned generation_ = 0;
     std::atomic<bool> released_{false};
 };

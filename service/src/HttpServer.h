@@ -41,6 +41,9 @@ struct HttpLimits {
 std::string clientAddress(std::string_view peer, std::string_view forwardedFor,
                           const std::vector<std::string>& trustedProxies);
 
+// Whether `range` is an address or ADDR/BITS (a --trusted-proxy value).
+bool validAddressRange(std::string_view range);
+
 // Raises the soft open-files limit to the hard one. The limit reached; when it is below
 // `needed`, `warning` says so in one line.
 long raiseOpenFilesLimit(long needed, std::string& warning);
