@@ -92,6 +92,7 @@ class Harness {
     std::unique_ptr<svc::FieldCipher> cipher;
     std::unique_ptr<svc::Service> service;
     std::unique_ptr<svc::HttpServer> http;
+    svc::HttpLimits limits{.threads = 16};  // set before start()
     std::thread thread;
     int port = 0;
     std::string outbox;
