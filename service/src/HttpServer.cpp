@@ -3,6 +3,7 @@
 // its own strand, with one timer for whichever deadline applies (idle, headers, body, write).
 #include "HttpServer.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <utility>  // Asio 1.74 uses std::exchange without it
@@ -699,8 +700,7 @@ class Client : public std::enable_shared_from_this<Client> {
         buffer_.clear();
         socket_.async_read_some(buffer_.prepare(4096),
                                 [self = shared_from_this()](beast::error_code ec, size_t) {
-                                    if (ec || self->state_ != State::Draining)
-                                        return self->close();
+                                    if (ec || self->state_ != State::Draining) return self->close();
                                     self->drain();
                                 });
     }
