@@ -230,8 +230,10 @@ int hold(const Args& a, const svc::FieldCipher& cipher,
     raiseFiles();
     const int port = a.ports[0];
     std::vector<int> fds(static_cast<size_t>(a.hold), -1);
+    std::atomic<long> failed{0};
     auto open = [&](size_t i) {
         fds[i] = connectTo(port);
+        if (fds[i] < 0) ++failed;
         if (fds[i] >= 0 && i % 2)
             ::send(fds[i], "GET /healthz HTTP/1.1\r\nX-Slow: ", 31, MSG_NOSIGNAL);
     };
