@@ -374,8 +374,9 @@ class Registry {
   public:
     explicit Registry(const HttpLimits& l) : limits_(l) {}
 
-    // Whether a new connection from `addr` may open; may close idle ones to make room.
-    bool admit(const std::string& addr);
+    // Whether a new connection from `addr` may open; may close idle ones to make room. A
+    // trusted proxy (`limitAddress` false) speaks for many clients: only the total holds.
+    bool admit(const std::string& addr, bool limitAddress);
     void release(const std::string& addr);
     void becameIdle(const std::shared_ptr<Client>& c);
     void busy(Client* c);
@@ -731,12 +732,12 @@ class Client : public std::enable_shared_from_this<Client> {
     std::atomic<bool> released_{false};
 };
 
-bool Registry::admit(const std::string& addr) {
+bool Registry::admit(const std::string& addr, bool limitAddress) {
     std::vector<std::shared_ptr<Client>> keep;  // let go of after the lock
     std::lock_guard lock(m_);
     if (total_ >= limits_.maxClients && !evictLocked(nullptr, keep)) return false;
     auto mine = perAddress_.find(addr);
-    if (mine != perAddress_.end() && mine->second >= limits_.maxClientsPerAddress &&
+    if (limitAddress && mine != perAddress_.end() && mine->second >= limits_.maxClientsPerAddress &&
         !evictLocked(&addr, keep))
         return false;
     ++perAddress_[addr];
@@ -808,7 +809,7 @@ void HttpServer::Impl::accept() {
         std::string peer = e2 ? "" : clientAddress(remote.address().to_string(), "", {});
         if (e2) {
             sock.close(e2);
-        } else if (!registry.admit(peer)) {
+        } else if (!registry.admit(peer, !trusted(*parseAddress(peer), limits.trustedProxies))) {
             // Full: a short 503 on the way out, never waited for.
             metrics.refused("connections");
             finished("other", 503, 0, false);

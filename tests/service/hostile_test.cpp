@@ -343,6 +343,26 @@ TEST_F(Hostile, AFullServerClosesItsOldestIdleConnectionOrAnswers503) {
     }
 }
 
+TEST_F(Hostile, ATrustedProxyIsNotHeldToTheLimitOfOneAddress) {
+    svc::HttpLimits l;
+    l.maxClientsPerAddress = 1;
+    l.trustedProxies = {"127.0.0.1"};
+    start(l);
+    // Three busy connections from the proxy, each speaking for another client.
+    std::vector<std::unique_ptr<Raw>> busy;
+    for (int i = 0; i < 3; ++i) {
+        busy.push_back(std::make_unique<Raw>(h.port));
+        busy.back()->send("GET /healthz HTTP/1.1\r\nX-Forwarded-For: 198.51.100." +
+                          std::to_string(i) + "\r\n");
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (auto& b : busy) {
+        b->send("\r\n");
+        bool closed = false;
+        EXPECT_EQ(statusLine(b->readReplies(1, closed)), "HTTP/1.1 200 OK");
+    }
+}
+
 TEST_F(Hostile, HealthMetricsAndTheResetPagesHeaders) {
     start({});
     EXPECT_EQ(h.get("/healthz")->status, 200);
