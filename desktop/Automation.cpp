@@ -1,11 +1,13 @@
 // Dispatch of automation command lines: the argument check, the handler and the JSON answer.
 #include "desktop/Automation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "desktop/AutomationCommands.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/backend/sdl/SdlPlatform.h"
 
 namespace desktop {
 
@@ -29,6 +31,9 @@ std::string errorAnswer(std::string_view message) {
         w.EndObject();
     });
 }
+
+// Commands that only look: the frame drawn for the look before them still stands.
+constexpr std::string_view kLooks[] = {"find", "dump", "overlaps", "settings"};
 
 }  // namespace
 
@@ -72,6 +77,19 @@ void Automation::tapAt(eng::Vec2 p) {
     touches.touchEnded(id, p);
 }
 
+const Sight* Automation::sight() {
+    if (!platform_) return nullptr;
+    eng::Node* scene = eng::Director::shared().getRunningScene();
+    double now = eng::Director::shared().time();
+    if (!sight_ || changes_ != seenChanges_ || now != seenTime_) {
+        sight_.reset();
+        sight_ = std::make_unique<Sight>(platform_->drawRecorded(), scene);
+        seenChanges_ = changes_;
+        seenTime_ = now;
+    }
+    return sight_.get();
+}
+
 void Automation::addCommand(const std::string& name, Handler h) {
     commands_[name] = {ArgCheck{}, std::move(h)};
 }
@@ -94,6 +112,7 @@ std::string Automation::handle(const std::string& rawLine) {
     int count = static_cast<int>(args.words.size());
     if (count < check.minWords || (check.maxWords != kAnyCount && count > check.maxWords))
         return errorAnswer(check.usage);
+    if (std::find(std::begin(kLooks), std::end(kLooks), name) == std::end(kLooks)) ++changes_;
     Result r = it->second.run(args);
     if (!r.ok) return errorAnswer(r.error);
     return written([&](JsonWriter& w) {

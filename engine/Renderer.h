@@ -10,6 +10,7 @@ namespace eng {
 
 class Texture;
 class Label;
+class Node;
 
 class Renderer {
   public:
@@ -24,6 +25,11 @@ class Renderer {
     // Clips later drawing to a design-space rectangle, nested.
     virtual void pushClip(const Rect& designRect) = 0;
     virtual void popClip() = 0;
+    // A node's visit begins and ends: its own drawing and its children's come in between, so
+    // a backend can tell which node put which pixels (opacity is the node's, through its
+    // parents).
+    virtual void enterNode(const Node& /*node*/, float /*opacity*/) {}
+    virtual void leaveNode(const Node& /*node*/) {}
 };
 
 // Measures text for TTF labels, so layout works with or without a display.

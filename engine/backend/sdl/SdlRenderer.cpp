@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
@@ -34,6 +35,7 @@ class TextureSlot : public BackendTexture {
     SDL_Texture* texture = nullptr;
     bool opaque = false;  // every pixel has full alpha: drawn without blending when not faded
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    std::shared_ptr<const AlphaMask> mask;  // nullptr when opaque
     unsigned serial = 0;
     std::weak_ptr<int> owner;
 };
@@ -48,6 +50,22 @@ bool allOpaque(const SDL_Surface* s) {
             if ((row[x] & 0xFF000000u) != 0xFF000000u) return false;
     }
     return true;
+}
+
+// The alpha of every pixel of an ARGB8888 surface.
+std::shared_ptr<const AlphaMask> alphaOf(const SDL_Surface* s) {
+    auto mask = std::make_shared<AlphaMask>();
+    mask->width = s->w;
+    mask->height = s->h;
+    mask->alpha.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            mask->alpha[static_cast<std::size_t>(y * s->w + x)] =
+                static_cast<std::uint8_t>(row[x] >> 24);
+    }
+    return mask;
 }
 
 SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
@@ -91,6 +109,9 @@ void SdlRenderer::beginFrame() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     applyClip();
+    if (recording_)
+        record_.start(view_, ClipBox{area_.x, area_.y, area_.x + area_.w, area_.y + area_.h}, outW_,
+                      outH_);
 }
 
 void SdlRenderer::endFrame() {
@@ -142,6 +163,7 @@ void SdlRenderer::load(const std::string& path, TextureSlot& slot) {
     SDL_FreeSurface(raw);
     if (pixels) {
         slot.opaque = allOpaque(pixels);
+        if (!slot.opaque) slot.mask = alphaOf(pixels);
         slot.texture = SDL_CreateTextureFromSurface(renderer_, pixels);
         SDL_FreeSurface(pixels);
     }
@@ -154,7 +176,7 @@ void SdlRenderer::load(const std::string& path, TextureSlot& slot) {
 }
 
 void SdlRenderer::quad(SDL_Texture* texture, const float uv[4], const Rect& dst,
-                       const Affine& world, Color4B color) {
+                       const Affine& world, Color4B color, std::shared_ptr<const AlphaMask> mask) {
     if (clippedOut_ || color.a == 0) return;
     Affine m = view_ * world;
     Vec2 p[4] = {m.apply({dst.minX(), dst.minY()}), m.apply({dst.maxX(), dst.minY()}),
@@ -194,6 +216,7 @@ void SdlRenderer::quad(SDL_Texture* texture, const float uv[4], const Rect& dst,
         SDL_RenderGeometry(renderer_, texture, v, 4, idx, 6);
     }
     ++stats_.quads;
+    if (recording_) record_.quad(m, dst, uv, std::move(mask), color.a, currentClip());
 }
 
 void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Rect& dst, const Affine& world,
@@ -204,7 +227,8 @@ void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Rect& dst, co
     Size size = tex.size();
     const float uv[4] = {src.minX() / size.width, src.minY() / size.height, src.maxX() / size.width,
                          src.maxY() / size.height};
-    quad(texture, uv, dst, world, tint);
+    auto* slot = static_cast<TextureSlot*>(tex.backend.get());
+    quad(texture, uv, dst, world, tint, slot->mask);
 }
 
 void SdlRenderer::fillRect(const Rect& dst, const Affine& world, Color4B color) {
@@ -229,6 +253,10 @@ SdlRenderer::TextEntry* SdlRenderer::textFor(const Label& label) {
             TextLines lines = FontLibrary::layout(font, label.getString(), box);
             if (SDL_Surface* s = FontLibrary::render(font, lines, box, align)) {
                 entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+                if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+                    entry.mask = alphaOf(argb);
+                    SDL_FreeSurface(argb);
+                }
                 entry.width = s->w;
                 entry.height = s->h;
                 SDL_FreeSurface(s);
@@ -278,7 +306,7 @@ void SdlRenderer::drawLabel(const Label& label, const Affine& world, float opaci
             break;
     }
     const float uv[4] = {0, 0, 1, 1};
-    quad(text->texture, uv, Rect(x, top - h, w, h), world, tint);
+    quad(text->texture, uv, Rect(x, top - h, w, h), world, tint, text->mask);
 }
 
 SDL_Rect SdlRenderer::toPixels(const Rect& r) const {
@@ -302,6 +330,23 @@ void SdlRenderer::popClip() {
     if (clips_.empty()) return;
     clips_.pop_back();
     applyClip();
+}
+
+ClipBox SdlRenderer::currentClip() const {
+    if (clippedOut_) return {};
+    if (clips_.empty()) return {area_.x, area_.y, area_.x + area_.w, area_.y + area_.h};
+    const SDL_Rect& r = clips_.back();
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+void SdlRenderer::enterNode(const Node& node, float opacity) {
+    if (!recording_) return;
+    bool text = dynamic_cast<const Label*>(&node) || dynamic_cast<const BMFontLabel*>(&node);
+    record_.enter(node, opacity, currentClip(), text);
+}
+
+void SdlRenderer::leaveNode(const Node& node) {
+    if (recording_) record_.leave(node);
 }
 
 void SdlRenderer::applyClip() {
