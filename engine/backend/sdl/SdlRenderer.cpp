@@ -177,8 +177,12 @@ void SdlRenderer::load(const std::string& path, TextureSlot& slot) {
 
 void SdlRenderer::quad(SDL_Texture* texture, const float uv[4], const Rect& dst,
                        const Affine& world, Color4B color, std::shared_ptr<const AlphaMask> mask) {
+    quadAt(texture, uv, dst, view_ * world, color, std::move(mask));
+}
+
+void SdlRenderer::quadAt(SDL_Texture* texture, const float uv[4], const Rect& dst, const Affine& m,
+                         Color4B color, std::shared_ptr<const AlphaMask> mask) {
     if (clippedOut_ || color.a == 0) return;
-    Affine m = view_ * world;
     Vec2 p[4] = {m.apply({dst.minX(), dst.minY()}), m.apply({dst.maxX(), dst.minY()}),
                  m.apply({dst.maxX(), dst.maxY()}), m.apply({dst.minX(), dst.maxY()})};
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
@@ -229,6 +233,43 @@ void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Rect& dst, co
                          src.maxY() / size.height};
     auto* slot = static_cast<TextureSlot*>(tex.backend.get());
     quad(texture, uv, dst, world, tint, slot->mask);
+}
+
+void SdlRenderer::drawNineSlice(Texture& tex, const float sx[4], const float sy[4],
+                                const float dx[4], const float yTop[4], const Affine& world,
+                                Color4B tint) {
+    Affine m = view_ * world;
+    // Turned or mirrored: no pixel grid to snap to.
+    if (m.b != 0 || m.c != 0 || m.a <= 0 || m.d >= 0) {
+        Renderer::drawNineSlice(tex, sx, sy, dx, yTop, world, tint);
+        return;
+    }
+    if (!tex.valid() || clippedOut_ || tint.a == 0) return;
+    SDL_Texture* texture = textureOf(tex, tint.a < 255);
+    if (!texture) return;
+    auto* slot = static_cast<TextureSlot*>(tex.backend.get());
+    Size size = tex.size();
+    // Each edge lands on one whole pixel, shared by the parts on either side of it.
+    float px[4], py[4];
+    for (int i = 0; i < 4; ++i) {
+        px[i] = std::round(m.a * dx[i] + m.tx);
+        py[i] = std::round(m.d * yTop[i] + m.ty);
+    }
+    // Smoothed sampling keeps half a texel inside each part, so no part takes colour from
+    // the next part's texels.
+    float inset = smooth_ ? 0.5f : 0.0f;
+    const Affine down{1, 0, 0, -1, 0, 0};  // output pixels with y negated, so y still grows up
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            float srcW = sx[col + 1] - sx[col], srcH = sy[row + 1] - sy[row];
+            float w = px[col + 1] - px[col], h = py[row + 1] - py[row];
+            if (srcW <= 0 || srcH <= 0 || w <= 0 || h <= 0) continue;
+            float ix = std::min(inset, srcW / 2), iy = std::min(inset, srcH / 2);
+            const float uv[4] = {(sx[col] + ix) / size.width, (sy[row] + iy) / size.height,
+                                 (sx[col + 1] - ix) / size.width, (sy[row + 1] - iy) / size.height};
+            quadAt(texture, uv, Rect(px[col], -py[row + 1], w, h), down, tint, slot->mask);
+        }
+    }
 }
 
 void SdlRenderer::fillRect(const Rect& dst, const Affine& world, Color4B color) {

@@ -40,6 +40,8 @@ class SdlRenderer : public Renderer {
 
     void drawTexture(Texture& tex, const Rect& src, const Rect& dst, const Affine& world,
                      Color4B tint) override;
+    void drawNineSlice(Texture& tex, const float sx[4], const float sy[4], const float dx[4],
+                       const float yTop[4], const Affine& world, Color4B tint) override;
     void fillRect(const Rect& dst, const Affine& world, Color4B color) override;
     void drawLabel(const Label& label, const Affine& world, float opacity) override;
     void pushClip(const Rect& designRect) override;
@@ -80,6 +82,9 @@ class SdlRenderer : public Renderer {
     TextEntry* textFor(const Label& label);
     void quad(SDL_Texture* texture, const float uv[4], const Rect& dst, const Affine& world,
               Color4B color, std::shared_ptr<const AlphaMask> mask = nullptr);
+    // As quad, with m carrying the local rectangle to output pixels.
+    void quadAt(SDL_Texture* texture, const float uv[4], const Rect& dst, const Affine& m,
+                Color4B color, std::shared_ptr<const AlphaMask> mask);
     ClipBox currentClip() const;
     SDL_Rect toPixels(const Rect& design) const;
     void applyClip();
