@@ -48,7 +48,7 @@ Sight::Answer Sight::of(const eng::Node* n) const {
         case Sight_::Drawn:
             return {true, "", nullptr};
         case Sight_::NotDrawn:
-            return {false, "hidden", nullptr};
+            return {false, "not drawn", nullptr};
         case Sight_::Transparent:
             return {false, "transparent", nullptr};
         case Sight_::Offscreen:

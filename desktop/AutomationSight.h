@@ -22,7 +22,7 @@ class Sight {
 
     struct Answer {
         bool drawn = false;
-        const char* why = "";           // when not drawn: "hidden", "transparent", "offscreen",
+        const char* why = "";           // when not drawn: "not drawn", "transparent", "offscreen",
                                         // "clipped", "covered" or "under dialog"
         const eng::Node* by = nullptr;  // covered: the node that drew over it; under dialog: it
     };

@@ -89,9 +89,10 @@ FrameRecord::Seen FrameRecord::seen(const Node& n) const {
     Size size = n.getContentSize();
     Vec2 p = view_.apply(n.convertToWorldSpace({size.width / 2, size.height / 2}));
     int x = static_cast<int>(std::floor(p.x)), y = static_cast<int>(std::floor(p.y));
+    // A row scrolled out of its list is clipped, even when that also takes it off the screen.
+    if (!(s->clip == area_) && !s->clip.contains(x, y)) return {Sight::Clipped, nullptr};
     if (!meet(area_, ClipBox{0, 0, outW_, outH_}).contains(x, y))
         return {Sight::Offscreen, nullptr};
-    if (!s->clip.contains(x, y)) return {Sight::Clipped, nullptr};
     // Text never hides: a caption over a button is part of the button; texts over texts are
     // for inkOverlaps to find.
     for (std::size_t i = quads_.size(); i-- > s->end;) {

@@ -35,6 +35,7 @@ constexpr std::uint8_t kOpaqueAlpha = 128;
 struct ClipBox {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // output pixels, x1/y1 exclusive
     bool contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    bool operator==(const ClipBox&) const = default;
 };
 
 class FrameRecord {
