@@ -32,9 +32,6 @@ std::string errorAnswer(std::string_view message) {
     });
 }
 
-// Commands that only look: the frame drawn for the look before them still stands.
-constexpr std::string_view kLooks[] = {"find", "dump", "overlaps", "settings"};
-
 }  // namespace
 
 Fields& Fields::text(std::string_view key, std::string_view value) {
@@ -79,14 +76,11 @@ void Automation::tapAt(eng::Vec2 p) {
 
 const Sight* Automation::sight() {
     if (!platform_) return nullptr;
-    eng::Node* scene = eng::Director::shared().getRunningScene();
-    double now = eng::Director::shared().time();
-    if (!sight_ || changes_ != seenChanges_ || now != seenTime_) {
-        sight_.reset();
-        sight_ = std::make_unique<Sight>(platform_->drawRecorded(), scene);
-        seenChanges_ = changes_;
-        seenTime_ = now;
-    }
+    // Drawn anew for every look: the scene may have changed without a command (a window's
+    // own input and frames, a test's hands), and the record must only name living nodes.
+    sight_.reset();
+    sight_ = std::make_unique<Sight>(platform_->drawRecorded(),
+                                     eng::Director::shared().getRunningScene());
     return sight_.get();
 }
 
@@ -112,7 +106,6 @@ std::string Automation::handle(const std::string& rawLine) {
     int count = static_cast<int>(args.words.size());
     if (count < check.minWords || (check.maxWords != kAnyCount && count > check.maxWords))
         return errorAnswer(check.usage);
-    if (std::find(std::begin(kLooks), std::end(kLooks), name) == std::end(kLooks)) ++changes_;
     Result r = it->second.run(args);
     if (!r.ok) return errorAnswer(r.error);
     return written([&](JsonWriter& w) {

@@ -76,9 +76,8 @@ class Automation {
     // For the command handlers.
     eng::sdl::Platform* platform() const { return platform_; }
     void requestQuit() { quit_ = true; }
-    // What the player sees of the scene as it stands, from a frame drawn on record once per
-    // state (a command that may change something, or time moving on, draws it anew); nullptr
-    // without the SDL backend.
+    // What the player sees of the scene as it stands, from a frame drawn on record now (valid
+    // until the next call or the next change of the scene); nullptr without the SDL backend.
     const Sight* sight();
     // A finger down and up at a design point, through the real dispatch.
     void tapAt(eng::Vec2 p);
@@ -95,9 +94,6 @@ class Automation {
     eng::sdl::Platform* platform_;
     bool quit_ = false;
     int nextTouch_ = 1;
-    unsigned long changes_ = 0;  // commands that may have changed the scene
-    unsigned long seenChanges_ = 0;
-    double seenTime_ = -1;
     std::unique_ptr<Sight> sight_;
 };
 
