@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SdlTestSupport.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 
 using namespace sdltest;
@@ -38,39 +39,42 @@ constexpr Output kOutputs[] = {{800, 1280}, {562, 900}, {450, 720}, {1000, 1600}
 class NineSliceTest : public SdlFixture {};
 
 TEST_F(NineSliceTest, AFlatColourStretchedShowsNoSeam) {
-    const Color4B fill{40, 120, 200, 255};
-    for (const Output& out : kOutputs) {
-        platform.reset();
-        eng::sdl::PlatformOptions options;
-        options.surfaceWidth = out.w;
-        options.surfaceHeight = out.h;
-        SetUpWith(options);
-        for (const Stretch& s : kStretches) {
-            SCOPED_TRACE(testing::Message() << s.what << " on " << out.w << "x" << out.h);
-            auto scene = Scene::create();
-            Director::shared().runWithScene(scene);
-            Director::shared().step(1.0f / 60);
-            std::string file =
-                picture(std::to_string(s.picW) + "x" + std::to_string(s.picH) + ".png", s.picW,
-                        s.picH, fill);
-            auto nine = Scale9Sprite::create(file);
-            nine->setPreferredSize({s.w, s.h});
-            nine->setAnchorPoint({0.5f, 0.5f});
-            nine->setPosition(s.x + s.w / 2, s.y + s.h / 2);
-            nine->setScale(s.scale);
-            scene->addChild(nine);
-            auto shot = shoot();
-            Rect drawn = nine->worldBoundingBox();
-            Box box = pixelsOf(drawn);
-            // One pixel in from each edge, within the output: every pixel shows the colour.
-            Box inner{std::max(box.x0 + 1, 0), std::max(box.y0 + 1, 0),
-                      std::min(box.x1 - 1, shot->width()), std::min(box.y1 - 1, shot->height())};
-            ASSERT_FALSE(inner.empty());
-            Box off = shot->bounds([&](Color4B p) { return !near(p, fill, 6); }, inner);
-            EXPECT_TRUE(off.empty())
-                << "a seam at pixels x " << off.x0 << ".." << off.x1 << ", y " << off.y0 << ".."
-                << off.y1 << " (colour at its corner " << int(shot->at(off.x0, off.y0).r) << ","
-                << int(shot->at(off.x0, off.y0).g) << "," << int(shot->at(off.x0, off.y0).b) << ")";
+    // Opaque pictures are copied, others blended: both ways must meet.
+    for (const Color4B fill : {Color4B{40, 120, 200, 255}, Color4B{40, 120, 200, 254}})
+        for (const Output& out : kOutputs) {
+            platform.reset();
+            eng::sdl::PlatformOptions options;
+            options.surfaceWidth = out.w;
+            options.surfaceHeight = out.h;
+            SetUpWith(options);
+            for (const Stretch& s : kStretches) {
+                SCOPED_TRACE(testing::Message() << s.what << " on " << out.w << "x" << out.h
+                                                << ", alpha " << int(fill.a));
+                auto scene = Scene::create();
+                Director::shared().runWithScene(scene);
+                Director::shared().step(1.0f / 60);
+                std::string file = picture(eng::format("%dx%d-%d.png", s.picW, s.picH, fill.a),
+                                           s.picW, s.picH, fill);
+                auto nine = Scale9Sprite::create(file);
+                nine->setPreferredSize({s.w, s.h});
+                nine->setAnchorPoint({0.5f, 0.5f});
+                nine->setPosition(s.x + s.w / 2, s.y + s.h / 2);
+                nine->setScale(s.scale);
+                scene->addChild(nine);
+                auto shot = shoot();
+                Rect drawn = nine->worldBoundingBox();
+                Box box = pixelsOf(drawn);
+                // One pixel in from each edge, within the output: every pixel shows the colour.
+                Box inner{std::max(box.x0 + 1, 0), std::max(box.y0 + 1, 0),
+                          std::min(box.x1 - 1, shot->width()),
+                          std::min(box.y1 - 1, shot->height())};
+                ASSERT_FALSE(inner.empty());
+                Box off = shot->bounds([&](Color4B p) { return !near(p, fill, 8); }, inner);
+                EXPECT_TRUE(off.empty())
+                    << "a seam at pixels x " << off.x0 << ".." << off.x1 << ", y " << off.y0 << ".."
+                    << off.y1 << " (colour at its corner " << int(shot->at(off.x0, off.y0).r) << ","
+                    << int(shot->at(off.x0, off.y0).g) << "," << int(shot->at(off.x0, off.y0).b)
+                    << ")";
+            }
         }
-    }
 }
