@@ -27,6 +27,11 @@ class Stage {
     e2e::Game& game;
 
     void step(double seconds) { game.cmd(eng::format("step %.2f", seconds)); }
+    // A call of the host into the game, as the host makes it.
+    void host(const std::string& call) {
+        std::string answer = game.cmd("host " + call);
+        EXPECT_TRUE(e2e::Game::ok(answer)) << call << ": " << answer;
+    }
     bool tap(const std::string& selector) {
         bool ok = game.tap(selector);
         EXPECT_TRUE(ok) << "nothing to tap: " << selector;
@@ -86,6 +91,7 @@ const State kStates[] = {
     {"menu help", "menu", [](Stage& s) { s.step(kSettle); s.tap("image=help3.png"); s.step(1); }},
     {"menu achievements", "menu", [](Stage& s) { s.step(kSettle); s.tap("image=achivmentnew.png"); s.step(1); }},
     {"options", "options", [](Stage& s) { s.step(kSettle); }},
+    {"options purchase message", "options", [](Stage& s) { s.step(kSettle); s.host("ApiInAppResponse 2500"); s.step(0.3); }},
     {"options buy side games", "options", [](Stage& s) { s.step(kSettle); s.tap("image=buysidegame.png"); s.step(1); }},
     {"crossads", "crossads", [](Stage& s) { s.step(1); }},
     {"games", "games", [](Stage& s) { s.step(kSettle); }},
@@ -98,6 +104,8 @@ const State kStates[] = {
     {"table-landscape", "table-landscape", [](Stage& s) { s.step(kSettle); }},
     {"statistics", "statistics", [](Stage& s) { s.step(1); }},
     {"login", "login", [](Stage& s) { s.step(1); }},
+    {"login signup", "login", [](Stage& s) { s.step(1); s.tap("type=Label,text=Signup"); s.step(1); }},
+    {"login forgot password", "login", [](Stage& s) { s.step(1); s.tap("type=Label,text=Forgot Password"); s.step(1); }},
     {"leaderboard", "leaderboard", [](Stage& s) { s.step(1); }},
     {"leaderboard today with rows", "leaderboard", [](Stage& s) {
          s.scores(4);
@@ -108,6 +116,7 @@ const State kStates[] = {
      }},
     {"leaderboard login dialog", "leaderboard", [](Stage& s) { s.step(1); s.tap("type=Label,text=Login"); s.step(1); }},
     {"support feedback", "support", [](Stage& s) { s.step(1); }},
+    {"support send asks to log in", "support", [](Stage& s) { s.step(1); s.tap("type=Label,text=Send"); s.step(1); }},
     {"support forum with messages", "support", [](Stage& s) {
          s.forumMessages(4);
          s.tap("type=Label,text=Forum");
@@ -115,7 +124,9 @@ const State kStates[] = {
          s.step(0.5);
      }},
     {"wheel", "wheel", [](Stage& s) { s.step(2); }},
+    {"wheel after a spin", "wheel", [](Stage& s) { s.step(2); s.tap("image=new-spin-nor.png"); s.step(8); }},
     {"bigbet", "bigbet", [](Stage& s) { s.step(2); }},
+    {"bigbet after a deal", "bigbet", [](Stage& s) { s.step(2); s.tap("image=deal.png"); s.step(3); }},
     {"demo", "demo", [](Stage& s) { s.step(0.5); }},
 };
 // clang-format on
@@ -128,6 +139,8 @@ const std::map<std::string, const char*> kKnownFaults = {
      "tabs, Close and score rows drawn under header.png and board.png"},
     {"support feedback", "tabs and Send drawn under header.png and board.png"},
     {"support forum with messages", "tabs, paging, Post and forum rows drawn under the board"},
+    {"options purchase message",
+     "\"Purchased side game successfully\" drawn over the tile text \"Classic\""},
     {"table message bubble",
      "\"This feature is coming soon...\" drawn over the paytable band's texts"},
 };
@@ -200,6 +213,7 @@ class ScreensWalk : public ::testing::TestWithParam<State> {
 
 TEST_P(ScreensWalk, EveryControlOfTheTouchLayerIsDrawnAndNoTwoTextsShareInk) {
     const State& state = GetParam();
+    ASSERT_NE(state.reach, nullptr);
     e2e::Game game(data.path(), state.start, service.url(), service.modulus(), service.exponent());
     Stage stage(service, client, game);
     state.reach(stage);
@@ -230,6 +244,7 @@ TEST(ScreensWalkTable, EveryStartHasARowAndEveryKnownFaultARow) {
     std::set<std::string> covered, names;
     for (const State& s : kStates) {
         covered.insert(s.start);
+        EXPECT_NE(s.reach, nullptr) << s.name << " says nothing of how it is reached";
         EXPECT_TRUE(names.insert(s.name).second) << "two rows named " << s.name;
     }
     std::stringstream starts(desktop::startNames());
