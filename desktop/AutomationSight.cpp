@@ -10,7 +10,7 @@ namespace desktop {
 
 namespace {
 
-using Sight_ = eng::sdl::FrameRecord::Sight;
+using Kind = eng::sdl::FrameRecord::Sight;
 
 void walk(const eng::Node* n, const std::function<void(const eng::Node*)>& f) {
     f(n);
@@ -45,17 +45,17 @@ Sight::Answer Sight::of(const eng::Node* n) const {
     if (underDialog(n)) return {false, "under dialog", layer_};
     auto seen = frame_.seen(*n);
     switch (seen.sight) {
-        case Sight_::Drawn:
+        case Kind::Drawn:
             return {true, "", nullptr};
-        case Sight_::NotDrawn:
+        case Kind::NotDrawn:
             return {false, "not drawn", nullptr};
-        case Sight_::Transparent:
+        case Kind::Transparent:
             return {false, "transparent", nullptr};
-        case Sight_::Offscreen:
+        case Kind::Offscreen:
             return {false, "offscreen", nullptr};
-        case Sight_::Clipped:
+        case Kind::Clipped:
             return {false, "clipped", nullptr};
-        case Sight_::Covered:
+        case Kind::Covered:
             return {false, "covered", live(seen.by)};
     }
     return {};
