@@ -174,7 +174,6 @@ Reply withPolicy(Reply r) {
     r.headers.emplace_back("X-Frame-Options", "DENY");
     r.headers.emplace_back("Cache-Control", "no-store");
     r.headers.emplace_back("Referrer-Policy", "no-referrer");
-    r.headers.emplace_back("X-Content-Type-Options", "nosniff");
     return r;
 }
 
@@ -254,12 +253,10 @@ Reply AdminConsole::handle(const AdminRequest& r) {
     try {
         if (r.method == "GET" && r.path == "/admin/admin.js") {
             Reply s{200, kScript, "text/javascript; charset=utf-8"};
-            s.headers.emplace_back("X-Content-Type-Options", "nosniff");
             return s;
         }
         if (r.method == "GET" && r.path == "/admin/admin.css") {
             Reply s{200, kStyle, "text/css; charset=utf-8"};
-            s.headers.emplace_back("X-Content-Type-Options", "nosniff");
             return s;
         }
         if (r.method != "GET" && r.method != "POST") {

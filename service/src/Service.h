@@ -87,6 +87,8 @@ class Service {
     const FieldCipher& cipher() const { return cipher_; }
     int64_t now() const { return config_.now(); }
     static Reply error(int status, std::string_view reason);
+    // Whether the store answers a trivial query (the health check).
+    bool healthy();
 
     // The failed-login throttle, also taken by the operator's console: the seconds a sign-in
     // under `key` from `client` must wait (0: none), a failure, and a success.

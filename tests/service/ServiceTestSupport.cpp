@@ -179,7 +179,7 @@ bool Harness::start(Backend b, const std::string& postgresUrl) {
     service = std::make_unique<svc::Service>(*store, keys, config);
     log = std::fopen((dir.path / "requests.log").c_str(), "w");
     admin = std::make_unique<svc::AdminConsole>(*store, *service, false);
-    http = std::make_unique<svc::HttpServer>(*service, 16, log);
+    http = std::make_unique<svc::HttpServer>(*service, limits, log);
     http->setAdmin(admin.get());
     port = http->bind("127.0.0.1", 0);
     if (port <= 0) return false;

@@ -105,6 +105,7 @@ class Harness {
     std::unique_ptr<svc::Service> service;
     std::unique_ptr<svc::AdminConsole> admin;  // served at /admin
     std::unique_ptr<svc::HttpServer> http;
+    svc::HttpLimits limits{.threads = 16};  // set before start()
     std::thread thread;
     int port = 0;
     std::string outbox;
