@@ -153,7 +153,7 @@ std::string usage() {
            "         [--login-tries N] [--login-tries-account N] [--login-tries-address N]\n"
            "         [--login-delay-max SECONDS] [--reset-interval SECONDS]\n"
            "         [--resets-per-hour N] [--devkeys-per-hour N] [--backups-per-minute N]\n"
-           "           "         [--event-loops N] [--max-clients N] [--max-clients-per-address N]\n"
+           "         [--event-loops N] [--max-clients N] [--max-clients-per-address N]\n"
            "         [--header-bytes N] [--header-count N] [--body-bytes N]\n"
            "         [--header-timeout S] [--body-timeout S] [--idle-timeout S]\n"
            "         [--trusted-proxy ADDR[/BITS][,...]]...\n"
