@@ -147,6 +147,21 @@ constexpr Migration kMigrations[] = {
         CREATE INDEX messages_rate ON messages(pid, created);
         CREATE TABLE referrals(game TEXT NOT NULL, rkey TEXT NOT NULL, created BIGINT NOT NULL,
           PRIMARY KEY(game, rkey));)"},
+    // The score indexes end in the device, so a list ordered by score and then device is read
+    // in index order: equal scores (whole credits tie often) no longer need a sort each call.
+    {3,
+     R"(DROP INDEX scores_all;
+        CREATE INDEX scores_all ON scores(game, skey, did);
+        DROP INDEX scores_day;
+        CREATE INDEX scores_day ON scores(game, day, day_key, did);
+        DROP INDEX scores_week;
+        CREATE INDEX scores_week ON scores(game, week, week_key, did);)",
+     R"(DROP INDEX scores_all;
+        CREATE INDEX scores_all ON scores(game, skey, did);
+        DROP INDEX scores_day;
+        CREATE INDEX scores_day ON scores(game, day, day_key, did);
+        DROP INDEX scores_week;
+        CREATE INDEX scores_week ON scores(game, week, week_key, did);)"},
 };
 
 }  // namespace
