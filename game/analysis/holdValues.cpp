@@ -88,11 +88,11 @@ std::vector<int> PayScale::list() const {
 }
 
 const HandCounts& HandCounts::shared() {
-    static const HandCounts counts;
+    static const HandCounts counts(ValueWalk::shared());
     return counts;
 }
 
-HandCounts::HandCounts() : walk_(ValueWalk::shared()) {
+HandCounts::HandCounts(const ValueWalk& walk) : walk_(walk) {
     rows_.assign(walk_.stateCount() * 2, Row{});
     done_.assign(walk_.stateCount() * 2, false);
     int counts[13] = {};

@@ -59,13 +59,14 @@ class HandCounts {
     }
     const ValueWalk& walk() const { return walk_; }
 
-    // A new set of tables of its own (for measuring the build).
-    static std::unique_ptr<HandCounts> build() {
-        return std::unique_ptr<HandCounts>(new HandCounts);
+    // A new set of tables of its own over the shared walk, or over a walk of its own (for
+    // measuring the build, warm or cold).
+    static std::unique_ptr<HandCounts> build(const ValueWalk& walk = ValueWalk::shared()) {
+        return std::unique_ptr<HandCounts>(new HandCounts(walk));
     }
 
   private:
-    HandCounts();
+    explicit HandCounts(const ValueWalk& walk);
     using Row = std::array<uint32_t, kPayClassCount>;
     static std::size_t index(uint16_t state, bool oneSuit) { return state * 2u + oneSuit; }
     void fill(uint16_t state, int* counts, int k, bool oneSuit);
