@@ -83,6 +83,11 @@ public final class FSAds {
         }
     }
 
+    /** Whether an answer waits to be drained (for the build's training run). */
+    static boolean answered() {
+        return !answers.isEmpty();
+    }
+
     /** The program's log: a platform log line on the main thread, later from other threads. */
     private static native void hostLog(String line);
 
