@@ -37,7 +37,7 @@ field() { dpkg-deb -f "$1" "$2"; }
 [ "$(field "$GAME_DEB" Package)" = zendrel ] || fail "the game's package is not named zendrel"
 [ "$(field "$SERVICE_DEB" Package)" = zendrel-service ] || fail "the service's package is not named zendrel-service"
 for dep in openjdk-17-jre-headless libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 \
-           libsdl2-mixer-2.0-0 libsqlite3-0 zlib1g; do
+           libsdl2-mixer-2.0-0 libsqlite3-0 libdeflate0; do
   field "$GAME_DEB" Depends | tr ',' '\n' | grep -q "^ *$dep\b" || fail "zendrel does not depend on $dep: $(field "$GAME_DEB" Depends)"
 done
 for dep in adduser libsodium23 libpq5 libssl3 libsqlite3-0; do
