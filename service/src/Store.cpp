@@ -158,10 +158,25 @@ constexpr Migration kMigrations[] = {
         CREATE TABLE throttles(scope TEXT NOT NULL, subject TEXT NOT NULL, hits BIGINT NOT NULL,
           until BIGINT NOT NULL, seen BIGINT NOT NULL, PRIMARY KEY(scope, subject));
         CREATE INDEX throttles_seen ON throttles(seen);)"},
+    // The score indexes end in the device, so a list ordered by score and then device is read
+    // in index order: equal scores (whole credits tie often) no longer need a sort each call.
+    {4,
+     R"(DROP INDEX scores_all;
+        CREATE INDEX scores_all ON scores(game, skey, did);
+        DROP INDEX scores_day;
+        CREATE INDEX scores_day ON scores(game, day, day_key, did);
+        DROP INDEX scores_week;
+        CREATE INDEX scores_week ON scores(game, week, week_key, did);)",
+     R"(DROP INDEX scores_all;
+        CREATE INDEX scores_all ON scores(game, skey, did);
+        DROP INDEX scores_day;
+        CREATE INDEX scores_day ON scores(game, day, day_key, did);
+        DROP INDEX scores_week;
+        CREATE INDEX scores_week ON scores(game, week, week_key, did);)"},
     // The operator's console: banned players (the time of the ban, 0 for none), hidden
     // messages, scores out of the lists (1: the player is banned, 2: removed by the operator),
     // the console's sessions and the audit log of every action taken in it.
-    {4,
+    {5,
      R"(ALTER TABLE players ADD COLUMN banned BIGINT NOT NULL DEFAULT 0;
         ALTER TABLE messages ADD COLUMN hidden BIGINT NOT NULL DEFAULT 0;
         ALTER TABLE scores ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0;
