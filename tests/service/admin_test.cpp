@@ -432,3 +432,32 @@ TEST_P(OnBoth, RemovedScoreLeavesTheListsUntilTheNextOne) {
     expectCountsExact(h, {ann, bob, cat});
     EXPECT_EQ(auditActions(h), (std::vector<std::string>{"sign-in", "remove score"}));
 }
+
+TEST_P(OnBoth, BansRacingTheirPlayersScoresKeepTheCountsExact) {
+    std::string secret = makeSecret(h);
+    Seat ann = seat(h, "ann", 300), bob = seat(h, "bob", 200);
+    Console op{h};
+    ASSERT_EQ(op.signIn(secret)->status, 303);
+    // The banned player's device keeps posting while the operator bans and unbans.
+    std::atomic<int> posted{0};
+    std::thread device([&] {
+        for (int i = 0; i < 30; ++i)
+            if (h.from("10.0.0.9", "/Score.svc/Rest/backup",
+                       "{\"game\":\"zndrl\",\"did\":\"" + bob.did +
+                           "\",\"name\":\"bob\",\"city\":\"c\",\"cont\":\"k\",\"data\":\"\","
+                           "\"scr\":" +
+                           std::to_string(100 + 10 * i) + "}")
+                    .ok())
+                ++posted;
+    });
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(op.act(i % 2 ? "/admin/players/unban" : "/admin/players/ban", "pid=" + bob.pid),
+                  303);
+    }
+    device.join();
+    EXPECT_EQ(posted.load(), 30);
+    // Unbanned at the end: the device's last score is listed, counted once.
+    EXPECT_EQ(topNames(h, "all"), (std::vector<std::string>{"bob", "ann"}));
+    EXPECT_EQ(rank(h, ann.did), "2");
+    expectCountsExact(h, {ann, bob});
+}
