@@ -219,7 +219,8 @@ Reply html(int status, std::string_view here, std::string_view title, std::strin
     return withPolicy(Reply{status, std::move(out), "text/html; charset=utf-8"});
 }
 
-// A one-button form posting `fields` (already escaped pairs) to `action`.
+// A one-button form posting `fields` to `action`, with the session's token and the page to
+// come back to; a `confirm` text makes the console's script ask first.
 std::string button(std::string_view csrf, std::string_view action, std::string_view back,
                    std::initializer_list<std::pair<const char*, std::string>> fields,
                    std::string_view label, std::string_view confirm = {}) {
@@ -234,7 +235,8 @@ std::string button(std::string_view csrf, std::string_view action, std::string_v
     return out;
 }
 
-std::string here(const AdminRequest& r) {
+// The page a form on it returns to: itself, with its query.
+std::string pageUrl(const AdminRequest& r) {
     std::string h(r.path);
     if (!r.query.empty()) h += "?" + std::string(r.query);
     return h;
@@ -343,7 +345,7 @@ Reply AdminConsole::signIn(const AdminRequest& r) {
 
 Reply AdminConsole::page(const AdminRequest& r, const admin::Session& s) {
     const int64_t now = service_.now();
-    const std::string back = here(r);
+    const std::string back = pageUrl(r);
     if (r.path == "/admin" || r.path == "/admin/") return redirect("/admin/players");
 
     if (r.path == "/admin/players") {
