@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "Base64.h"
+#include "Html.h"
 
 namespace svc {
 
@@ -53,33 +54,6 @@ button.danger { color: #fff; background: #a33; border: 1px solid #822; }
 )CSS";
 
 // ---- small helpers ---------------------------------------------------------------------
-
-std::string esc(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -200,7 +174,7 @@ Reply html(int status, std::string_view here, std::string_view title, std::strin
         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
         "<title>" +
-        esc(title) +
+        htmlEscape(title) +
         " - Zendrel console</title><link rel=\"stylesheet\" href=\"/admin/admin.css\">"
         "<script src=\"/admin/admin.js\" defer></script></head><body>\n<header><span>Zendrel "
         "console</span>";
@@ -211,9 +185,9 @@ Reply html(int status, std::string_view here, std::string_view title, std::strin
         out +=
             "<form method=\"post\" action=\"/admin/signout\"><input type=\"hidden\" "
             "name=\"csrf\" value=\"" +
-            esc(csrf) + "\"><button type=\"submit\">Sign out</button></form>";
+            htmlEscape(csrf) + "\"><button type=\"submit\">Sign out</button></form>";
     }
-    out += "</header>\n<main>\n<h1>" + esc(title) + "</h1>\n";
+    out += "</header>\n<main>\n<h1>" + htmlEscape(title) + "</h1>\n";
     out += body;
     out += "\n</main></body></html>\n";
     return withPolicy(Reply{status, std::move(out), "text/html; charset=utf-8"});
@@ -224,14 +198,16 @@ Reply html(int status, std::string_view here, std::string_view title, std::strin
 std::string button(std::string_view csrf, std::string_view action, std::string_view back,
                    std::initializer_list<std::pair<const char*, std::string>> fields,
                    std::string_view label, std::string_view confirm = {}) {
-    std::string out = "<form class=\"inline\" method=\"post\" action=\"" + esc(action) + "\"";
-    if (!confirm.empty()) out += " data-confirm=\"" + esc(confirm) + "\"";
-    out += "><input type=\"hidden\" name=\"csrf\" value=\"" + esc(csrf) +
-           "\"><input type=\"hidden\" name=\"back\" value=\"" + esc(back) + "\">";
+    std::string out =
+        "<form class=\"inline\" method=\"post\" action=\"" + htmlEscape(action) + "\"";
+    if (!confirm.empty()) out += " data-confirm=\"" + htmlEscape(confirm) + "\"";
+    out += "><input type=\"hidden\" name=\"csrf\" value=\"" + htmlEscape(csrf) +
+           "\"><input type=\"hidden\" name=\"back\" value=\"" + htmlEscape(back) + "\">";
     for (const auto& [k, v] : fields)
-        out += std::string("<input type=\"hidden\" name=\"") + k + "\" value=\"" + esc(v) + "\">";
+        out += std::string("<input type=\"hidden\" name=\"") + k + "\" value=\"" + htmlEscape(v) +
+               "\">";
     out += std::string("<button type=\"submit\"") + (confirm.empty() ? "" : " class=\"danger\"") +
-           ">" + esc(label) + "</button></form>";
+           ">" + htmlEscape(label) + "</button></form>";
     return out;
 }
 
@@ -292,7 +268,7 @@ Reply AdminConsole::signInPage(const AdminRequest& r, std::string_view problem, 
     std::string pre = cookieValue(r.cookie, kPreCookie);
     if (pre.size() != 64) pre = randomToken();
     std::string body;
-    if (!problem.empty()) body += "<p class=\"problem\">" + esc(problem) + "</p>\n";
+    if (!problem.empty()) body += "<p class=\"problem\">" + htmlEscape(problem) + "</p>\n";
     body +=
         "<form method=\"post\" action=\"/admin/signin\">"
         "<input type=\"hidden\" name=\"csrf\" value=\"" +
@@ -353,7 +329,7 @@ Reply AdminConsole::page(const AdminRequest& r, const admin::Session& s) {
         std::string body =
             "<form method=\"get\" action=\"/admin/players\"><label>User name or display name: "
             "<input type=\"search\" name=\"q\" id=\"q\" value=\"" +
-            esc(q) +
+            htmlEscape(q) +
             "\" autofocus></label> <button type=\"submit\">Search</button></form>\n"
             "<p>A ban ends the player's sessions, refuses their logins and posts, and takes "
             "their scores out of the leaderboards and the ranks; an unban puts the scores "
@@ -364,8 +340,8 @@ Reply AdminConsole::page(const AdminRequest& r, const admin::Session& s) {
         for (const admin::Player& p : players) {
             std::string pid = std::to_string(p.pid);
             body += std::string("<tr") + (p.banned ? " class=\"off\"" : "") + " data-uid=\"" +
-                    esc(p.uid) + "\"><td>" + pid + "</td><td>" + esc(p.uid) + "</td><td>" +
-                    esc(p.name) + "</td><td>" + when(p.created) + "</td><td>" +
+                    htmlEscape(p.uid) + "\"><td>" + pid + "</td><td>" + htmlEscape(p.uid) +
+                    "</td><td>" + htmlEscape(p.name) + "</td><td>" + when(p.created) + "</td><td>" +
                     std::to_string(p.sessions) + "</td><td>" + std::to_string(p.scores) +
                     "</td><td>" + (p.banned ? "banned " + when(p.banned) : "active") + "</td><td>";
             body += p.banned ? button(s.csrf, "/admin/players/unban", back, {{"pid", pid}}, "Unban")
@@ -385,9 +361,9 @@ Reply AdminConsole::page(const AdminRequest& r, const admin::Session& s) {
             std::string id = std::to_string(m.id);
             std::string out = std::string("<tr") + (m.hidden ? " class=\"off\"" : "") +
                               " data-id=\"" + id + "\"><td>" + id + "</td><td>" + when(m.created) +
-                              "</td><td>" + esc(m.game) + "</td><td>" + esc(m.name) + " (" +
-                              std::to_string(m.pid) + ")</td><td class=\"msg\">" + esc(m.msg) +
-                              "</td><td>";
+                              "</td><td>" + htmlEscape(m.game) + "</td><td>" + htmlEscape(m.name) +
+                              " (" + std::to_string(m.pid) + ")</td><td class=\"msg\">" +
+                              htmlEscape(m.msg) + "</td><td>";
             if (head)
                 out += "<a href=\"/admin/messages?thread=" + id + "\">" +
                        std::to_string(m.replies) + " replies</a>";
@@ -437,15 +413,16 @@ Reply AdminConsole::page(const AdminRequest& r, const admin::Session& s) {
         if (games.empty()) body += "<p>No scores yet.</p>";
         for (const std::string& g : games) {
             for (const char* report : admin::kReports) {
-                body += "<h2>" + esc(g) + ": " + report +
+                body += "<h2>" + htmlEscape(g) + ": " + report +
                         "</h2>\n<table class=\"scores\" data-report=\"" + std::string(report) +
                         "\"><tr><th>Rank</th><th>Name</th><th>Player</th><th>Device</th><th>Score</"
                         "th><th></th></tr>\n";
                 int rank = 0;
                 for (const admin::Score& sc : admin::topRows(store_, g, report, now, 20))
-                    body += "<tr><td>" + std::to_string(++rank) + "</td><td>" + esc(sc.name) +
-                            "</td><td>" + (sc.pid ? std::to_string(sc.pid) : "") + "</td><td>" +
-                            esc(sc.did) + "</td><td>" + number(sc.scr) + "</td><td>" +
+                    body += "<tr><td>" + std::to_string(++rank) + "</td><td>" +
+                            htmlEscape(sc.name) + "</td><td>" +
+                            (sc.pid ? std::to_string(sc.pid) : "") + "</td><td>" +
+                            htmlEscape(sc.did) + "</td><td>" + number(sc.scr) + "</td><td>" +
                             button(s.csrf, "/admin/scores/remove", back,
                                    {{"game", sc.game}, {"did", sc.did}}, "Remove",
                                    "Remove the score " + number(sc.scr) + " of " + sc.name + "?") +
@@ -464,8 +441,8 @@ Reply AdminConsole::page(const AdminRequest& r, const admin::Session& s) {
             (store_.dialect() == Dialect::Postgres ? "PostgreSQL" : "SQLite") +
             "</td></tr>\n<tr><td>reachable</td><td>yes</td></tr>\n";
         for (const admin::Figure& f : admin::storeFigures(store_, now))
-            body +=
-                "<tr><td>" + esc(f.name) + "</td><td>" + std::to_string(f.value) + "</td></tr>\n";
+            body += "<tr><td>" + htmlEscape(f.name) + "</td><td>" + std::to_string(f.value) +
+                    "</td></tr>\n";
         body += "</table>\n<h2>HTTP</h2>\n";
         std::string metrics = metrics_ ? metrics_() : "";
         if (metrics.empty()) {
@@ -481,8 +458,8 @@ Reply AdminConsole::page(const AdminRequest& r, const admin::Session& s) {
                 if (line.empty() || line.front() == '#') continue;
                 size_t sp = line.rfind(' ');
                 if (sp == std::string_view::npos) continue;
-                body += "<tr><td>" + esc(line.substr(0, sp)) + "</td><td>" +
-                        esc(line.substr(sp + 1)) + "</td></tr>\n";
+                body += "<tr><td>" + htmlEscape(line.substr(0, sp)) + "</td><td>" +
+                        htmlEscape(line.substr(sp + 1)) + "</td></tr>\n";
             }
             body += "</table>\n";
         }
@@ -494,9 +471,9 @@ Reply AdminConsole::page(const AdminRequest& r, const admin::Session& s) {
             "<p>Every action taken in the console, newest first.</p>\n<table id=\"audit\"><tr><th>"
             "When</th><th>Who</th><th>From</th><th>Action</th><th>On</th><th>Detail</th></tr>\n";
         for (const admin::AuditEntry& e : admin::auditLog(store_, 500))
-            body += "<tr><td>" + when(e.at) + "</td><td>" + esc(e.who) + "</td><td>" +
-                    esc(e.client) + "</td><td>" + esc(e.action) + "</td><td>" + esc(e.subject) +
-                    "</td><td>" + esc(e.detail) + "</td></tr>\n";
+            body += "<tr><td>" + when(e.at) + "</td><td>" + htmlEscape(e.who) + "</td><td>" +
+                    htmlEscape(e.client) + "</td><td>" + htmlEscape(e.action) + "</td><td>" +
+                    htmlEscape(e.subject) + "</td><td>" + htmlEscape(e.detail) + "</td></tr>\n";
         body += "</table>\n";
         return html(200, "/admin/audit", "Audit log", s.csrf, body);
     }

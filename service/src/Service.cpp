@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "Base64.h"
+#include "Html.h"
 #include "Ranks.h"
 
 namespace svc {
@@ -195,32 +196,6 @@ class Out {
     rapidjson::StringBuffer sb_;
     rapidjson::Writer<rapidjson::StringBuffer> w_;
 };
-
-std::string htmlEscape(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 Reply page(int status, std::string_view title, std::string_view bodyHtml) {
     std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
