@@ -8,8 +8,8 @@
 #include "engine/Notification.h"
 #include "engine/Settings.h"
 #include "game/core/gameData.h"
-#include "game/online/JSONX.h"
-#include "game/online/JsonReader.h"
+#include "game/formats/JSONX.h"
+#include "game/formats/JsonReader.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "engine/ProtectedStore.h"
 #include "engine/Settings.h"
 #include "game/core/gameSound.h"
+#include "game/formats/JSONX.h"
 #include "game/host/javaInvoke.h"
-#include "game/online/JSONX.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "engine/Sprite.h"
 #include "game/core/gameConfig.h"
 #include "game/core/gameData.h"
+#include "game/formats/JSONX.h"
+#include "game/formats/JsonReader.h"
+#include "game/formats/base64.h"
 #include "game/host/javaInvoke.h"
-#include "game/online/JSONX.h"
-#include "game/online/JsonReader.h"
 #include "game/online/LoginDialog.h"
-#include "game/online/base64.h"
 #include "game/online/onlineUi.h"
 
 using onlineUi::kGreen;

@@ -12,7 +12,7 @@
 #include "engine/Menu.h"
 #include "engine/Node.h"
 #include "engine/Widgets.h"
-#include "game/online/webReply.h"
+#include "game/formats/webReply.h"
 #include "game/ui/GraphicsBase.h"
 
 class LoginDialog;

@@ -5,8 +5,8 @@
 #include "engine/Utf8.h"
 #include "game/core/gameConfig.h"
 #include "game/core/gameData.h"
+#include "game/formats/JSONX.h"
 #include "game/host/javaInvoke.h"
-#include "game/online/JSONX.h"
 #include "game/online/LeaderboardScene.h"
 #include "game/online/onlineUi.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/Label.h"
 #include "engine/Widgets.h"
-#include "game/online/webReply.h"
+#include "game/formats/webReply.h"
 #include "game/ui/GraphicsBase.h"
 
 class LoginDialog : public GraphicsBase, public eng::EditBoxDelegate {

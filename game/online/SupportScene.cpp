@@ -7,9 +7,9 @@
 #include "engine/Notification.h"
 #include "engine/Sprite.h"
 #include "game/core/gameData.h"
+#include "game/formats/JSONX.h"
+#include "game/formats/JsonReader.h"
 #include "game/host/javaInvoke.h"
-#include "game/online/JSONX.h"
-#include "game/online/JsonReader.h"
 #include "game/online/LoginDialog.h"
 #include "game/online/onlineUi.h"
 

@@ -9,7 +9,7 @@
 
 #include "core/ScreenFixture.h"
 #include "engine/Notification.h"
-#include "game/online/JSONX.h"
+#include "game/formats/JSONX.h"
 
 class OnlineTest : public ScreenTest {
   protected:

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "game/formats/base64.h"
+#include "game/formats/webReply.h"
 #include "game/host/javaInvoke.h"
-#include "game/online/base64.h"
-#include "game/online/webReply.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/online/webReply.h"
+#include "game/formats/webReply.h"
 
 #include "engine/Ref.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/Ref.h"
-#include "game/online/JsonReader.h"
+#include "game/formats/JsonReader.h"
 
 struct webReply {
     std::string command;
