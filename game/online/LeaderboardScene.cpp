@@ -14,6 +14,7 @@
 #include "game/formats/JSONX.h"
 #include "game/formats/JsonReader.h"
 #include "game/formats/base64.h"
+#include "game/formats/webRequest.h"
 #include "game/host/javaInvoke.h"
 #include "game/online/LoginDialog.h"
 #include "game/online/onlineUi.h"
@@ -111,38 +112,38 @@ eng::RefPtr<LeaderboardScene> LeaderboardScene::create() {
 // ---- requests -------------------------------------------------------------------------------
 
 void LeaderboardScene::getDevKey(const std::string& game) {
-    JSONX body;
+    webRequest body(webcalls::kDevKey);
     body.add("game", game);
-    javaInvoke::executeHTTPRequest("devkey", "/Score.svc/Rest/devid", body.getJSON());
+    body.send();
 }
 
 void LeaderboardScene::getMyRank(const std::string& game, const std::string& devID,
                                  const std::string& report, int asc) {
-    JSONX body;
+    webRequest body(webcalls::kMyRank);
     body.add("game", game);
     body.add("devID", devID);
     body.addInt("asc", asc);
     body.addInt("ahead", 2);
     body.add("report", report);
-    javaInvoke::executeHTTPRequest("myrank", "/Score.svc/Rest/myrank", body.getJSON());
+    body.send();
 }
 
 void LeaderboardScene::getTopScorer(const std::string& game, int count, int asc,
                                     const std::string& report, const std::string& did, int cat) {
-    JSONX body;
+    webRequest body(webcalls::kTopScores);
     body.add("game", game);
     body.add("report", report);
     body.add("did", did);
     body.addInt("count", count);
     body.addInt("asc", asc);
     body.addInt("cat", cat);
-    javaInvoke::executeHTTPRequest("topscores", "/Score.svc/Rest/topscores", body.getJSON());
+    body.send();
 }
 
 void LeaderboardScene::backupdata(const std::string& game, const std::string& did,
                                   const std::string& name, const std::string& city,
                                   const std::string& cont, float scr, const std::string& record) {
-    JSONX body;
+    webRequest body(webcalls::kBackup);
     body.add("game", game);
     body.add("did", did);
     body.add("name", name);
@@ -151,23 +152,23 @@ void LeaderboardScene::backupdata(const std::string& game, const std::string& di
     body.add("data", base64::base64_encode(reinterpret_cast<const unsigned char*>(record.data()),
                                            static_cast<unsigned int>(record.size())));
     body.addfloat("scr", scr);
-    javaInvoke::executeHTTPRequest("backup", "/Score.svc/Rest/backup", body.getJSON());
+    body.send();
 }
 
 void LeaderboardScene::activateBackup(const std::string& game, const std::string& did,
                                       const std::string& pid) {
-    JSONX body;
+    webRequest body(webcalls::kActivate);
     body.add("game", game);
     body.add("did", did);
     body.add("pid", pid);
-    javaInvoke::executeHTTPRequest("activate", "/Score.svc/Rest/activate", body.getJSON());
+    body.send();
 }
 
 void LeaderboardScene::restoreScore(const std::string& game, const std::string& pid) {
-    JSONX body;
+    webRequest body(webcalls::kRestore);
     body.add("game", game);
     body.add("pid", pid);
-    javaInvoke::executeHTTPRequest("restore", "/Score.svc/Rest/restore", body.getJSON());
+    body.send();
 }
 
 // ---- background work ------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include "engine/Utf8.h"
 #include "game/core/gameConfig.h"
 #include "game/core/gameData.h"
-#include "game/formats/JSONX.h"
+#include "game/formats/webRequest.h"
 #include "game/host/javaInvoke.h"
 #include "game/online/LeaderboardScene.h"
 #include "game/online/onlineUi.h"
@@ -358,47 +358,46 @@ void LoginDialog::closeCallback(eng::Ref*) {
 // ---- requests -----------------------------------------------------------------------------
 
 void LoginDialog::isValid(const std::string& uid, const std::string& pwd) {
-    JSONX body;
+    webRequest body(webcalls::kLogin);
     body.add("uid", encipher(uid));
     body.add("pass", encipher(pwd));
-    javaInvoke::executeHTTPRequest("login", "/users.svc/Rest/valid1", body.getJSON());
+    body.send();
 }
 
 void LoginDialog::recoverPwd(const std::string& email) {
-    JSONX body;
+    webRequest body(webcalls::kPwdReset);
     body.add("email", encipher(email));
-    javaInvoke::executeHTTPRequest("pwdreset", "/users.svc/Rest/password1", body.getJSON());
+    body.send();
 }
 
 void LoginDialog::createAccount(const std::string& name, const std::string& uid,
                                 const std::string& email, const std::string& pwd, int type) {
-    JSONX body;
+    webRequest body(webcalls::kAccount);
     body.add("name", encipher(name));
     body.add("email", encipher(email));
     body.add("uid", encipher(uid));
     body.add("pass", encipher(pwd));
     body.addInt("type", type);
-    javaInvoke::executeHTTPRequest("account", "/users.svc/Rest/account1", body.getJSON());
+    body.send();
 }
 
 void LoginDialog::getProfile(const std::string& pid) {
-    JSONX body;
+    webRequest body(webcalls::kProfile);
     body.add("pid", pid);
-    javaInvoke::executeHTTPRequest("profile", "/users.svc/Rest/profile1", body.getJSON());
+    body.send();
 }
 
 void LoginDialog::updateProfile(const std::string& pid, const std::string& name,
                                 const std::string& email, const std::string& pwd,
                                 const std::string& city, const std::string& country) {
-    JSONX body;
+    webRequest body(webcalls::kUpdateProfile);
     body.add("name", encipher(name));
     body.add("email", encipher(email));
     body.add("pid", pid);
     body.add("pass", encipher(pwd));
     body.add("city", city);
     body.add("cont", country);
-    javaInvoke::executeHTTPRequest("updateprofile", "/users.svc/Rest/updateprofile1",
-                                   body.getJSON());
+    body.send();
 }
 
 // ---- replies --------------------------------------------------------------------------------

@@ -7,8 +7,8 @@
 #include "engine/Notification.h"
 #include "engine/Sprite.h"
 #include "game/core/gameData.h"
-#include "game/formats/JSONX.h"
 #include "game/formats/JsonReader.h"
+#include "game/formats/webRequest.h"
 #include "game/host/javaInvoke.h"
 #include "game/online/LoginDialog.h"
 #include "game/online/onlineUi.h"
@@ -66,25 +66,25 @@ eng::RefPtr<eng::Scene> SupportScene::scene() {
 // ---- requests -------------------------------------------------------------------------------
 
 void SupportScene::getMessages(const std::string& game, int type, int thid, int index, int count) {
-    JSONX body;
+    webRequest body(webcalls::kMessages);
     body.add("game", game);
     body.addInt("type", type);
     body.addInt("thid", thid);
     body.addInt("pid", 0);
     body.addInt("index", index);
     body.addInt("count", count);
-    javaInvoke::executeHTTPRequest("messages", "/Message.svc/Rest/messages", body.getJSON());
+    body.send();
 }
 
 void SupportScene::createMessage(const std::string& game, const std::string& pid, int type,
                                  int thid, const std::string& message) {
-    JSONX body;
+    webRequest body(webcalls::kMessagePost);
     body.add("game", game);
     body.add("pid", pid);
     body.add("message", message);
     body.addInt("type", type);
     body.addInt("thid", thid);
-    javaInvoke::executeHTTPRequest("messagepost", "/Message.svc/Rest/message", body.getJSON());
+    body.send();
 }
 
 // ---- building -------------------------------------------------------------------------------
