@@ -1,10 +1,27 @@
 #include "game/formats/webReply.h"
 
-#include "engine/Ref.h"
+#include <utility>
 
-webReply webReply::read(eng::Ref* envelope) {
+namespace {
+
+// The posted envelope: its text for every reader of text objects, and its one reading.
+class readEnvelope : public eng::String {
+  public:
+    readEnvelope(std::string text, std::shared_ptr<const webReply> reading)
+        : eng::String(std::move(text)), reply(std::move(reading)) {}
+    std::shared_ptr<const webReply> reply;
+};
+
+}  // namespace
+
+eng::RefPtr<eng::String> webReply::envelope(const std::string& text) {
+    return eng::make<readEnvelope>(text, std::make_shared<const webReply>(readText(text)));
+}
+
+std::shared_ptr<const webReply> webReply::read(eng::Ref* envelope) {
+    if (auto* read = dynamic_cast<readEnvelope*>(envelope)) return read->reply;
     auto* text = dynamic_cast<eng::String*>(envelope);
-    return readText(text ? text->str() : std::string());
+    return std::make_shared<const webReply>(readText(text ? text->str() : std::string()));
 }
 
 webReply webReply::readText(const std::string& envelope) {

@@ -17,6 +17,7 @@
 #include "game/formats/webRequest.h"
 #include "game/host/javaInvoke.h"
 #include "game/online/LoginDialog.h"
+#include "game/online/onlineClient.h"
 #include "game/online/onlineUi.h"
 
 using onlineUi::kGreen;
@@ -497,8 +498,21 @@ void LeaderboardScene::showListOrStatus(const std::string& text) {
 
 // ---- replies --------------------------------------------------------------------------------
 
+// The replies this screen and the worker handle, by command.
+const replyHandler<LeaderboardScene> LeaderboardScene::kReplies[] = {
+    {&webcalls::kDevKey, &LeaderboardScene::handleDevKey},
+    {&webcalls::kMyRank, &LeaderboardScene::handleMyRank},
+    {&webcalls::kTopScores, &LeaderboardScene::handleTopScores},
+    {&webcalls::kProfile, &LeaderboardScene::handleProfile},
+    {&webcalls::kBackup, &LeaderboardScene::handleBackup},
+    {&webcalls::kActivate, &LeaderboardScene::handleActivate},
+    {&webcalls::kRestore, &LeaderboardScene::handleRestore},
+    {&webcalls::kLogin, &LeaderboardScene::handleLogin},
+};
+
 void LeaderboardScene::requestResponse(eng::Ref* envelope) {
-    webReply r = webReply::read(envelope);
+    const auto reply = webReply::read(envelope);
+    const webReply& r = *reply;
     // Replies may hold account fields: only the command and the size go to the log.
     eng::log("response: %s, %zu bytes", r.command.c_str(), r.data.size());
     eng::RefPtr<LeaderboardScene> keep(this);
@@ -514,18 +528,7 @@ void LeaderboardScene::requestResponse(eng::Ref* envelope) {
         showStatus(LoginDialog::kLogInAgain, eng::Color3B::red());
         return;
     }
-    if (r.is("devkey"))
-        handleDevKey(r);
-    else if (r.is("myrank"))
-        handleMyRank(r);
-    else if (r.is("topscores"))
-        handleTopScores(r);
-    else if (r.is("profile"))
-        handleProfile(r);
-    else if (r.is("backup") || r.is("activate") || r.is("restore"))
-        handleBackupReplies(r);
-    else if (r.is("login"))
-        handleLogin(r);
+    if (const auto* row = handlerOf(kReplies, r)) (this->*row->handle)(r);
 }
 
 // The login dialogs of Sync Profile, Backup Score and Restore Score leave the login reply to
@@ -556,18 +559,16 @@ void LeaderboardScene::handleLogin(const webReply& r) {
 }
 
 void LeaderboardScene::handleDevKey(const webReply& r) {
-    gameData* data = gameData::getData();
     if (quiet) devKeyPending = false;
-    if (!r.succeeded()) {
+    if (!onlineClient::storeDeviceKey(r)) {
         if (quiet)
             stopBackground();
         else
             showListOrStatus("Error in registering app");
         return;
     }
-    data->devid = r.text("devid");
+    gameData* data = gameData::getData();
     eng::log("devkey: %s", data->devid.c_str());
-    data->save();
     if (!quiet) {
         if (postButton) postButton->setEnabled(true);
         if (backupButton) backupButton->setEnabled(true);
@@ -636,29 +637,39 @@ void LeaderboardScene::handleProfile(const webReply& r) {
     showStatus("Successfully fetched profile data!", kGreen);
 }
 
-void LeaderboardScene::handleBackupReplies(const webReply& r) {
+// The start every backup reply shares: false when there is nothing more to do.
+bool LeaderboardScene::backupReplyOk(const webReply& r) {
     if (!r.succeeded()) {
         if (!quiet) showStatus("Error!", eng::Color3B::red());
+        return false;
+    }
+    return !quiet;
+}
+
+void LeaderboardScene::handleBackup(const webReply& r) {
+    if (!backupReplyOk(r)) return;
+    gameData* data = gameData::getData();
+    // Binding the backup needs a player: a score posted while logged out stays unbound.
+    if (data->pid.empty()) {
+        showStatus("Score updated Successfully! Log in to back it up to your account", kGreen);
         return;
     }
-    if (quiet) return;
-    gameData* data = gameData::getData();
-    if (r.is("backup")) {
-        // Binding the backup needs a player: a score posted while logged out stays unbound.
-        if (data->pid.empty()) {
-            showStatus("Score updated Successfully! Log in to back it up to your account", kGreen);
-            return;
-        }
-        showStatus("Score updated Successfully!", kGreen);
-        activateBackup(gameData::gameName, data->devid, data->pid);
-    } else if (r.is("activate")) {
-        showStatus("Score backedup Successfully!", kGreen);
-    } else if (restoreData(base64::base64_decode(r.text("backup")))) {
+    showStatus("Score updated Successfully!", kGreen);
+    activateBackup(gameData::gameName, data->devid, data->pid);
+}
+
+void LeaderboardScene::handleActivate(const webReply& r) {
+    if (!backupReplyOk(r)) return;
+    showStatus("Score backedup Successfully!", kGreen);
+}
+
+void LeaderboardScene::handleRestore(const webReply& r) {
+    if (!backupReplyOk(r)) return;
+    if (restoreData(base64::base64_decode(r.text("backup"))))
         showStatus("Score restored Successfully!", kGreen);
-    } else {
+    else
         showStatus("Error! the backup is not a valid score record, nothing restored",
                    eng::Color3B::red());
-    }
 }
 
 // ---- backup record ------------------------------------------------------------------------

@@ -131,8 +131,12 @@ class LeaderboardScene : public GraphicsBase,
     void handleMyRank(const webReply& r);
     void handleTopScores(const webReply& r);
     void handleProfile(const webReply& r);
-    void handleBackupReplies(const webReply& r);
+    bool backupReplyOk(const webReply& r);
+    void handleBackup(const webReply& r);
+    void handleActivate(const webReply& r);
+    void handleRestore(const webReply& r);
     void handleLogin(const webReply& r);
+    static const replyHandler<LeaderboardScene> kReplies[];
     // The background requests still unanswered: the worker listens until both are answered.
     bool devKeyPending = false, rankPending = false;
 };

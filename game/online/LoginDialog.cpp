@@ -402,44 +402,59 @@ void LoginDialog::updateProfile(const std::string& pid, const std::string& name,
 
 // ---- replies --------------------------------------------------------------------------------
 
+// The replies the account dialogs handle, by command; the profile calls need the player's
+// session.
+const replyHandler<LoginDialog> LoginDialog::kReplies[] = {
+    {&webcalls::kLogin, &LoginDialog::handleLogin},
+    {&webcalls::kPwdReset, &LoginDialog::handlePwdReset},
+    {&webcalls::kAccount, &LoginDialog::handleAccount},
+    {&webcalls::kProfile, &LoginDialog::handleProfile, true},
+    {&webcalls::kUpdateProfile, &LoginDialog::handleUpdateProfile, true},
+};
+
 void LoginDialog::requestResponse(eng::Ref* envelope) {
-    webReply r = webReply::read(envelope);
+    const auto reply = webReply::read(envelope);
+    const webReply& r = *reply;
     if (r.empty()) return;
     eng::RefPtr<LoginDialog> keep(this);  // a reply may close this dialog
-    if (r.sessionEnded() && (r.is("profile") || r.is("updateprofile"))) {
+    const auto* row = handlerOf(kReplies, r);
+    if (!row) return;
+    if (row->needsSession && r.sessionEnded()) {
         // The session is older than the service allows for this, or over: log in again.
-        if (r.is("profile") && listening) stopListening();
+        if (row->call == &webcalls::kProfile && listening) stopListening();
         forgetPlayer();
         showMessage(kLogInAgain, eng::Color3B::red());
         return;
     }
-    if (r.is("login")) {
-        handleLogin(r);
-    } else if (r.is("pwdreset")) {
-        if (r.succeeded())
-            showMessage("Password has been send to the registered email id", kGreen);
-        else
-            showMessage("Error! while retrieving password, please check that email id is correct",
-                        eng::Color3B::red());
-    } else if (r.is("account")) {
-        const float size = onlineUi::textSize(1.0f);
-        const float cx = static_cast<float>(areaWidth) / 2, cy = static_cast<float>(areaHeight) / 2;
-        if (r.succeeded()) {
-            showMessage("Account created successfully!", kGreen);
-            bubble(cx, cy, "Account created successfully!", size, kGreen);
-        } else {
-            const std::string text = eng::format("Error - %s", r.error.c_str());
-            showMessage(text, eng::Color3B::red());
-            bubble(cx, cy, text, size, eng::Color3B::red());
-        }
-    } else if (r.is("profile")) {
-        handleProfile(r);
-    } else if (r.is("updateprofile")) {
-        if (r.succeeded())
-            showMessage("Updated successfully!", kGreen);
-        else
-            showMessage("Error - updating profile", eng::Color3B::red());
+    (this->*row->handle)(r);
+}
+
+void LoginDialog::handlePwdReset(const webReply& r) {
+    if (r.succeeded())
+        showMessage("Password has been send to the registered email id", kGreen);
+    else
+        showMessage("Error! while retrieving password, please check that email id is correct",
+                    eng::Color3B::red());
+}
+
+void LoginDialog::handleAccount(const webReply& r) {
+    const float size = onlineUi::textSize(1.0f);
+    const float cx = static_cast<float>(areaWidth) / 2, cy = static_cast<float>(areaHeight) / 2;
+    if (r.succeeded()) {
+        showMessage("Account created successfully!", kGreen);
+        bubble(cx, cy, "Account created successfully!", size, kGreen);
+    } else {
+        const std::string text = eng::format("Error - %s", r.error.c_str());
+        showMessage(text, eng::Color3B::red());
+        bubble(cx, cy, text, size, eng::Color3B::red());
     }
+}
+
+void LoginDialog::handleUpdateProfile(const webReply& r) {
+    if (r.succeeded())
+        showMessage("Updated successfully!", kGreen);
+    else
+        showMessage("Error - updating profile", eng::Color3B::red());
 }
 
 void LoginDialog::handleLogin(const webReply& r) {

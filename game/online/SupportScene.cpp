@@ -11,6 +11,7 @@
 #include "game/formats/webRequest.h"
 #include "game/host/javaInvoke.h"
 #include "game/online/LoginDialog.h"
+#include "game/online/onlineClient.h"
 #include "game/online/onlineUi.h"
 
 using onlineUi::kGreen;
@@ -341,8 +342,17 @@ void SupportScene::fitStatusBacking() {
     statusBacking->setPosition(-kPad, -kPad);
 }
 
+// The replies this screen handles, by command.
+const replyHandler<SupportScene> SupportScene::kReplies[] = {
+    {&webcalls::kDevKey, &SupportScene::handleDevKey},
+    {&webcalls::kMessages, &SupportScene::handleMessages},
+    {&webcalls::kMessagePost, &SupportScene::handleMessagePost},
+    {&webcalls::kLogin, &SupportScene::handleLogin},
+};
+
 void SupportScene::requestResponse(eng::Ref* envelope) {
-    webReply r = webReply::read(envelope);
+    const auto reply = webReply::read(envelope);
+    const webReply& r = *reply;
     // Replies may hold account fields: only the command and the size go to the log.
     eng::log("response: %s, %zu bytes", r.command.c_str(), r.data.size());
     eng::RefPtr<SupportScene> keep(this);
@@ -358,43 +368,44 @@ void SupportScene::requestResponse(eng::Ref* envelope) {
                      eng::Color3B::red());
         return;
     }
-    if (r.is("devkey")) {
-        if (r.succeeded()) {
-            gameData::getData()->devid = r.text("devid");
-            gameData::getData()->save();
-        } else {
-            showStatusOn(listStatus.get(), "Error in registering app", eng::Color3B::red());
-        }
-    } else if (r.is("messages")) {
-        if (!r.succeeded()) {
-            showStatusOn(listStatus.get(), "Error! while retrieving profile", eng::Color3B::red());
-        } else {
-            const rapidjson::Value* list = JsonReader::member(r.body->root(), "itemlist");
-            const std::size_t n = list && list->IsArray() ? list->Size() : 0;
-            if (n > 0) {
-                messages = eng::make<eng::Array>();
-                if (nextButton) nextButton->setEnabled(true);
-                for (const auto& item : list->GetArray()) {
-                    auto m = supportmessage::create(JsonReader::readString(item, "msg"),
-                                                    JsonReader::readString(item, "name"));
-                    m->pid = JsonReader::readString(item, "pid");
-                    m->thid = JsonReader::readInt(item, "thid", 0);
-                    m->id = JsonReader::readInt(item, "id", 0);
-                    messages->add(m);
-                }
-            } else if (nextButton) {
-                nextButton->setEnabled(false);
+    if (const auto* row = handlerOf(kReplies, r)) (this->*row->handle)(r);
+}
+
+void SupportScene::handleDevKey(const webReply& r) {
+    if (!onlineClient::storeDeviceKey(r))
+        showStatusOn(listStatus.get(), "Error in registering app", eng::Color3B::red());
+}
+
+void SupportScene::handleMessages(const webReply& r) {
+    if (!r.succeeded()) {
+        showStatusOn(listStatus.get(), "Error! while retrieving profile", eng::Color3B::red());
+    } else {
+        const rapidjson::Value* list = JsonReader::member(r.body->root(), "itemlist");
+        const std::size_t n = list && list->IsArray() ? list->Size() : 0;
+        if (n > 0) {
+            messages = eng::make<eng::Array>();
+            if (nextButton) nextButton->setEnabled(true);
+            for (const auto& item : list->GetArray()) {
+                auto m = supportmessage::create(JsonReader::readString(item, "msg"),
+                                                JsonReader::readString(item, "name"));
+                m->pid = JsonReader::readString(item, "pid");
+                m->thid = JsonReader::readInt(item, "thid", 0);
+                m->id = JsonReader::readInt(item, "id", 0);
+                messages->add(m);
             }
-            if (messageTable) messageTable->reloadData();
-            if (listStatus) showStatusOn(listStatus.get(), "", listStatus->getColor());
+        } else if (nextButton) {
+            nextButton->setEnabled(false);
         }
-    } else if (r.is("messagepost")) {
-        if (r.succeeded())
-            showStatusOn(postStatus.get(), "Message posted successfully", kGreen);
-        else
-            showStatusOn(postStatus.get(), "Error! while postin message!", eng::Color3B::red());
+        if (messageTable) messageTable->reloadData();
+        if (listStatus) showStatusOn(listStatus.get(), "", listStatus->getColor());
     }
-    if (r.is("login")) handleLogin(r);
+}
+
+void SupportScene::handleMessagePost(const webReply& r) {
+    if (r.succeeded())
+        showStatusOn(postStatus.get(), "Message posted successfully", kGreen);
+    else
+        showStatusOn(postStatus.get(), "Error! while postin message!", eng::Color3B::red());
 }
 
 void SupportScene::handleLogin(const webReply& r) {

@@ -94,5 +94,9 @@ class SupportScene : public GraphicsBase,
     void openPostDialog(bool zoom);
     void showStatusOn(eng::Label* label, const std::string& text, eng::Color3B color);
     void fitStatusBacking();
+    void handleDevKey(const webReply& r);
+    void handleMessages(const webReply& r);
+    void handleMessagePost(const webReply& r);
     void handleLogin(const webReply& r);
+    static const replyHandler<SupportScene> kReplies[];
 };
