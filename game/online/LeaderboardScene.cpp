@@ -1,8 +1,6 @@
 #include "game/online/LeaderboardScene.h"
 
-#include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <set>
 
 #include "engine/Director.h"
@@ -11,10 +9,8 @@
 #include "engine/Sprite.h"
 #include "game/core/gameConfig.h"
 #include "game/core/gameData.h"
-#include "game/formats/JSONX.h"
 #include "game/formats/JsonReader.h"
 #include "game/formats/base64.h"
-#include "game/formats/webRequest.h"
 #include "game/host/javaInvoke.h"
 #include "game/online/LoginDialog.h"
 #include "game/online/onlineClient.h"
@@ -55,28 +51,6 @@ onlineUi::ButtonPictures submitPictures() {
     return {pic("button1.png"), pic("buttonfocus1.png"), pic("buttondisabled1.png")};
 }
 
-// A finite, non-negative number member, or a decimal text of one (older records).
-bool readAmount(const JsonReader& json, const char* name, double& out) {
-    const rapidjson::Value* v = JsonReader::member(json.root(), name);
-    if (!v) return false;
-    double d = 0;
-    if (v->IsNumber()) {
-        d = v->GetDouble();
-    } else if (v->IsString()) {
-        const char* s = v->GetString();
-        char* end = nullptr;
-        d = std::strtod(s, &end);
-        if (end == s || *end != '\0') return false;
-    } else {
-        return false;
-    }
-    // A backup writes its amounts as floats: anything larger is not a record of ours (and would
-    // restore as infinite credits).
-    if (!std::isfinite(d) || d < 0 || d > std::numeric_limits<float>::max()) return false;
-    out = d;
-    return true;
-}
-
 }  // namespace
 
 LeaderboardScene::LeaderboardScene() {
@@ -113,63 +87,32 @@ eng::RefPtr<LeaderboardScene> LeaderboardScene::create() {
 // ---- requests -------------------------------------------------------------------------------
 
 void LeaderboardScene::getDevKey(const std::string& game) {
-    webRequest body(webcalls::kDevKey);
-    body.add("game", game);
-    body.send();
+    onlineClient::getDevKey(game);
 }
 
 void LeaderboardScene::getMyRank(const std::string& game, const std::string& devID,
                                  const std::string& report, int asc) {
-    webRequest body(webcalls::kMyRank);
-    body.add("game", game);
-    body.add("devID", devID);
-    body.addInt("asc", asc);
-    body.addInt("ahead", 2);
-    body.add("report", report);
-    body.send();
+    onlineClient::getMyRank(game, devID, report, asc);
 }
 
 void LeaderboardScene::getTopScorer(const std::string& game, int count, int asc,
                                     const std::string& report, const std::string& did, int cat) {
-    webRequest body(webcalls::kTopScores);
-    body.add("game", game);
-    body.add("report", report);
-    body.add("did", did);
-    body.addInt("count", count);
-    body.addInt("asc", asc);
-    body.addInt("cat", cat);
-    body.send();
+    onlineClient::getTopScorer(game, count, asc, report, did, cat);
 }
 
 void LeaderboardScene::backupdata(const std::string& game, const std::string& did,
                                   const std::string& name, const std::string& city,
                                   const std::string& cont, float scr, const std::string& record) {
-    webRequest body(webcalls::kBackup);
-    body.add("game", game);
-    body.add("did", did);
-    body.add("name", name);
-    body.add("city", city);
-    body.add("cont", cont);
-    body.add("data", base64::base64_encode(reinterpret_cast<const unsigned char*>(record.data()),
-                                           static_cast<unsigned int>(record.size())));
-    body.addfloat("scr", scr);
-    body.send();
+    onlineClient::backupdata(game, did, name, city, cont, scr, record);
 }
 
 void LeaderboardScene::activateBackup(const std::string& game, const std::string& did,
                                       const std::string& pid) {
-    webRequest body(webcalls::kActivate);
-    body.add("game", game);
-    body.add("did", did);
-    body.add("pid", pid);
-    body.send();
+    onlineClient::activateBackup(game, did, pid);
 }
 
 void LeaderboardScene::restoreScore(const std::string& game, const std::string& pid) {
-    webRequest body(webcalls::kRestore);
-    body.add("game", game);
-    body.add("pid", pid);
-    body.send();
+    onlineClient::restoreScore(game, pid);
 }
 
 // ---- background work ------------------------------------------------------------------------
@@ -377,8 +320,8 @@ void LeaderboardScene::submitCallback(eng::Ref*) {
     if (cityBox) data->city = cityBox->getText();
     if (countryBox) data->country = countryBox->getText();
     data->save();
-    backupdata(gameData::gameName, data->devid, data->name, data->city, data->country,
-               static_cast<float>(std::strtod(scoreText.c_str(), nullptr)), getBackupData());
+    onlineClient::postScore(static_cast<float>(std::strtod(scoreText.c_str(), nullptr)),
+                            getBackupData());
 }
 
 void LeaderboardScene::loginCallback(eng::Ref*) {
@@ -404,8 +347,7 @@ void LeaderboardScene::backupCallback(eng::Ref*) {
     showStatus("", kGreen);
     gameData* data = gameData::getData();
     if (!data->pid.empty())
-        backupdata(gameData::gameName, data->devid, data->name, data->city, data->country,
-                   static_cast<float>(data->score), getBackupData());
+        onlineClient::postScore(static_cast<float>(data->score), getBackupData());
     else
         openLogin(false, 3);
 }
@@ -461,8 +403,7 @@ void LeaderboardScene::userloggedin(eng::Ref* object) {
             restoreScore(gameData::gameName, data->pid);
             break;
         case 3:
-            backupdata(gameData::gameName, data->devid, data->name, data->city, data->country,
-                       static_cast<float>(data->score), getBackupData());
+            onlineClient::postScore(static_cast<float>(data->score), getBackupData());
             break;
         default:
             break;
@@ -575,8 +516,7 @@ void LeaderboardScene::handleDevKey(const webReply& r) {
         return;
     }
     stopBackground();
-    backupdata(gameData::gameName, data->devid, data->name, data->city, data->country,
-               static_cast<float>(data->score), "");
+    onlineClient::postScore(static_cast<float>(data->score), "");
 }
 
 void LeaderboardScene::handleMyRank(const webReply& r) {
@@ -586,8 +526,7 @@ void LeaderboardScene::handleMyRank(const webReply& r) {
     if (!rank.empty()) {
         post("rankupdate", rank);
         gameData* data = gameData::getData();
-        backupdata(gameData::gameName, data->devid, data->name, data->city, data->country,
-                   static_cast<float>(data->score), getBackupData());
+        onlineClient::postScore(static_cast<float>(data->score), getBackupData());
     }
     if (quiet) stopBackground();
 }
@@ -675,29 +614,13 @@ void LeaderboardScene::handleRestore(const webReply& r) {
 // ---- backup record ------------------------------------------------------------------------
 
 std::string LeaderboardScene::getBackupData() {
-    gameData* data = gameData::getData();
-    JSONX record;
-    record.addfloat("score", static_cast<float>(data->score));
-    record.addfloat("gamecount", static_cast<float>(data->games));
-    record.add("sound", "1");
-    return record.getJSON();
+    return onlineClient::backupRecord();
 }
 
 bool LeaderboardScene::restoreData(const std::string& record) {
-    JsonReader json(record);
-    double credits = 0, games = 0;
-    // A record must hold the credits; one without a play count (or a sound switch) is from
-    // an older version and restores with the defaults.
-    if (!json.isObject() || !readAmount(json, "score", credits)) return false;
-    if (JsonReader::member(json.root(), "gamecount") && !readAmount(json, "gamecount", games))
-        return false;
-    gameData* data = gameData::getData();
-    data->score = static_cast<float>(credits);
-    data->games = static_cast<float>(games);
-    const bool soundOn = json.readString("sound", "1") != "0";
-    data->save();
-    if (soundOn != data->sound) data->setSound(soundOn);
-    if (myScoreText) myScoreText->setString(eng::format("My Score:     %.0f", data->score));
+    if (!onlineClient::restoreRecord(record)) return false;
+    if (myScoreText)
+        myScoreText->setString(eng::format("My Score:     %.0f", gameData::getData()->score));
     // The table below shows the restored credits when the player returns to it.
     eng::NotificationCenter::shared().post("scoreupdate");
     return true;

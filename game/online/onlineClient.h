@@ -1,6 +1,9 @@
-// The online client without a screen: what the service's replies change in the game state,
-// shared by the screens and the background worker that receive them.
+// The online client without a screen: the score service's requests, the backup record, and
+// what the service's replies change in the game state, shared by the screens and the
+// background worker that send and receive them.
 #pragma once
+
+#include <string>
 
 struct webReply;
 
@@ -9,5 +12,28 @@ namespace onlineClient {
 // A "devkey" reply: when it succeeded, the device id stored and the game state saved.
 // Whether it succeeded.
 bool storeDeviceKey(const webReply& reply);
+
+// ---- the score service's requests (the replies come as "httpresponse") ---------------------
+void getDevKey(const std::string& game);
+void getMyRank(const std::string& game, const std::string& devID, const std::string& report,
+               int asc);
+void getTopScorer(const std::string& game, int count, int asc, const std::string& report,
+                  const std::string& did, int cat);
+// The record is sent as Base64.
+void backupdata(const std::string& game, const std::string& did, const std::string& name,
+                const std::string& city, const std::string& cont, float scr,
+                const std::string& record);
+void activateBackup(const std::string& game, const std::string& did, const std::string& pid);
+void restoreScore(const std::string& game, const std::string& pid);
+
+// Posts the score with the game state's device id and leaderboard name, city and country.
+void postScore(float scr, const std::string& record);
+
+// ---- the backup record ------------------------------------------------------------------
+// {"score":<score as float>,"gamecount":<games as float>,"sound":"1"}.
+std::string backupRecord();
+// Puts a backup record's values back into the game state and saves it; false, changing
+// nothing, when the record is not one a backup writes.
+bool restoreRecord(const std::string& record);
 
 }  // namespace onlineClient
