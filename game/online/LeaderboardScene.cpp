@@ -53,7 +53,9 @@ onlineUi::ButtonPictures submitPictures() {
 
 }  // namespace
 
-LeaderboardScene::LeaderboardScene() {
+// The dialog hides the submit screen while it is open.
+LeaderboardScene::LeaderboardScene()
+    : login_(*this, loginDialog, pendingAction, [] { post("enabledisbalelead", "0"); }) {
     records = eng::make<eng::Array>();
     observers.observe("updatescore", [this](eng::Ref* o) { updateScore(o); });
 }
@@ -305,15 +307,6 @@ void LeaderboardScene::getSubmitLayer() {
 
 // ---- buttons ------------------------------------------------------------------------------
 
-void LeaderboardScene::openLogin(bool listen, int action) {
-    post("enabledisbalelead", "0");
-    pendingAction = action;
-    loginDialog = LoginDialog::create();
-    if (!loginDialog) return;
-    loginDialog->getLoginLayer(listen);
-    openDialog(loginDialog.get());
-}
-
 void LeaderboardScene::submitCallback(eng::Ref*) {
     gameData* data = gameData::getData();
     if (nameBox) data->name = nameBox->getText();
@@ -331,34 +324,24 @@ void LeaderboardScene::loginCallback(eng::Ref*) {
         showPlayer();
         return;
     }
-    openLogin(true, -1);
+    login_.open(true, -1);
 }
 
 void LeaderboardScene::syncCallback(eng::Ref*) {
     showStatus("", kGreen);
-    const std::string& pid = gameData::getData()->pid;
-    if (!pid.empty())
-        LoginDialog::getProfile(pid);
-    else
-        openLogin(false, 1);
+    login_.run(1, [] { LoginDialog::getProfile(gameData::getData()->pid); });
 }
 
 void LeaderboardScene::backupCallback(eng::Ref*) {
     showStatus("", kGreen);
-    gameData* data = gameData::getData();
-    if (!data->pid.empty())
-        onlineClient::postScore(static_cast<float>(data->score), getBackupData());
-    else
-        openLogin(false, 3);
+    login_.run(3, [this] {
+        onlineClient::postScore(static_cast<float>(gameData::getData()->score), getBackupData());
+    });
 }
 
 void LeaderboardScene::restoreCallback(eng::Ref*) {
     showStatus("", kGreen);
-    gameData* data = gameData::getData();
-    if (!data->pid.empty())
-        restoreScore(gameData::gameName, data->pid);
-    else
-        openLogin(false, 2);
+    login_.run(2, [] { restoreScore(gameData::gameName, gameData::getData()->pid); });
 }
 
 void LeaderboardScene::closeCallback(eng::Ref*) {

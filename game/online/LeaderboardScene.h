@@ -13,6 +13,7 @@
 #include "engine/Node.h"
 #include "engine/Widgets.h"
 #include "game/formats/webReply.h"
+#include "game/online/loginFirst.h"
 #include "game/ui/GraphicsBase.h"
 
 class LoginDialog;
@@ -125,7 +126,6 @@ class LeaderboardScene : public GraphicsBase,
     void showPlayer();      // the Login/Logout caption and the line below
     void showPlayerLine();  // "Logged in as ..." or "Not logged in"
     void showListOrStatus(const std::string& text);
-    void openLogin(bool listen, int action);
     void stopBackground();
     void handleDevKey(const webReply& r);
     void handleMyRank(const webReply& r);
@@ -137,6 +137,7 @@ class LeaderboardScene : public GraphicsBase,
     void handleRestore(const webReply& r);
     void handleLogin(const webReply& r);
     static const replyHandler<LeaderboardScene> kReplies[];
+    loginFirst login_;
     // The background requests still unanswered: the worker listens until both are answered.
     bool devKeyPending = false, rankPending = false;
 };

@@ -237,26 +237,18 @@ void SupportScene::closeCallback(eng::Ref*) {
     javaInvoke::showAds(1);
 }
 
-void SupportScene::openLogin(int action) {
-    pendingAction = action;
-    loginDialog = LoginDialog::create();
-    if (!loginDialog) return;
-    loginDialog->getLoginLayer(false);
-    openDialog(loginDialog.get());
+void SupportScene::sendMessageCallback(eng::Ref*) {
+    login_.run(2, [this] { sendFeedback(); });
 }
 
-void SupportScene::sendMessageCallback(eng::Ref*) {
-    gameData* data = gameData::getData();
-    if (data->pid.empty()) {
-        openLogin(2);
-        return;
-    }
+// Shows the emptied status line and sends the typed feedback, if there is any.
+void SupportScene::sendFeedback() {
     if (postStatus) {
         postStatus->setVisible(true);
         postStatus->setString("");
     }
     if (messageBox && !messageBox->getText().empty())
-        createMessage(gameData::supportID, data->pid, 2, 0, messageBox->getText());
+        createMessage(gameData::supportID, gameData::getData()->pid, 2, 0, messageBox->getText());
 }
 
 void SupportScene::prevCallback(eng::Ref*) {
@@ -290,10 +282,7 @@ void SupportScene::openPostDialog(bool zoom) {
 }
 
 void SupportScene::postMessageCallback(eng::Ref*) {
-    if (!gameData::getData()->pid.empty())
-        openPostDialog(true);
-    else
-        openLogin(1);
+    login_.run(1, [this] { openPostDialog(true); });
 }
 
 void SupportScene::postMessageDlgCallback(eng::Ref*) {
@@ -434,12 +423,7 @@ void SupportScene::handleLogin(const webReply& r) {
         setDialogOpen(false);
     }
     if (pendingAction == 2) {
-        if (postStatus) {
-            postStatus->setVisible(true);
-            postStatus->setString("");
-        }
-        if (messageBox && !messageBox->getText().empty())
-            createMessage(gameData::supportID, data->pid, 2, 0, messageBox->getText());
+        sendFeedback();
     } else if (pendingAction == 1) {
         openPostDialog(false);
     }

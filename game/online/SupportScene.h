@@ -13,6 +13,7 @@
 #include "engine/Node.h"
 #include "engine/Widgets.h"
 #include "game/formats/webReply.h"
+#include "game/online/loginFirst.h"
 #include "game/ui/GraphicsBase.h"
 
 class LoginDialog;
@@ -90,7 +91,7 @@ class SupportScene : public GraphicsBase,
   private:
     void getFeedbackLayer();
     void getForumLayer();
-    void openLogin(int action);
+    void sendFeedback();
     void openPostDialog(bool zoom);
     void showStatusOn(eng::Label* label, const std::string& text, eng::Color3B color);
     void fitStatusBacking();
@@ -99,4 +100,5 @@ class SupportScene : public GraphicsBase,
     void handleMessagePost(const webReply& r);
     void handleLogin(const webReply& r);
     static const replyHandler<SupportScene> kReplies[];
+    loginFirst login_{*this, loginDialog, pendingAction};
 };
