@@ -120,24 +120,20 @@ void LeaderboardScene::restoreScore(const std::string& game, const std::string& 
 // ---- background work ------------------------------------------------------------------------
 
 void LeaderboardScene::getUniqueKey() {
-    if (!gameData::getData()->devid.empty()) return;
+    if (!onlineClient::backgroundWork::needsDeviceKey()) return;
     quiet = true;
-    devKeyPending = true;
     observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
-    getDevKey(gameData::gameName);
+    background_.askDeviceKey();
 }
 
 void LeaderboardScene::getMyLeaderboardRank() {
     quiet = true;
-    rankPending = true;
     observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
-    getMyRank(gameData::gameName, gameData::getData()->devid, "all", 0);
+    background_.askRank();
 }
 
-// A worker asked for the device key and the rank at once must not stop listening after the
-// first answer: the other would be lost (a lost device key is never asked for again).
 void LeaderboardScene::stopBackground() {
-    if (devKeyPending || rankPending) return;
+    if (background_.waiting()) return;
     observers.stop("httpresponse");
     observers.stop("enabledisbalelead");
 }
@@ -483,7 +479,7 @@ void LeaderboardScene::handleLogin(const webReply& r) {
 }
 
 void LeaderboardScene::handleDevKey(const webReply& r) {
-    if (quiet) devKeyPending = false;
+    if (quiet) background_.deviceKeyAnswered();
     if (!onlineClient::storeDeviceKey(r)) {
         if (quiet)
             stopBackground();
@@ -504,13 +500,8 @@ void LeaderboardScene::handleDevKey(const webReply& r) {
 
 void LeaderboardScene::handleMyRank(const webReply& r) {
     if (!r.succeeded()) return;
-    if (quiet) rankPending = false;
-    const std::string rank = r.text("rank");
-    if (!rank.empty()) {
-        post("rankupdate", rank);
-        gameData* data = gameData::getData();
-        onlineClient::postScore(static_cast<float>(data->score), getBackupData());
-    }
+    if (quiet) background_.rankAnswered();
+    onlineClient::passRankOn(r);
     if (quiet) stopBackground();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/Widgets.h"
 #include "game/formats/webReply.h"
 #include "game/online/loginFirst.h"
+#include "game/online/onlineClient.h"
 #include "game/ui/GraphicsBase.h"
 
 class LoginDialog;
@@ -138,6 +139,5 @@ class LeaderboardScene : public GraphicsBase,
     void handleLogin(const webReply& r);
     static const replyHandler<LeaderboardScene> kReplies[];
     loginFirst login_;
-    // The background requests still unanswered: the worker listens until both are answered.
-    bool devKeyPending = false, rankPending = false;
+    onlineClient::backgroundWork background_;
 };

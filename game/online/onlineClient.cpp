@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/Notification.h"
 #include "game/core/gameData.h"
 #include "game/formats/JSONX.h"
 #include "game/formats/JsonReader.h"
@@ -135,6 +136,27 @@ bool restoreRecord(const std::string& record) {
     data->save();
     if (soundOn != data->sound) data->setSound(soundOn);
     return true;
+}
+
+void passRankOn(const webReply& reply) {
+    const std::string rank = reply.text("rank");
+    if (rank.empty()) return;
+    eng::NotificationCenter::shared().post("rankupdate", eng::makeString(rank));
+    postScore(static_cast<float>(gameData::getData()->score), backupRecord());
+}
+
+bool backgroundWork::needsDeviceKey() {
+    return gameData::getData()->devid.empty();
+}
+
+void backgroundWork::askDeviceKey() {
+    devKeyPending_ = true;
+    getDevKey(gameData::gameName);
+}
+
+void backgroundWork::askRank() {
+    rankPending_ = true;
+    getMyRank(gameData::gameName, gameData::getData()->devid, "all", 0);
 }
 
 }  // namespace onlineClient

@@ -36,4 +36,27 @@ std::string backupRecord();
 // nothing, when the record is not one a backup writes.
 bool restoreRecord(const std::string& record);
 
+// A "myrank" reply that holds a rank: passed on as "rankupdate", and the score posted with the
+// backup record.
+void passRankOn(const webReply& reply);
+
+// The score service's background work (the leaderboard's worker): registering the device and
+// asking for the player's rank, and which of the answers are still awaited. Listening for them
+// is the worker's; it keeps listening while waiting() holds.
+class backgroundWork {
+  public:
+    // The game state has no device id yet.
+    static bool needsDeviceKey();
+    void askDeviceKey();
+    void askRank();
+    void deviceKeyAnswered() { devKeyPending_ = false; }
+    void rankAnswered() { rankPending_ = false; }
+    // Asked for the device key and the rank at once, the worker must not stop listening after
+    // the first answer: the other would be lost (a lost device key is never asked for again).
+    bool waiting() const { return devKeyPending_ || rankPending_; }
+
+  private:
+    bool devKeyPending_ = false, rankPending_ = false;
+};
+
 }  // namespace onlineClient
