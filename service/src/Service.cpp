@@ -25,6 +25,7 @@
 #include "Base64.h"
 #include "Html.h"
 #include "Ranks.h"
+#include "common/WebCalls.h"
 
 namespace svc {
 
@@ -259,28 +260,43 @@ struct Service::Context {
 };
 
 struct Service::Call {
-    const char* path;
-    const char* command;
+    const webcalls::Call* api;  // the path and command
     std::span<const Member> members;
     Reply (Service::*handler)(Context&);
 };
 
+namespace {
+
+// A handler's members as the catalogue lists them: the same names, kinds and order.
+consteval std::span<const Member> agreed(const webcalls::Call& api, std::span<const Member> mine) {
+    if (api.members.size() != mine.size()) throw "the handler's members differ from the catalogue";
+    for (std::size_t i = 0; i < mine.size(); ++i)
+        if (std::string_view(api.members[i].name) != mine[i].name ||
+            static_cast<int>(api.members[i].kind) != static_cast<int>(mine[i].type))
+            throw "the handler's members differ from the catalogue";
+    return mine;
+}
+
+}  // namespace
+
 const Service::Call Service::kCalls[] = {
-    {"/users.svc/Rest/valid1", "login", kLogin, &Service::login},
-    {"/users.svc/Rest/password1", "pwdreset", kPwdReset, &Service::pwdreset},
-    {"/users.svc/Rest/account1", "account", kAccount, &Service::account},
-    {"/users.svc/Rest/profile1", "profile", kProfile, &Service::profile},
-    {"/users.svc/Rest/updateprofile1", "updateprofile", kUpdateProfile, &Service::updateprofile},
-    {"/Score.svc/Rest/devid", "devkey", kDevKey, &Service::devkey},
-    {"/Score.svc/Rest/myrank", "myrank", kMyRank, &Service::myrank},
-    {"/Score.svc/Rest/topscores", "topscores", kTopScores, &Service::topscores},
-    {"/Score.svc/Rest/backup", "backup", kBackup, &Service::backup},
-    {"/Score.svc/Rest/activate", "activate", kActivate, &Service::activate},
-    {"/Score.svc/Rest/restore", "restore", kRestore, &Service::restore},
-    {"/Message.svc/Rest/messages", "messages", kMessages, &Service::messages},
-    {"/Message.svc/Rest/message", "messagepost", kMessagePost, &Service::messagepost},
-    {"/users.svc/Rest/bonus", "referralbonus", kReferral, &Service::referralbonus},
-    {"/users.svc/Rest/logout1", "logout", {}, &Service::logout},
+    {&webcalls::kLogin, agreed(webcalls::kLogin, kLogin), &Service::login},
+    {&webcalls::kPwdReset, agreed(webcalls::kPwdReset, kPwdReset), &Service::pwdreset},
+    {&webcalls::kAccount, agreed(webcalls::kAccount, kAccount), &Service::account},
+    {&webcalls::kProfile, agreed(webcalls::kProfile, kProfile), &Service::profile},
+    {&webcalls::kUpdateProfile, agreed(webcalls::kUpdateProfile, kUpdateProfile),
+     &Service::updateprofile},
+    {&webcalls::kDevKey, agreed(webcalls::kDevKey, kDevKey), &Service::devkey},
+    {&webcalls::kMyRank, agreed(webcalls::kMyRank, kMyRank), &Service::myrank},
+    {&webcalls::kTopScores, agreed(webcalls::kTopScores, kTopScores), &Service::topscores},
+    {&webcalls::kBackup, agreed(webcalls::kBackup, kBackup), &Service::backup},
+    {&webcalls::kActivate, agreed(webcalls::kActivate, kActivate), &Service::activate},
+    {&webcalls::kRestore, agreed(webcalls::kRestore, kRestore), &Service::restore},
+    {&webcalls::kMessages, agreed(webcalls::kMessages, kMessages), &Service::messages},
+    {&webcalls::kMessagePost, agreed(webcalls::kMessagePost, kMessagePost), &Service::messagepost},
+    {&webcalls::kReferralBonus, agreed(webcalls::kReferralBonus, kReferral),
+     &Service::referralbonus},
+    {&webcalls::kLogout, agreed(webcalls::kLogout, {}), &Service::logout},
 };
 
 // The reset mails waiting for the mailer thread.
@@ -331,14 +347,14 @@ Reply Service::error(int status, std::string_view reason) {
 
 bool Service::knows(std::string_view path) const {
     return std::any_of(std::begin(kCalls), std::end(kCalls),
-                       [&](const Call& c) { return path == c.path; });
+                       [&](const Call& c) { return path == c.api->path; });
 }
 
 Reply Service::call(std::string_view path, std::string_view body, std::string_view authorization,
                     std::string_view client) {
     const Call* call = nullptr;
     for (const Call& c : kCalls)
-        if (path == c.path) call = &c;
+        if (path == c.api->path) call = &c;
     if (!call) return error(404, "unknown path");
     if (body.empty()) return error(400, "the request has no body");
     if (body.size() > 64 * 1024) return error(413, "the request body is larger than 64 KiB");
@@ -399,10 +415,10 @@ Reply Service::call(std::string_view path, std::string_view body, std::string_vi
     try {
         return (this->*call->handler)(ctx);
     } catch (const StoreError& e) {
-        std::fprintf(stderr, "storage error on %s: %s\n", call->command, e.what());
+        std::fprintf(stderr, "storage error on %s: %s\n", call->api->command, e.what());
         return error(503, "the service's storage is not available");
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "failure on %s: %s\n", call->command, e.what());
+        std::fprintf(stderr, "failure on %s: %s\n", call->api->command, e.what());
         return error(500, "the service failed");
     }
 }
