@@ -9,8 +9,7 @@
 #include "engine/Random.h"
 #include "game/core/gameData.h"
 #include "game/host/javaInvoke.h"
-#include "game/menus/MenuScene.h"
-#include "game/menus/SplashScene.h"
+#include "game/promo/promoOpeners.h"
 
 namespace {
 
@@ -108,10 +107,12 @@ void CrossAds::showad(eng::Ref* sender) {
 }
 
 void CrossAds::gotoGameScreen(eng::Ref* /*sender*/) {
-    auto next = gameData::getData()->bAppOpenAd ? MenuScene::scene() : SplashScene::scene();
-    eng::Director::shared().replaceScene(next);
+    if (gameData::getData()->bAppOpenAd)
+        promoOpeners::openMenuScreen();
+    else
+        promoOpeners::openLoadingScreen();
 }
 
 void CrossAds::onKeyBackClicked() {
-    eng::Director::shared().replaceScene(SplashScene::scene());
+    promoOpeners::openLoadingScreen();
 }
