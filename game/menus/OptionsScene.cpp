@@ -280,6 +280,11 @@ void OptionsScene::referralCallback(eng::Ref*) {
     const int mode = gameData::getData()->referralbonus < 1 ? 1 : 2;
     auto dialog = eng::make<ExitLayer>();
     if (!dialog->getReferralScreenLayer(this, mode)) return;
+    dialog->onCredited = [this] {
+        updateInventory();
+        if (referralBadge) referralBadge->setVisible(false);
+        if (referralCount) referralCount->setVisible(false);
+    };
     // Centred and on top, without the zoom.
     dialog->setAnchorPoint({0.5f, 0.5f});
     dialog->setPosition(static_cast<float>(areaWidth / 2 - dialog->areaWidth / 2),

@@ -365,6 +365,7 @@ void LeaderboardScene::openLogin(bool listen, int action) {
     pendingAction = action;
     loginDialog = LoginDialog::create();
     if (!loginDialog) return;
+    loginDialog->onParentQuiet = [this](bool on) { quiet = on; };
     loginDialog->getLoginLayer(listen);
     openDialog(loginDialog.get());
 }

@@ -7,7 +7,6 @@
 #include "game/core/gameData.h"
 #include "game/host/javaInvoke.h"
 #include "game/online/JSONX.h"
-#include "game/online/LeaderboardScene.h"
 #include "game/online/onlineUi.h"
 
 using onlineUi::kGreen;
@@ -263,11 +262,13 @@ void LoginDialog::bubble(float x, float y, const std::string& text, float size,
 }
 
 void LoginDialog::setParentQuiet(bool quiet) {
-    if (auto* board = dynamic_cast<LeaderboardScene*>(parent)) board->quiet = quiet;
+    if (onParentQuiet) onParentQuiet(quiet);
 }
 
 void LoginDialog::openOverParent(const eng::RefPtr<LoginDialog>& dialog) {
-    if (parent && dialog) parent->openDialog(dialog.get());
+    if (!parent || !dialog) return;
+    dialog->onParentQuiet = onParentQuiet;
+    parent->openDialog(dialog.get());
 }
 
 // ---- buttons --------------------------------------------------------------------------------
