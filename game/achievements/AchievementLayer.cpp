@@ -137,8 +137,7 @@ eng::RefPtr<target> AchievementLayer::advanceAndPay(int id, gameData& data) {
     eng::RefPtr<target> t = advanceTarget(id, unlocked);
     if (!t) return nullptr;
     if (unlocked) {
-        data.score += t->bonus;
-        data.save();
+        data.payCredits(t->bonus, gameData::Save::Now);
     }
     batch.commit();
     return unlocked ? t : nullptr;

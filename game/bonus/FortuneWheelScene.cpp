@@ -126,10 +126,8 @@ void FortuneWheelScene::showSpinAgain() {
 
 void FortuneWheelScene::pay() {
     gameData* data = gameData::getData();
-    data->score += pending;
     // Stored at once: won credits must survive the app ending before the table's next save.
-    data->save();
-    eng::NotificationCenter::shared().post("scoreupdate");
+    data->payCredits(pending, gameData::Save::Now);
 }
 
 void FortuneWheelScene::setCloseEnabled(bool enabled) {

@@ -172,7 +172,7 @@ void GiftScene::menuCloseCallback(eng::Ref* /*sender*/) {
     eng::RefPtr<target> unlocked;
     {
         eng::SettingsStore::Batch batch(eng::SettingsStore::shared());
-        data->score += prize->amount;
+        data->payCredits(prize->amount, gameData::Save::Later);
         unlocked = AchievementLayer::advanceAndPay(kGiftOpenedTarget, *data);
         data->save();
         batch.commit();

@@ -109,6 +109,10 @@ bool MatakaScene::init() {
     fitStake();
     updateControl();
     showPhase();
+    // Every change of the credits, this game's own included, shows at once.
+    observers.observe("scoreupdate", [this](eng::Ref*) {
+        creditsLabel->setString(eng::format("Credits: %.00f", gameData::getData()->score));
+    });
     return true;
 }
 
@@ -214,10 +218,8 @@ void MatakaScene::dealTwoCards() {
     flyIn(*firstCard, firstIndex, firstPlace);
     flyIn(*secondCard, secondIndex, secondPlace);
     phase = kTwoCards;
-    data->score -= stake;
-    data->save();
+    data->takeCredits(stake, gameData::Save::Now);
     updateControl();
-    eng::NotificationCenter::shared().post("scoreupdate");
     instructionLabel->setString(kDealHint);
     showPhase();
 }
@@ -238,10 +240,8 @@ void MatakaScene::showThirdCard() {
     }
     if (win >= 1) {
         gameData* data = gameData::getData();
-        data->score += win;
-        data->save();
+        data->payCredits(win, gameData::Save::Now);
         updateControl();
-        eng::NotificationCenter::shared().post("scoreupdate");
         resultLabel->setColor(kGreen);
         resultLabel->setString("You Win");
     }

@@ -225,6 +225,30 @@ void gameData::addSideGames(int count) {
     nosidegames = static_cast<int>(total > INT_MAX ? INT_MAX : total);
 }
 
+void gameData::takeCredits(double stake, Save when) {
+    score -= stake;
+    announceCredits(CreditsChange::Stake, when);
+}
+
+void gameData::payCredits(double win, Save when, CreditsChange kind) {
+    score += win;
+    announceCredits(kind, when);
+}
+
+void gameData::restoreCredits(double credits, Save when) {
+    score = credits;
+    announceCredits(CreditsChange::Restore, when);
+}
+
+void gameData::announceCredits(CreditsChange kind, Save when) {
+    if (when == Save::Now) save();
+    // Held by the announcement only: a later plain "scoreupdate" reads None.
+    const CreditsChange before = creditsChange_;
+    creditsChange_ = kind;
+    eng::NotificationCenter::shared().post("scoreupdate");
+    creditsChange_ = before;
+}
+
 void gameData::setSound(bool on) {
     sound = on;
     gameSound::bSound = on;

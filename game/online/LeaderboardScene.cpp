@@ -222,6 +222,10 @@ bool LeaderboardScene::getBackGroundLayer(const std::string& text) {
     observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
     observers.observe("enabledisbalelead", [this](eng::Ref* o) { enabledisbalelead(o); });
     observers.observe("userloggedin", [this](eng::Ref* o) { userloggedin(o); });
+    observers.observe("scoreupdate", [this](eng::Ref*) {
+        if (myScoreText)
+            myScoreText->setString(eng::format("My Score:     %.0f", gameData::getData()->score));
+    });
     showScreen(0);
     return true;
 }
@@ -681,14 +685,11 @@ bool LeaderboardScene::restoreData(const std::string& record) {
     if (JsonReader::member(json.root(), "gamecount") && !readAmount(json, "gamecount", games))
         return false;
     gameData* data = gameData::getData();
-    data->score = static_cast<float>(credits);
     data->games = static_cast<float>(games);
     const bool soundOn = json.readString("sound", "1") != "0";
-    data->save();
+    // Saved with the play count; this screen and the table below show the restored credits.
+    data->restoreCredits(static_cast<float>(credits), gameData::Save::Now);
     if (soundOn != data->sound) data->setSound(soundOn);
-    if (myScoreText) myScoreText->setString(eng::format("My Score:     %.0f", data->score));
-    // The table below shows the restored credits when the player returns to it.
-    eng::NotificationCenter::shared().post("scoreupdate");
     return true;
 }
 

@@ -102,7 +102,7 @@ HandPlay::BetMaxAction HandPlay::betMax() {
         return BetMaxAction::None;
     data().nosidegames -= 1;
     const int base = std::min(data().bet, kMaxBet);
-    data().score -= base;
+    data().takeCredits(base, gameData::Save::Later);
     // The stake is stored now; the stored bet stays the player's own until the hand ends.
     data().bet = base;
     data().save();
@@ -119,15 +119,17 @@ bool HandPlay::deal(bool* offerSideGames) {
     state_ = State::Dealing;
     for (auto& slot : hand) slot->held = false;
 
-    data().score -= data().bet;
+    // The bet and the side game's fee are one stake, announced once.
+    double stake = data().bet;
     if (data().sidegame) {
         if (data().nosidegames >= 1 && data().selectedsidegames == kSuperSix) {
-            data().score -= data().bet / kSuperSixFeeDivisor;
+            stake += data().bet / kSuperSixFeeDivisor;
             data().nosidegames -= 1;
         } else if (data().nosidegames < 1 && gameData::bAdSupported && offerSideGames) {
             *offerSideGames = true;
         }
     }
+    data().takeCredits(stake, gameData::Save::Later);
     // The stake is stored when it is taken, with or without a side game.
     data().save();
 
@@ -203,7 +205,8 @@ const HandResult& HandPlay::endHand() {
     } else {
         result_.statusText = "Try Again";
     }
-    data().score += result_.win;
+    if (result_.win > 0)
+        data().payCredits(result_.win, gameData::Save::Later, gameData::CreditsChange::HandWin);
 
     updateAchievement(kHandsPlayedTarget);
     if (betMaxMode_ == BetMaxMode::DoubleBetTaken) data().bet /= 2;

@@ -167,7 +167,6 @@ void gameScene::betMaxCallback(eng::Ref*) {
     if (play.betMax() == HandPlay::BetMaxAction::DoubleBet) {
         betMaxButton->setTag(kDoubleBetTaken);
         betMaxButton->setEnabled(false);
-        showCredits();
     }
     showBet();
 }
@@ -206,7 +205,6 @@ void gameScene::dealCards() {
     winPaidLabel->setString("0");
     // The deal goes on underneath the offer.
     if (offerSideGames) tableOpeners::openBuySideGamesDialog(*this, !portrait);
-    showCredits();
     for (int i = 0; i < kHandSize; ++i) shiftCardUp(i, false);
 
     setBackCard();
@@ -301,7 +299,6 @@ void gameScene::displayWin() {
     if (r.row) showRanking();
     statusLabel->setString(r.statusText);
     if (r.win > 0) {
-        countCreditsUp();
         winPaidLabel->setString(eng::format("%d", r.win));
         if (r.pays) gameSound::playEffect(r.multiplier < 6 ? "bonus" : "coinfall");
     }
@@ -326,7 +323,6 @@ void gameScene::updateAchievement(int id) {
 
 // The play has paid and stored the bonus.
 void gameScene::showUnlocked(const target& t) {
-    notificationScore(3, eng::format("%.0f", gameData::getData()->score));
     if (auto popup = AchievementLayer::createUnlocked(&t, !portrait)) openInTurn(popup);
 }
 
@@ -369,8 +365,12 @@ void gameScene::rankUpdate(eng::Ref* object) {
     notificationScore(1, text ? text->str() : std::string());
 }
 
+// Every change of the credits arrives here; the hand's own win counts up.
 void gameScene::onScoreUpdate(eng::Ref*) {
-    showCredits();
+    if (gameData::getData()->creditsChange() == gameData::CreditsChange::HandWin)
+        countCreditsUp();
+    else
+        showCredits();
 }
 
 void gameScene::achievementNotification(eng::Ref* object) {
