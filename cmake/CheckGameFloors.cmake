@@ -6,7 +6,7 @@
 # can shrink.
 
 # Lowest first.
-set(GAME_FLOORS table analysis ui core host achievements coach online bonus promo menus flow)
+set(GAME_FLOORS names table analysis ui core host achievements coach online bonus promo menus flow)
 
 set(KNOWN_CROSSINGS
   # The table screen and hand play still share game/table/ with the card rules below them.

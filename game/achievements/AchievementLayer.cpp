@@ -8,6 +8,7 @@
 #include "engine/Notification.h"
 #include "engine/Settings.h"
 #include "game/core/gameData.h"
+#include "game/names/notificationNames.h"
 #include "game/online/JSONX.h"
 #include "game/online/JsonReader.h"
 
@@ -213,7 +214,7 @@ bool AchievementLayer::getAchievementUnlockedLayer(const target* t, bool small) 
 void AchievementLayer::menuCloseCallback(eng::Ref* /*sender*/) {
     eng::RefPtr<AchievementLayer> keep(this);
     removeDialogZoomed(this);  // releases the screen below
-    eng::NotificationCenter::shared().post("enableDisable", eng::makeString("1"));
+    eng::NotificationCenter::shared().post(notificationNames::kEnableDisable, eng::makeString("1"));
 }
 
 // ---- the list's rows ----------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "engine/Random.h"
 #include "game/bonus/bonusLayout.h"
 #include "game/core/gameData.h"
+#include "game/names/notificationNames.h"
 
 namespace {
 const char* const kFont = "Arial Bold";
@@ -176,6 +177,6 @@ void FortuneWheelScene::closeCallback(eng::Ref* /*sender*/) {
     if (closed || !closeButton->isEnabled()) return;
     closed = true;
     releaseParent();
-    eng::NotificationCenter::shared().post("scoreupdate");
+    eng::NotificationCenter::shared().post(notificationNames::kScoreUpdate);
     eng::Director::shared().popScene();
 }

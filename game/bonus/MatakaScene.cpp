@@ -9,6 +9,7 @@
 #include "engine/Random.h"
 #include "game/bonus/bonusLayout.h"
 #include "game/core/gameData.h"
+#include "game/names/notificationNames.h"
 
 namespace {
 const char* const kFont = "Arial Bold";
@@ -110,7 +111,7 @@ bool MatakaScene::init() {
     updateControl();
     showPhase();
     // Every change of the credits, this game's own included, shows at once.
-    observers.observe("scoreupdate", [this](eng::Ref*) {
+    observers.observe(notificationNames::kScoreUpdate, [this](eng::Ref*) {
         creditsLabel->setString(eng::format("Credits: %.00f", gameData::getData()->score));
     });
     return true;

@@ -16,6 +16,7 @@
 #include "engine/Settings.h"
 #include "game/core/gameSound.h"
 #include "game/host/javaInvoke.h"
+#include "game/names/notificationNames.h"
 #include "game/online/JSONX.h"
 
 namespace {
@@ -164,9 +165,12 @@ gameData* gameData::getData() {
 // gone by the time statics are destroyed at exit).
 void gameData::observe() {
     auto& centre = eng::NotificationCenter::shared();
-    centre.addObserver(this, "datarecieved", [this](eng::Ref* o) { dataRecieved(o); });
-    centre.addObserver(this, "assigninapp", [this](eng::Ref* o) { inAppRecieved(o); });
-    centre.addObserver(this, "httpresponse", [this](eng::Ref* o) { appSettingsParse(o); });
+    centre.addObserver(this, notificationNames::kDataReceived,
+                       [this](eng::Ref* o) { dataRecieved(o); });
+    centre.addObserver(this, notificationNames::kAssignInApp,
+                       [this](eng::Ref* o) { inAppRecieved(o); });
+    centre.addObserver(this, notificationNames::kHttpResponse,
+                       [this](eng::Ref* o) { appSettingsParse(o); });
 }
 
 void gameData::load() {
@@ -245,7 +249,7 @@ void gameData::announceCredits(CreditsChange kind, Save when) {
     // Held by the announcement only: a later plain "scoreupdate" reads None.
     const CreditsChange before = creditsChange_;
     creditsChange_ = kind;
-    eng::NotificationCenter::shared().post("scoreupdate");
+    eng::NotificationCenter::shared().post(notificationNames::kScoreUpdate);
     creditsChange_ = before;
 }
 
@@ -297,7 +301,8 @@ void gameData::inAppRecieved(eng::Ref* object) {
     eng::log("Side Games Purchased: %d", count);
     addSideGames(count);
     save();
-    eng::NotificationCenter::shared().post("inapprecieved", eng::makeString(text->str()));
+    eng::NotificationCenter::shared().post(notificationNames::kInAppReceived,
+                                           eng::makeString(text->str()));
 }
 
 // Each service screen handles its own replies.

@@ -17,6 +17,7 @@
 #include "game/menus/SideGameLayer.h"
 #include "game/menus/menuMessage.h"
 #include "game/menus/menuSizes.h"
+#include "game/names/notificationNames.h"
 #include "game/table/gameScene.h"
 
 namespace {
@@ -32,11 +33,6 @@ constexpr int kFullScreenAd = 1;
 constexpr float kVolume = 0.5f;
 constexpr float kVideoDelay = 2.0f;
 
-constexpr const char* kInAppReceived = "inapprecieved";
-constexpr const char* kSideGameHelp = "sidegamehelp";
-constexpr const char* kInAppAds = "assigninappads";
-constexpr const char* kReferralAvailable = "referralAvailable";
-constexpr const char* kOrientationChanged = "oriantationchanged";
 constexpr const char* kCountdownTimer = "bonusTimer";
 constexpr const char* kVideoTimer = "launchVideoAdCallback";
 
@@ -112,10 +108,14 @@ bool OptionsScene::init() {
 
     claimBonus(true);
 
-    observers.observe(kInAppReceived, [this](eng::Ref* o) { inAppNotification(o); });
-    observers.observe(kSideGameHelp, [this](eng::Ref* o) { showSideGameHelp(o); });
-    observers.observe(kInAppAds, [this](eng::Ref* o) { assignInAppAdIncentive(o); });
-    observers.observe(kReferralAvailable, [this](eng::Ref* o) { referralBonus(o); });
+    observers.observe(notificationNames::kInAppReceived,
+                      [this](eng::Ref* o) { inAppNotification(o); });
+    observers.observe(notificationNames::kSideGameHelp,
+                      [this](eng::Ref* o) { showSideGameHelp(o); });
+    observers.observe(notificationNames::kAssignInAppAds,
+                      [this](eng::Ref* o) { assignInAppAdIncentive(o); });
+    observers.observe(notificationNames::kReferralAvailable,
+                      [this](eng::Ref* o) { referralBonus(o); });
     return true;
 }
 
@@ -367,7 +367,9 @@ void OptionsScene::showSideGameHelp(eng::Ref* object) {
 // ---- the ways out ---------------------------------------------------------------------------
 
 void OptionsScene::stopObserving() {
-    for (const char* name : {kInAppReceived, kSideGameHelp, kInAppAds, kReferralAvailable})
+    for (const char* name :
+         {notificationNames::kInAppReceived, notificationNames::kSideGameHelp,
+          notificationNames::kAssignInAppAds, notificationNames::kReferralAvailable})
         observers.stop(name);
 }
 
@@ -389,12 +391,13 @@ void OptionsScene::playNormalCallback(eng::Ref*) {
     gameSound::playEffect("menu");
     gameScene::portrait = false;
     // Observed first: a host that has nothing to turn answers while it is asked.
-    observers.observe(kOrientationChanged, [this](eng::Ref* o) { orientationChanged(o); });
+    observers.observe(notificationNames::kOrientationChanged,
+                      [this](eng::Ref* o) { orientationChanged(o); });
     javaInvoke::setScreenOrientation(kLandscape);
 }
 
 void OptionsScene::orientationChanged(eng::Ref*) {
-    observers.stop(kOrientationChanged);
+    observers.stop(notificationNames::kOrientationChanged);
     stopObserving();
     setContentSize(eng::Director::shared().getWinSize());
     startTable();

@@ -9,6 +9,7 @@
 #include "game/core/gameSound.h"
 #include "game/host/javaInvoke.h"
 #include "game/menus/MenuScene.h"
+#include "game/names/notificationNames.h"
 #include "game/online/leaderboardWorker.h"
 #include "game/promo/CrossAds.h"
 
@@ -50,19 +51,20 @@ bool SplashScene::init() {
     checkCount = 0;
     leaderboardWorker::startAndRequestDeviceKey();
 
-    observers.observe("gotoMenuScreen", [this](eng::Ref* o) { gotoMenuScreen(o); });
+    observers.observe(notificationNames::kGotoMenuScreen,
+                      [this](eng::Ref* o) { gotoMenuScreen(o); });
     schedule([this](float dt) { checkAdAvailable(dt); }, kCheckTimer, kCheckInterval);
     return true;
 }
 
 void SplashScene::gotoMenuScreen(eng::Ref* /*object*/) {
-    observers.stop("gotoMenuScreen");
+    observers.stop(notificationNames::kGotoMenuScreen);
     eng::Director::shared().replaceScene(MenuScene::scene());
 }
 
 void SplashScene::stopWaiting() {
     unschedule(kCheckTimer);
-    observers.stop("gotoMenuScreen");
+    observers.stop(notificationNames::kGotoMenuScreen);
 }
 
 void SplashScene::checkAdAvailable(float /*delta*/) {

@@ -12,6 +12,7 @@
 #include "game/core/gameConfig.h"
 #include "game/core/gameData.h"
 #include "game/host/javaInvoke.h"
+#include "game/names/notificationNames.h"
 #include "game/online/JSONX.h"
 #include "game/online/JsonReader.h"
 #include "game/online/LoginDialog.h"
@@ -79,7 +80,7 @@ bool readAmount(const JsonReader& json, const char* name, double& out) {
 
 LeaderboardScene::LeaderboardScene() {
     records = eng::make<eng::Array>();
-    observers.observe("updatescore", [this](eng::Ref* o) { updateScore(o); });
+    observers.observe(notificationNames::kUpdateScore, [this](eng::Ref* o) { updateScore(o); });
 }
 
 // The observer scope ends every observation; screens, node lists and rows go with the members.
@@ -176,14 +177,16 @@ void LeaderboardScene::getUniqueKey() {
     if (!gameData::getData()->devid.empty()) return;
     quiet = true;
     devKeyPending = true;
-    observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
+    observers.observe(notificationNames::kHttpResponse,
+                      [this](eng::Ref* o) { requestResponse(o); });
     getDevKey(gameData::gameName);
 }
 
 void LeaderboardScene::getMyLeaderboardRank() {
     quiet = true;
     rankPending = true;
-    observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
+    observers.observe(notificationNames::kHttpResponse,
+                      [this](eng::Ref* o) { requestResponse(o); });
     getMyRank(gameData::gameName, gameData::getData()->devid, "all", 0);
 }
 
@@ -191,8 +194,8 @@ void LeaderboardScene::getMyLeaderboardRank() {
 // first answer: the other would be lost (a lost device key is never asked for again).
 void LeaderboardScene::stopBackground() {
     if (devKeyPending || rankPending) return;
-    observers.stop("httpresponse");
-    observers.stop("enabledisbalelead");
+    observers.stop(notificationNames::kHttpResponse);
+    observers.stop(notificationNames::kEnableDisableLead);
 }
 
 // ---- the screen -----------------------------------------------------------------------------
@@ -219,10 +222,12 @@ bool LeaderboardScene::getBackGroundLayer(const std::string& text) {
     activeTab = tabs[0].get();
     currentScreen = -1;
     quiet = false;
-    observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
-    observers.observe("enabledisbalelead", [this](eng::Ref* o) { enabledisbalelead(o); });
-    observers.observe("userloggedin", [this](eng::Ref* o) { userloggedin(o); });
-    observers.observe("scoreupdate", [this](eng::Ref*) {
+    observers.observe(notificationNames::kHttpResponse,
+                      [this](eng::Ref* o) { requestResponse(o); });
+    observers.observe(notificationNames::kEnableDisableLead,
+                      [this](eng::Ref* o) { enabledisbalelead(o); });
+    observers.observe(notificationNames::kUserLoggedIn, [this](eng::Ref* o) { userloggedin(o); });
+    observers.observe(notificationNames::kScoreUpdate, [this](eng::Ref*) {
         if (myScoreText)
             myScoreText->setString(eng::format("My Score:     %.0f", gameData::getData()->score));
     });
@@ -365,7 +370,7 @@ void LeaderboardScene::getSubmitLayer() {
 // ---- buttons ------------------------------------------------------------------------------
 
 void LeaderboardScene::openLogin(bool listen, int action) {
-    post("enabledisbalelead", "0");
+    post(notificationNames::kEnableDisableLead, "0");
     pendingAction = action;
     loginDialog = LoginDialog::create();
     if (!loginDialog) return;
@@ -423,9 +428,9 @@ void LeaderboardScene::restoreCallback(eng::Ref*) {
 }
 
 void LeaderboardScene::closeCallback(eng::Ref*) {
-    observers.stop("httpresponse");
-    observers.stop("enabledisbalelead");
-    observers.stop("userloggedin");
+    observers.stop(notificationNames::kHttpResponse);
+    observers.stop(notificationNames::kEnableDisableLead);
+    observers.stop(notificationNames::kUserLoggedIn);
     eng::Director::shared().popScene();
     javaInvoke::showAds(1);
 }
@@ -556,7 +561,7 @@ void LeaderboardScene::handleLogin(const webReply& r) {
     data->save();
     dialog->closeCallback(nullptr);
     loginDialog.reset();
-    post("userloggedin", "1");
+    post(notificationNames::kUserLoggedIn, "1");
 }
 
 void LeaderboardScene::handleDevKey(const webReply& r) {
@@ -587,7 +592,7 @@ void LeaderboardScene::handleMyRank(const webReply& r) {
     if (quiet) rankPending = false;
     const std::string rank = r.text("rank");
     if (!rank.empty()) {
-        post("rankupdate", rank);
+        post(notificationNames::kRankUpdate, rank);
         gameData* data = gameData::getData();
         backupdata(gameData::gameName, data->devid, data->name, data->city, data->country,
                    static_cast<float>(data->score), getBackupData());

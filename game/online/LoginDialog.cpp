@@ -6,6 +6,7 @@
 #include "game/core/gameConfig.h"
 #include "game/core/gameData.h"
 #include "game/host/javaInvoke.h"
+#include "game/names/notificationNames.h"
 #include "game/online/JSONX.h"
 #include "game/online/onlineUi.h"
 
@@ -38,8 +39,10 @@ std::string textOf(const eng::RefPtr<eng::EditBox>& box) {
 }  // namespace
 
 LoginDialog::LoginDialog() {
-    observers.observe("updateloginerror", [this](eng::Ref* o) { updaeLoginError(o); });
-    observers.observe("enableDisableControls", [this](eng::Ref* o) { enableDisable(o); });
+    observers.observe(notificationNames::kUpdateLoginError,
+                      [this](eng::Ref* o) { updaeLoginError(o); });
+    observers.observe(notificationNames::kEnableDisableControls,
+                      [this](eng::Ref* o) { enableDisable(o); });
 }
 
 // The observer scope of the base ends every observation, "httpresponse" included.
@@ -223,12 +226,13 @@ bool LoginDialog::getEditProfileLayer(const std::string& pid) {
 
 void LoginDialog::startListening() {
     listening = true;
-    observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
+    observers.observe(notificationNames::kHttpResponse,
+                      [this](eng::Ref* o) { requestResponse(o); });
 }
 
 void LoginDialog::stopListening() {
     listening = false;
-    observers.stop("httpresponse");
+    observers.stop(notificationNames::kHttpResponse);
 }
 
 void LoginDialog::showMessage(const std::string& text, eng::Color3B color) {
@@ -331,7 +335,7 @@ void LoginDialog::editprofileCallback(eng::Ref*) {
 
 void LoginDialog::signupCallback(eng::Ref*) {
     if (listening) stopListening();
-    post("enableDisableControls", "0");
+    post(notificationNames::kEnableDisableControls, "0");
     auto dialog = create();
     if (!dialog) return;
     dialog->getSignupLayer();
@@ -340,7 +344,7 @@ void LoginDialog::signupCallback(eng::Ref*) {
 
 void LoginDialog::forgotPwdCallback(eng::Ref*) {
     if (listening) stopListening();
-    post("enableDisableControls", "0");
+    post(notificationNames::kEnableDisableControls, "0");
     auto dialog = create();
     if (!dialog) return;
     dialog->getForgotPasswordLayer();
@@ -349,8 +353,8 @@ void LoginDialog::forgotPwdCallback(eng::Ref*) {
 
 void LoginDialog::closeCallback(eng::Ref*) {
     eng::RefPtr<LoginDialog> keep(this);  // the posts below may reach this dialog's parent
-    if (dialogMode == 1 || dialogMode == 4) post("enabledisbalelead", "1");
-    post("enableDisableControls", "1");
+    if (dialogMode == 1 || dialogMode == 4) post(notificationNames::kEnableDisableLead, "1");
+    post(notificationNames::kEnableDisableControls, "1");
     if (listening) stopListening();
     if (parent) parent->setDialogOpen(false);
     removeFromParent();
@@ -463,14 +467,14 @@ void LoginDialog::handleLogin(const webReply& r) {
         data->pid = profilePid;
         data->save();
         showMessage("User Verified Successfully!", kGreen);
-        post("userloggedin", "1");
+        post(notificationNames::kUserLoggedIn, "1");
         eng::log("closeCallback called");
         closeCallback(nullptr);
         return;
     }
     if (listening) stopListening();
     setParentQuiet(false);
-    post("enableDisableControls", "0");
+    post(notificationNames::kEnableDisableControls, "0");
     auto dialog = create();
     if (!dialog) return;
     dialog->getEditProfileLayer(profilePid);

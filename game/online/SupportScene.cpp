@@ -8,6 +8,7 @@
 #include "engine/Sprite.h"
 #include "game/core/gameData.h"
 #include "game/host/javaInvoke.h"
+#include "game/names/notificationNames.h"
 #include "game/online/JSONX.h"
 #include "game/online/JsonReader.h"
 #include "game/online/LoginDialog.h"
@@ -104,8 +105,10 @@ bool SupportScene::getBackGroundLayer(bool) {
                                           [this](eng::Ref* b) { closeCallback(b); });
     currentTab = -1;
     highlighted = feedbackTab.get();
-    observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
-    observers.observe("forummsgposted", [this](eng::Ref* o) { forumMessagePosted(o); });
+    observers.observe(notificationNames::kHttpResponse,
+                      [this](eng::Ref* o) { requestResponse(o); });
+    observers.observe(notificationNames::kForumMessagePosted,
+                      [this](eng::Ref* o) { forumMessagePosted(o); });
     showScreen(0);
     return true;
 }
@@ -200,7 +203,8 @@ void SupportScene::getForumLayer() {
 }
 
 bool SupportScene::getPostMessageLayer() {
-    observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
+    observers.observe(notificationNames::kHttpResponse,
+                      [this](eng::Ref* o) { requestResponse(o); });
     const float w = static_cast<float>(areaWidth), h = static_cast<float>(areaHeight);
     onlineUi::addScaled(*this, (w - 900) / 2, 125, 900, h - 125, pic("board.png"));
     onlineUi::addText(*this, 100, 150, 600, 150, "Post game tips tricks in forum",
@@ -230,8 +234,8 @@ void SupportScene::forumCallback(eng::Ref*) {
 }
 
 void SupportScene::closeCallback(eng::Ref*) {
-    observers.stop("httpresponse");
-    observers.stop("forummsgposted");
+    observers.stop(notificationNames::kHttpResponse);
+    observers.stop(notificationNames::kForumMessagePosted);
     eng::Director::shared().popScene();
     javaInvoke::showAds(1);
 }
@@ -299,7 +303,8 @@ void SupportScene::postMessageDlgCallback(eng::Ref*) {
     if (!messageBox || messageBox->getText().empty()) return;
     const std::string text = messageBox->getText();
     createMessage(gameData::supportID, gameData::getData()->pid, 1, 0, text);
-    eng::NotificationCenter::shared().post("forummsgposted", eng::makeString(text));
+    eng::NotificationCenter::shared().post(notificationNames::kForumMessagePosted,
+                                           eng::makeString(text));
 }
 
 void SupportScene::closeDlgCallback(eng::Ref*) {
@@ -307,7 +312,7 @@ void SupportScene::closeDlgCallback(eng::Ref*) {
         parent->setDialogOpen(false);
         ScreenView = 0;
     }
-    observers.stop("httpresponse");
+    observers.stop(notificationNames::kHttpResponse);
     if (parent)
         parent->removeDialogZoomed(this);
     else

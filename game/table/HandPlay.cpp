@@ -7,6 +7,7 @@
 #include "engine/Settings.h"
 #include "game/achievements/AchievementLayer.h"
 #include "game/core/gameData.h"
+#include "game/names/notificationNames.h"
 
 namespace {
 constexpr int kSuperSixFeeDivisor = 4;
@@ -33,7 +34,7 @@ gameData& HandPlay::data() const {
 }
 
 void HandPlay::observeTheAchievements() {
-    observers_.observe("achievement", [this](eng::Ref* object) {
+    observers_.observe(notificationNames::kAchievement, [this](eng::Ref* object) {
         if (auto* text = dynamic_cast<eng::String*>(object)) updateAchievement(text->intValue());
     });
 }

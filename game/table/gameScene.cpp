@@ -11,6 +11,7 @@
 #include "game/core/gameData.h"
 #include "game/core/gameSound.h"
 #include "game/host/javaInvoke.h"
+#include "game/names/notificationNames.h"
 #include "game/table/tableOpeners.h"
 
 int gameScene::gameType = kAnyPairGame;
@@ -61,15 +62,16 @@ bool gameScene::init() {
     if (betReset) showBet();
     javaInvoke::showAds(1);
 
-    observers.observe("rankupdate", [this](eng::Ref* o) { rankUpdate(o); });
-    observers.observe("scoreupdate", [this](eng::Ref* o) { onScoreUpdate(o); });
+    observers.observe(notificationNames::kRankUpdate, [this](eng::Ref* o) { rankUpdate(o); });
+    observers.observe(notificationNames::kScoreUpdate, [this](eng::Ref* o) { onScoreUpdate(o); });
     if (isFirst) {
         tableOpeners::requestFirstRank();
         isFirst = false;
     } else if (!strRank.empty()) {
         rankLabel->setString(strRank);
     }
-    observers.observe("achievement", [this](eng::Ref* o) { achievementNotification(o); });
+    observers.observe(notificationNames::kAchievement,
+                      [this](eng::Ref* o) { achievementNotification(o); });
     return true;
 }
 
@@ -423,8 +425,8 @@ void gameScene::keyBackClicked1() {
     setKeypadEnabled(false);
     if (!portrait) eng::Director::shared().end();
     javaInvoke::showAds(0);
-    observers.stop("rankupdate");
-    observers.stop("scoreupdate");
-    observers.stop("achievement");
+    observers.stop(notificationNames::kRankUpdate);
+    observers.stop(notificationNames::kScoreUpdate);
+    observers.stop(notificationNames::kAchievement);
     tableOpeners::openOptionsScreen();
 }
