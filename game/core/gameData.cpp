@@ -17,6 +17,7 @@
 #include "game/core/gameSound.h"
 #include "game/host/javaInvoke.h"
 #include "game/names/notificationNames.h"
+#include "game/names/webPaths.h"
 #include "game/online/JSONX.h"
 
 namespace {
@@ -280,7 +281,7 @@ void gameData::getReferralBonus(const std::string& game, const std::string& key)
     JSONX request;
     request.add("game", game);
     request.add("key", key);
-    javaInvoke::executeHTTPRequest("referralbonus", "/users.svc/Rest/bonus", request.getJSON());
+    javaInvoke::executeHTTPRequest("referralbonus", webPaths::kReferralBonus, request.getJSON());
 }
 
 void gameData::dataRecieved(eng::Ref* object) {

@@ -13,6 +13,7 @@
 #include "game/core/gameData.h"
 #include "game/host/javaInvoke.h"
 #include "game/names/notificationNames.h"
+#include "game/names/webPaths.h"
 #include "game/online/JSONX.h"
 #include "game/online/JsonReader.h"
 #include "game/online/LoginDialog.h"
@@ -114,7 +115,7 @@ eng::RefPtr<LeaderboardScene> LeaderboardScene::create() {
 void LeaderboardScene::getDevKey(const std::string& game) {
     JSONX body;
     body.add("game", game);
-    javaInvoke::executeHTTPRequest("devkey", "/Score.svc/Rest/devid", body.getJSON());
+    javaInvoke::executeHTTPRequest("devkey", webPaths::kDeviceKey, body.getJSON());
 }
 
 void LeaderboardScene::getMyRank(const std::string& game, const std::string& devID,
@@ -125,7 +126,7 @@ void LeaderboardScene::getMyRank(const std::string& game, const std::string& dev
     body.addInt("asc", asc);
     body.addInt("ahead", 2);
     body.add("report", report);
-    javaInvoke::executeHTTPRequest("myrank", "/Score.svc/Rest/myrank", body.getJSON());
+    javaInvoke::executeHTTPRequest("myrank", webPaths::kMyRank, body.getJSON());
 }
 
 void LeaderboardScene::getTopScorer(const std::string& game, int count, int asc,
@@ -137,7 +138,7 @@ void LeaderboardScene::getTopScorer(const std::string& game, int count, int asc,
     body.addInt("count", count);
     body.addInt("asc", asc);
     body.addInt("cat", cat);
-    javaInvoke::executeHTTPRequest("topscores", "/Score.svc/Rest/topscores", body.getJSON());
+    javaInvoke::executeHTTPRequest("topscores", webPaths::kTopScores, body.getJSON());
 }
 
 void LeaderboardScene::backupdata(const std::string& game, const std::string& did,
@@ -152,7 +153,7 @@ void LeaderboardScene::backupdata(const std::string& game, const std::string& di
     body.add("data", base64::base64_encode(reinterpret_cast<const unsigned char*>(record.data()),
                                            static_cast<unsigned int>(record.size())));
     body.addfloat("scr", scr);
-    javaInvoke::executeHTTPRequest("backup", "/Score.svc/Rest/backup", body.getJSON());
+    javaInvoke::executeHTTPRequest("backup", webPaths::kBackup, body.getJSON());
 }
 
 void LeaderboardScene::activateBackup(const std::string& game, const std::string& did,
@@ -161,14 +162,14 @@ void LeaderboardScene::activateBackup(const std::string& game, const std::string
     body.add("game", game);
     body.add("did", did);
     body.add("pid", pid);
-    javaInvoke::executeHTTPRequest("activate", "/Score.svc/Rest/activate", body.getJSON());
+    javaInvoke::executeHTTPRequest("activate", webPaths::kActivate, body.getJSON());
 }
 
 void LeaderboardScene::restoreScore(const std::string& game, const std::string& pid) {
     JSONX body;
     body.add("game", game);
     body.add("pid", pid);
-    javaInvoke::executeHTTPRequest("restore", "/Score.svc/Rest/restore", body.getJSON());
+    javaInvoke::executeHTTPRequest("restore", webPaths::kRestore, body.getJSON());
 }
 
 // ---- background work ------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "game/core/gameData.h"
 #include "game/host/javaInvoke.h"
 #include "game/names/notificationNames.h"
+#include "game/names/webPaths.h"
 #include "game/online/JSONX.h"
 #include "game/online/onlineUi.h"
 
@@ -366,13 +367,13 @@ void LoginDialog::isValid(const std::string& uid, const std::string& pwd) {
     JSONX body;
     body.add("uid", encipher(uid));
     body.add("pass", encipher(pwd));
-    javaInvoke::executeHTTPRequest("login", "/users.svc/Rest/valid1", body.getJSON());
+    javaInvoke::executeHTTPRequest("login", webPaths::kLogin, body.getJSON());
 }
 
 void LoginDialog::recoverPwd(const std::string& email) {
     JSONX body;
     body.add("email", encipher(email));
-    javaInvoke::executeHTTPRequest("pwdreset", "/users.svc/Rest/password1", body.getJSON());
+    javaInvoke::executeHTTPRequest("pwdreset", webPaths::kPasswordReset, body.getJSON());
 }
 
 void LoginDialog::createAccount(const std::string& name, const std::string& uid,
@@ -383,13 +384,13 @@ void LoginDialog::createAccount(const std::string& name, const std::string& uid,
     body.add("uid", encipher(uid));
     body.add("pass", encipher(pwd));
     body.addInt("type", type);
-    javaInvoke::executeHTTPRequest("account", "/users.svc/Rest/account1", body.getJSON());
+    javaInvoke::executeHTTPRequest("account", webPaths::kAccount, body.getJSON());
 }
 
 void LoginDialog::getProfile(const std::string& pid) {
     JSONX body;
     body.add("pid", pid);
-    javaInvoke::executeHTTPRequest("profile", "/users.svc/Rest/profile1", body.getJSON());
+    javaInvoke::executeHTTPRequest("profile", webPaths::kProfile, body.getJSON());
 }
 
 void LoginDialog::updateProfile(const std::string& pid, const std::string& name,
@@ -402,8 +403,7 @@ void LoginDialog::updateProfile(const std::string& pid, const std::string& name,
     body.add("pass", encipher(pwd));
     body.add("city", city);
     body.add("cont", country);
-    javaInvoke::executeHTTPRequest("updateprofile", "/users.svc/Rest/updateprofile1",
-                                   body.getJSON());
+    javaInvoke::executeHTTPRequest("updateprofile", webPaths::kUpdateProfile, body.getJSON());
 }
 
 // ---- replies --------------------------------------------------------------------------------

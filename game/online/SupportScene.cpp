@@ -9,6 +9,7 @@
 #include "game/core/gameData.h"
 #include "game/host/javaInvoke.h"
 #include "game/names/notificationNames.h"
+#include "game/names/webPaths.h"
 #include "game/online/JSONX.h"
 #include "game/online/JsonReader.h"
 #include "game/online/LoginDialog.h"
@@ -74,7 +75,7 @@ void SupportScene::getMessages(const std::string& game, int type, int thid, int 
     body.addInt("pid", 0);
     body.addInt("index", index);
     body.addInt("count", count);
-    javaInvoke::executeHTTPRequest("messages", "/Message.svc/Rest/messages", body.getJSON());
+    javaInvoke::executeHTTPRequest("messages", webPaths::kMessages, body.getJSON());
 }
 
 void SupportScene::createMessage(const std::string& game, const std::string& pid, int type,
@@ -85,7 +86,7 @@ void SupportScene::createMessage(const std::string& game, const std::string& pid
     body.add("message", message);
     body.addInt("type", type);
     body.addInt("thid", thid);
-    javaInvoke::executeHTTPRequest("messagepost", "/Message.svc/Rest/message", body.getJSON());
+    javaInvoke::executeHTTPRequest("messagepost", webPaths::kMessagePost, body.getJSON());
 }
 
 // ---- building -------------------------------------------------------------------------------
