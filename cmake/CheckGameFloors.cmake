@@ -17,6 +17,7 @@ set(KNOWN_CROSSINGS
   game/table/gameScene.h>core
   game/table/gameScene.h>ui
   game/table/gameScene.cpp>core
+  game/table/gameScene.cpp>ui
   game/table/gameScene.cpp>host
   game/table/gameScene.cpp>achievements
   game/table/gameScene.cpp>coach

@@ -10,6 +10,7 @@
 #include "game/bonus/bonusLayout.h"
 #include "game/core/gameData.h"
 #include "game/names/notificationNames.h"
+#include "game/ui/screenMaker.h"
 
 namespace {
 const char* const kFont = "Arial Bold";
@@ -19,15 +20,11 @@ constexpr uint8_t kDisabledOpacity = 110;
 }  // namespace
 
 eng::RefPtr<FortuneWheelScene> FortuneWheelScene::create() {
-    auto wheel = eng::make<FortuneWheelScene>();
-    if (!wheel->init()) return nullptr;
-    return wheel;
+    return screenMaker::create<FortuneWheelScene>();
 }
 
 eng::RefPtr<eng::Scene> FortuneWheelScene::scene() {
-    auto s = eng::Scene::create();
-    if (auto wheel = create()) s->addChild(wheel);
-    return s;
+    return screenMaker::scene<FortuneWheelScene>();
 }
 
 int FortuneWheelScene::turnDegrees(int segment) {

@@ -10,6 +10,7 @@
 #include "game/bonus/bonusLayout.h"
 #include "game/core/gameData.h"
 #include "game/names/notificationNames.h"
+#include "game/ui/screenMaker.h"
 
 namespace {
 const char* const kFont = "Arial Bold";
@@ -27,15 +28,11 @@ constexpr eng::Color3B kRed{255, 0, 0};
 }  // namespace
 
 eng::RefPtr<eng::Scene> MatakaScene::scene() {
-    auto s = eng::Scene::create();
-    if (auto game = create()) s->addChild(game);
-    return s;
+    return screenMaker::scene<MatakaScene>();
 }
 
 eng::RefPtr<MatakaScene> MatakaScene::create() {
-    auto game = eng::make<MatakaScene>();
-    if (!game->init()) return nullptr;
-    return game;
+    return screenMaker::create<MatakaScene>();
 }
 
 void MatakaScene::initDeck() {

@@ -16,6 +16,7 @@
 #include "game/menus/menuOpeners.h"
 #include "game/names/notificationNames.h"
 #include "game/promo/GamesLayer.h"
+#include "game/ui/screenMaker.h"
 
 namespace {
 constexpr float kVolume = 0.5f;
@@ -32,15 +33,11 @@ void postEnableDisable(const char* s) {
 }  // namespace
 
 eng::RefPtr<eng::Scene> MenuScene::scene() {
-    auto s = eng::Scene::create();
-    if (auto layer = create()) s->addChild(layer);
-    return s;
+    return screenMaker::scene<MenuScene>();
 }
 
 eng::RefPtr<MenuScene> MenuScene::create() {
-    auto layer = eng::make<MenuScene>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return screenMaker::create<MenuScene>();
 }
 
 bool MenuScene::init() {

@@ -19,6 +19,7 @@
 #include "game/menus/menuSizes.h"
 #include "game/names/notificationNames.h"
 #include "game/table/gameScene.h"
+#include "game/ui/screenMaker.h"
 
 namespace {
 constexpr int kDailyBonus = 25;
@@ -59,15 +60,11 @@ int numberIn(eng::Ref* object) {
 }  // namespace
 
 eng::RefPtr<eng::Scene> OptionsScene::scene() {
-    auto s = eng::Scene::create();
-    if (auto layer = create()) s->addChild(layer);
-    return s;
+    return screenMaker::scene<OptionsScene>();
 }
 
 eng::RefPtr<OptionsScene> OptionsScene::create() {
-    auto layer = eng::make<OptionsScene>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return screenMaker::create<OptionsScene>();
 }
 
 bool OptionsScene::init() {

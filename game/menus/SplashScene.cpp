@@ -12,6 +12,7 @@
 #include "game/names/notificationNames.h"
 #include "game/online/leaderboardWorker.h"
 #include "game/promo/CrossAds.h"
+#include "game/ui/screenMaker.h"
 
 namespace {
 constexpr float kFrameDelay = 0.325f;
@@ -21,15 +22,11 @@ constexpr int kAppOpenAdvert = 2;
 }  // namespace
 
 eng::RefPtr<eng::Scene> SplashScene::scene() {
-    auto s = eng::Scene::create();
-    if (auto layer = create()) s->addChild(layer);
-    return s;
+    return screenMaker::scene<SplashScene>();
 }
 
 eng::RefPtr<SplashScene> SplashScene::create() {
-    auto layer = eng::make<SplashScene>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return screenMaker::create<SplashScene>();
 }
 
 bool SplashScene::init() {

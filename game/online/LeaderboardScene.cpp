@@ -19,6 +19,7 @@
 #include "game/online/LoginDialog.h"
 #include "game/online/base64.h"
 #include "game/online/onlineUi.h"
+#include "game/ui/screenMaker.h"
 
 using onlineUi::kGreen;
 
@@ -97,9 +98,7 @@ const std::string& LeaderboardScene::delement() {
 
 eng::RefPtr<eng::Scene> LeaderboardScene::scene() {
     UIType = 0;
-    auto s = eng::Scene::create();
-    if (auto board = create()) s->addChild(board);
-    return s;
+    return screenMaker::scene<LeaderboardScene>();
 }
 
 eng::RefPtr<LeaderboardScene> LeaderboardScene::create() {

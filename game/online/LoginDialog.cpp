@@ -10,6 +10,7 @@
 #include "game/names/webPaths.h"
 #include "game/online/JSONX.h"
 #include "game/online/onlineUi.h"
+#include "game/ui/screenMaker.h"
 
 using onlineUi::kGreen;
 
@@ -50,9 +51,7 @@ LoginDialog::LoginDialog() {
 LoginDialog::~LoginDialog() = default;
 
 eng::RefPtr<LoginDialog> LoginDialog::create() {
-    auto dialog = eng::make<LoginDialog>();
-    if (!dialog->init()) return nullptr;
-    return dialog;
+    return screenMaker::create<LoginDialog>();
 }
 
 bool LoginDialog::init() {

@@ -14,6 +14,7 @@
 #include "game/online/JsonReader.h"
 #include "game/online/LoginDialog.h"
 #include "game/online/onlineUi.h"
+#include "game/ui/screenMaker.h"
 
 using onlineUi::kGreen;
 
@@ -60,9 +61,7 @@ eng::RefPtr<SupportScene> SupportScene::create() {
 }
 
 eng::RefPtr<eng::Scene> SupportScene::scene() {
-    auto s = eng::Scene::create();
-    if (auto screen = create()) s->addChild(screen);
-    return s;
+    return screenMaker::scene<SupportScene>();
 }
 
 // ---- requests -------------------------------------------------------------------------------

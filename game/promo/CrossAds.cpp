@@ -10,6 +10,7 @@
 #include "game/core/gameData.h"
 #include "game/host/javaInvoke.h"
 #include "game/promo/promoOpeners.h"
+#include "game/ui/screenMaker.h"
 
 namespace {
 
@@ -36,15 +37,11 @@ float textSize(float factor) {
 }  // namespace
 
 eng::RefPtr<eng::Scene> CrossAds::scene() {
-    auto s = eng::Scene::create();
-    if (auto layer = create()) s->addChild(layer);
-    return s;
+    return screenMaker::scene<CrossAds>();
 }
 
 eng::RefPtr<CrossAds> CrossAds::create() {
-    auto layer = eng::make<CrossAds>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return screenMaker::create<CrossAds>();
 }
 
 bool CrossAds::isAdready() {

@@ -13,6 +13,7 @@
 #include "game/host/javaInvoke.h"
 #include "game/names/notificationNames.h"
 #include "game/table/tableOpeners.h"
+#include "game/ui/screenMaker.h"
 
 int gameScene::gameType = kAnyPairGame;
 bool gameScene::portrait = true;
@@ -30,15 +31,11 @@ const char* const kShareTitle = "Zendrel";
 
 eng::RefPtr<eng::Scene> gameScene::scene() {
     portrait = gameData::getData()->theme == 0;
-    auto s = eng::Scene::create();
-    if (auto table = create()) s->addChild(table);
-    return s;
+    return screenMaker::scene<gameScene>();
 }
 
 eng::RefPtr<gameScene> gameScene::create() {
-    auto table = eng::make<gameScene>();
-    if (!table->init()) return nullptr;
-    return table;
+    return screenMaker::create<gameScene>();
 }
 
 bool gameScene::init() {
