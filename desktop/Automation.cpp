@@ -1,11 +1,13 @@
 // Dispatch of automation command lines: the argument check, the handler and the JSON answer.
 #include "desktop/Automation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "desktop/AutomationCommands.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/backend/sdl/SdlPlatform.h"
 
 namespace desktop {
 
@@ -70,6 +72,16 @@ void Automation::tapAt(eng::Vec2 p) {
     auto& touches = eng::Director::shared().getTouchDispatcher();
     touches.touchBegan(id, p);
     touches.touchEnded(id, p);
+}
+
+const Sight* Automation::sight() {
+    if (!platform_) return nullptr;
+    // Drawn anew for every look: the scene may have changed without a command (a window's
+    // own input and frames, a test's hands), and the record must only name living nodes.
+    sight_.reset();
+    sight_ = std::make_unique<Sight>(platform_->drawRecorded(),
+                                     eng::Director::shared().getRunningScene());
+    return sight_.get();
 }
 
 void Automation::addCommand(const std::string& name, Handler h) {

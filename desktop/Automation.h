@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "desktop/AutomationArgs.h"
 #include "desktop/AutomationDump.h"
 #include "desktop/AutomationSelector.h"
+#include "desktop/AutomationSight.h"
 #include "engine/Geometry.h"
 
 namespace eng::sdl {
@@ -74,6 +76,9 @@ class Automation {
     // For the command handlers.
     eng::sdl::Platform* platform() const { return platform_; }
     void requestQuit() { quit_ = true; }
+    // What the player sees of the scene as it stands, from a frame drawn on record now (valid
+    // until the next call or the next change of the scene); nullptr without the SDL backend.
+    const Sight* sight();
     // A finger down and up at a design point, through the real dispatch.
     void tapAt(eng::Vec2 p);
     int nextTouchId() { return nextTouch_++; }
@@ -89,6 +94,7 @@ class Automation {
     eng::sdl::Platform* platform_;
     bool quit_ = false;
     int nextTouch_ = 1;
+    std::unique_ptr<Sight> sight_;
 };
 
 }  // namespace desktop

@@ -44,11 +44,11 @@ std::string pick(const std::string& text, Node*& out) {
     return {};
 }
 
-std::string nodeList(const std::vector<Node*>& nodes, bool children) {
+std::string nodeList(const std::vector<Node*>& nodes, bool children, const Sight* sight) {
     rapidjson::StringBuffer buf;
     JsonWriter w(buf);
     w.StartArray();
-    for (const Node* n : nodes) writeNode(w, n, children);
+    for (const Node* n : nodes) writeNode(w, n, children, sight);
     w.EndArray();
     return std::string(buf.GetString(), buf.GetSize());
 }
@@ -117,22 +117,49 @@ R submit(Automation&, const Args&) {
     return R::success();
 }
 
-R dump(Automation&, const Args& a) {
+R dump(Automation& automation, const Args& a) {
     Node* root = Director::shared().getRunningScene();
     if (!root) return R::failure("no running scene");
-    if (a.rest.empty()) return R::success(Fields().json("tree", dumpNode(root, true)));
     Selector sel = Selector::parse(a.rest);
-    if (!sel.error.empty()) return R::failure(sel.error);
-    return R::success(Fields().json("nodes", nodeList(findNodes(root, sel), true)));
+    if (!a.rest.empty() && !sel.error.empty()) return R::failure(sel.error);
+    const Sight* sight = automation.sight();
+    if (a.rest.empty()) return R::success(Fields().json("tree", dumpNode(root, true, sight)));
+    return R::success(Fields().json("nodes", nodeList(findNodes(root, sel), true, sight)));
 }
 
-R find(Automation&, const Args& a) {
+R find(Automation& automation, const Args& a) {
     Selector sel = Selector::parse(a.rest);
     if (!sel.error.empty()) return R::failure(sel.error);
     auto found = findNodes(Director::shared().getRunningScene(), sel);
     return R::success(Fields()
                           .integer("count", static_cast<long long>(found.size()))
-                          .json("nodes", nodeList(found, false)));
+                          .json("nodes", nodeList(found, false, automation.sight())));
+}
+
+// The touch layer and the texts on it or above it whose ink shares pixels.
+R overlaps(Automation& automation, const Args&) {
+    const Sight* sight = automation.sight();
+    if (!sight)
+        return R::failure("looking at the picture needs the SDL backend, which is not running");
+    rapidjson::StringBuffer buf;
+    JsonWriter w(buf);
+    w.StartArray();
+    for (const auto& o : sight->overlaps()) {
+        w.StartObject();
+        w.Key("a");
+        writeNode(w, o.a, false);
+        w.Key("b");
+        writeNode(w, o.b, false);
+        w.Key("pixels");
+        w.Int64(o.pixels);
+        w.EndObject();
+    }
+    w.EndArray();
+    Fields f;
+    const Node* layer =
+        sight->touchLayer() ? sight->touchLayer() : Director::shared().getRunningScene();
+    if (layer) f.json("layer", dumpNode(layer, false));
+    return R::success(f.json("overlaps", std::string(buf.GetString(), buf.GetSize())));
 }
 
 // A float setting in its own shortest form (0.1f is 0.1, not 0.10000000149011612), a whole
@@ -250,6 +277,7 @@ constexpr BuiltinCommand kCommands[] = {
     {"submit", {0, 0, "usage: submit"}, submit},
     {"dump", {0, kAny, "usage: dump [SELECTOR]"}, dump},
     {"find", {0, kAny, "usage: find SELECTOR"}, find},
+    {"overlaps", {0, 0, "usage: overlaps"}, overlaps},
     {"settings", {0, 0, "usage: settings"}, settings},
     {"random", {1, kAny, "usage: random V [V ...] (32-bit values)"}, random},
     {"clock", {1, 1, "usage: clock EPOCH_SECONDS"}, clock},

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "desktop/AutomationSight.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -23,7 +24,7 @@ void writeText(JsonWriter& w, std::string_view s) {
     w.String(clean.data(), static_cast<rapidjson::SizeType>(clean.size()));
 }
 
-void writeNode(JsonWriter& w, const eng::Node* n, bool children) {
+void writeNode(JsonWriter& w, const eng::Node* n, bool children, const Sight* sight) {
     eng::NodeState state;
     n->describe(state);
     w.StartObject();
@@ -65,6 +66,19 @@ void writeNode(JsonWriter& w, const eng::Node* n, bool children) {
     w.Double(n->getRotation());
     w.Key("visible");
     w.Bool(n->isVisible());
+    if (sight) {
+        Sight::Answer seen = sight->of(n);
+        w.Key("drawn");
+        w.Bool(seen.drawn);
+        if (!seen.drawn) {
+            w.Key("hidden");
+            w.String(seen.why);
+        }
+        if (seen.by) {
+            w.Key("by");
+            writeNode(w, seen.by, false);
+        }
+    }
     if (state.selected) {
         w.Key("selected");
         w.Bool(*state.selected);
@@ -91,16 +105,16 @@ void writeNode(JsonWriter& w, const eng::Node* n, bool children) {
     if (children && n->getChildrenCount() > 0) {
         w.Key("children");
         w.StartArray();
-        for (const auto& child : n->getChildren()) writeNode(w, child.get(), true);
+        for (const auto& child : n->getChildren()) writeNode(w, child.get(), true, sight);
         w.EndArray();
     }
     w.EndObject();
 }
 
-std::string dumpNode(const eng::Node* n, bool children) {
+std::string dumpNode(const eng::Node* n, bool children, const Sight* sight) {
     rapidjson::StringBuffer buf;
     JsonWriter w(buf);
-    writeNode(w, n, children);
+    writeNode(w, n, children, sight);
     return std::string(buf.GetString(), buf.GetSize());
 }
 

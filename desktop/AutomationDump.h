@@ -13,12 +13,15 @@ class Node;
 
 namespace desktop {
 
+class Sight;
+
 using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
 // Type, tag, name, picture, text, box in design units from the top left, scale, rotation,
-// visibility, the widget's own state, colour, opacity, z-order and (with children) children.
-void writeNode(JsonWriter& w, const eng::Node* n, bool children);
-std::string dumpNode(const eng::Node* n, bool children);
+// visibility, whether the player sees it (with a sight), the widget's own state, colour,
+// opacity, z-order and (with children) children.
+void writeNode(JsonWriter& w, const eng::Node* n, bool children, const Sight* sight = nullptr);
+std::string dumpNode(const eng::Node* n, bool children, const Sight* sight = nullptr);
 // Writes a text as a JSON string; malformed UTF-8 is replaced.
 void writeText(JsonWriter& w, std::string_view s);
 // A text as a JSON string literal; malformed UTF-8 is replaced.

@@ -233,10 +233,12 @@ void Node::visit(Renderer& r, const Affine& parentTransform, float parentOpacity
     Affine world = parentTransform * nodeToParentTransform();
     float opacity = parentOpacity * static_cast<float>(opacity_) / 255.0f;
     const auto& kids = getChildren();
+    r.enterNode(*this, opacity);
     std::size_t i = 0;
     for (; i < kids.size() && kids[i]->localZ_ < 0; ++i) kids[i]->visit(r, world, opacity);
     draw(r, world, opacity);
     for (; i < kids.size(); ++i) kids[i]->visit(r, world, opacity);
+    r.leaveNode(*this);
 }
 
 // ---- Layer, LayerColor, Scene -----------------------------------------------------

@@ -10,6 +10,7 @@ namespace eng {
 
 class Texture;
 class Label;
+class Node;
 
 class Renderer {
   public:
@@ -18,12 +19,34 @@ class Renderer {
     // carried to design space by world, tinted and faded.
     virtual void drawTexture(Texture& tex, const Rect& src, const Rect& dst, const Affine& world,
                              Color4B tint) = 0;
+    // A picture cut by the source lines sx × sy (pixels, top-left origin, four each) into nine
+    // parts, each drawn between the local columns dx and the local rows yTop (four each, yTop
+    // from the top down). Neighbouring parts share their edges; a backend snaps those edges to
+    // its pixels so that the parts meet without a gap or an overlap.
+    virtual void drawNineSlice(Texture& tex, const float sx[4], const float sy[4],
+                               const float dx[4], const float yTop[4], const Affine& world,
+                               Color4B tint) {
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) {
+                Rect src(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
+                Rect dst(dx[col], yTop[row + 1], dx[col + 1] - dx[col], yTop[row] - yTop[row + 1]);
+                if (src.size.width <= 0 || src.size.height <= 0 || dst.size.width <= 0 ||
+                    dst.size.height <= 0)
+                    continue;
+                drawTexture(tex, src, dst, world, tint);
+            }
+    }
     virtual void fillRect(const Rect& dst, const Affine& world, Color4B color) = 0;
     // A TTF text label; the backend lays the text out in the label's box.
     virtual void drawLabel(const Label& label, const Affine& world, float opacity) = 0;
     // Clips later drawing to a design-space rectangle, nested.
     virtual void pushClip(const Rect& designRect) = 0;
     virtual void popClip() = 0;
+    // A node's visit begins and ends: its own drawing and its children's come in between, so
+    // a backend can tell which node put which pixels (opacity is the node's, through its
+    // parents).
+    virtual void enterNode(const Node& /*node*/, float /*opacity*/) {}
+    virtual void leaveNode(const Node& /*node*/) {}
 };
 
 // Measures text for TTF labels, so layout works with or without a display.

@@ -1,6 +1,7 @@
 #include "engine/Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Renderer.h"
 
@@ -40,27 +41,19 @@ Scale9Sprite::Scale9Sprite(const std::string& file) : file_(file) {
 void Scale9Sprite::draw(Renderer& r, const Affine& world, float opacity) {
     if (!texture_->valid()) return;
     Size s = texture_->size();
-    Color4B tint = tintOf(color_, opacity);
-    // Source columns/rows in pixels (top-left origin) and destination in local units.
-    float sx[4] = {0, insets_.minX(), insets_.maxX(), s.width};
-    float sy[4] = {0, insets_.minY(), insets_.maxY(), s.height};
-    float left = insets_.minX(), right = s.width - insets_.maxX();
-    float top = insets_.minY(), bottom = s.height - insets_.maxY();
+    // Source lines on whole pixels: a line inside a pixel would blend two parts' colours.
+    auto px = [](float v) { return std::round(v); };
+    float sx[4] = {0, px(insets_.minX()), px(insets_.maxX()), s.width};
+    float sy[4] = {0, px(insets_.minY()), px(insets_.maxY()), s.height};
+    float left = sx[1], right = s.width - sx[2];
+    float top = sy[1], bottom = s.height - sy[2];
     float w = contentSize_.width, h = contentSize_.height;
     // Shrinking below the corners squeezes the corners evenly.
     float kx = (left + right) > w && (left + right) > 0 ? w / (left + right) : 1;
     float ky = (top + bottom) > h && (top + bottom) > 0 ? h / (top + bottom) : 1;
     float dx[4] = {0, left * kx, w - right * kx, w};
-    float dyTop[4] = {0, top * ky, h - bottom * ky, h};  // measured from the top
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) {
-            Rect src(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
-            float dw = dx[col + 1] - dx[col], dh = dyTop[row + 1] - dyTop[row];
-            if (src.size.width <= 0 || src.size.height <= 0 || dw <= 0 || dh <= 0) continue;
-            Rect dst(dx[col], h - dyTop[row + 1], dw, dh);
-            r.drawTexture(*texture_, src, dst, world, tint);
-        }
-    }
+    float yTop[4] = {h, h - top * ky, bottom * ky, 0};
+    r.drawNineSlice(*texture_, sx, sy, dx, yTop, world, tintOf(color_, opacity));
 }
 
 ProgressTimer::ProgressTimer(RefPtr<Sprite> sprite) : sprite_(std::move(sprite)) {

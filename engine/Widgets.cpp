@@ -1,6 +1,7 @@
 #include "engine/Widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Director.h"
 #include "engine/Input.h"
@@ -231,6 +232,7 @@ void EditBox::focus() {
     if (gFocused == this) return;
     if (gFocused) gFocused->blur();
     gFocused = this;
+    focusedAt_ = Director::shared().time();
     if (delegate_) delegate_->editBoxEditingDidBegin(this);
 }
 
@@ -243,6 +245,7 @@ void EditBox::blur() {
 void EditBox::setTextNotify(const std::string& s) {
     if (s == text_) return;
     text_ = s;
+    focusedAt_ = Director::shared().time();  // the caret stays lit while typing
     refresh();
     if (delegate_) delegate_->editBoxTextChanged(this, text_);
 }
@@ -298,6 +301,35 @@ void EditBox::onTouchEnded(const Touch& t) {
 void EditBox::onExit() {
     if (gFocused == this) gFocused = nullptr;
     Node::onExit();
+}
+
+bool EditBox::caretShown() const {
+    if (gFocused != this) return false;
+    double since = Director::shared().time() - focusedAt_;
+    return std::fmod(std::max(0.0, since), static_cast<double>(kBlinkPeriod)) < kBlinkPeriod / 2;
+}
+
+float EditBox::caretX() const {
+    // After the text drawn; with no text, just before the placeholder.
+    float start = label_->getPositionX();
+    if (text_.empty()) return start - kCaretWidth - 1;
+    float textW = textMeasurer()
+                      .measure(label_->getString(), label_->getFontName(), label_->getFontSize(), 0)
+                      .width;
+    return std::min(start + textW + 1, contentSize_.width - start);
+}
+
+void EditBox::draw(Renderer& r, const Affine& world, float opacity) {
+    if (gFocused != this) return;
+    float w = contentSize_.width, h = contentSize_.height, t = kFocusWidth;
+    Color4B edge = tintOf(kFocusColor, opacity);
+    for (Rect side : {Rect(0, 0, w, t), Rect(0, h - t, w, t), Rect(0, t, t, h - 2 * t),
+                      Rect(w - t, t, t, h - 2 * t)})
+        r.fillRect(side, world, edge);
+    if (!caretShown()) return;
+    float caretH = std::min(label_->getFontSize() * 1.2f, h - 4 * t);
+    r.fillRect(Rect(caretX(), (h - caretH) / 2, kCaretWidth, caretH), world,
+               tintOf(fontColor_, opacity));
 }
 
 // ---- Slider ----------------------------------------------------------------------

@@ -115,6 +115,8 @@ class EditBoxDelegate {
 };
 
 // A text field on a nine-slice background. A tap focuses it; typed text goes to the focused box.
+// The focused box is outlined and shows a caret after its text, blinking on the director's
+// clock (shown for the first half of each second of focus).
 class EditBox : public Node {
   public:
     EditBox(Size size, const std::string& background);
@@ -165,6 +167,15 @@ class EditBox : public Node {
     bool onTouchBegan(const Touch& t) override;
     void onTouchEnded(const Touch& t) override;
     void onExit() override;
+    void draw(Renderer& r, const Affine& world, float opacity) override;
+
+    static constexpr Color3B kFocusColor{255, 196, 0};
+    static constexpr float kFocusWidth = 3;  // units of the outline, inside the box
+    static constexpr float kCaretWidth = 2;
+    static constexpr float kBlinkPeriod = 1;  // seconds: shown for the first half
+    // Whether the caret is shown now, and where: local x of its left edge.
+    bool caretShown() const;
+    float caretX() const;
 
   private:
     void refresh();
@@ -179,6 +190,7 @@ class EditBox : public Node {
     Color3B fontColor_ = Color3B::white(), placeholderColor_ = {160, 160, 160};
     EditBoxDelegate* delegate_ = nullptr;
     bool enabled_ = true;
+    double focusedAt_ = 0;  // director time of the last focus or typing: the caret shows then
 };
 
 // A track with a filled part and a thumb; dragging sets a value in a range.

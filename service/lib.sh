@@ -23,7 +23,8 @@ PORTS=()
 start_service() {
   local data="$1"; shift
   mkdir -p "$data"
-  "$BUILD/zendrel-service" --data "$data" --listen 127.0.0.1:0 "$@" >"$data/ready" 2>"$data/service.log" &
+  # SERVICE_WRAP (e.g. "taskset -c 0,1") runs the service under another command.
+  ${SERVICE_WRAP:-} "$BUILD/zendrel-service" --data "$data" --listen 127.0.0.1:0 "$@" >"$data/ready" 2>"$data/service.log" &
   STARTED_PIDS+=($!)
   local port=""
   for _ in $(seq 1 100); do

@@ -10,6 +10,7 @@ namespace menuMessage {
 void addBacking(eng::Node& message) {
     const eng::Size text = message.getContentSize();
     auto backing = eng::LayerColor::create(kBacking);
+    backing->setName("messageBacking");
     backing->setContentSize({text.width + 2 * kPadX, text.height + 2 * kPadY});
     backing->setPosition(-kPadX, -kPadY);  // a layer sits by its corner
     message.addChild(backing, -1);         // drawn before the text

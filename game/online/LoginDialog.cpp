@@ -253,6 +253,7 @@ void LoginDialog::bubble(float x, float y, const std::string& text, float size,
     const float w = static_cast<float>(areaWidth) - 40, h = size * 1.1f * 2.6f;
     constexpr float kPad = 8;
     auto backing = eng::LayerColor::create({255, 255, 255, 235});
+    backing->setName("messageBacking");
     backing->setContentSize({w + 2 * kPad, h + 2 * kPad});
     backing->setPosition(pointToEngine(x - w / 2 - kPad, y + h / 2 + kPad));
     auto label = eng::Label::create(text, fontName, size * 1.1f, eng::Size(w, h),

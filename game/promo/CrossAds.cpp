@@ -26,9 +26,10 @@ constexpr float kCloseScale = 0.6f;
 constexpr float kAdColumnX[2] = {215, 585};
 // Low enough that the bar above them stands clear of "TAP TO PLAY".
 constexpr float kAdRowY[2] = {835, 1125};
-// The bar lies across the middle, its top a little above it: under the main picture's card fan
-// and "TAP TO PLAY", which ends at 49 % of the picture's height.
-constexpr float kBarAboveMiddle = 8;
+// The bar lies across the middle, its top a little below it: under the main picture's card fan
+// and "TAP TO PLAY" (which end at 49 % of the picture's height), leaving the picture's centre,
+// where a player taps it, in sight.
+constexpr float kBarBelowMiddle = 6;
 
 float textSize(float factor) {
     return eng::Director::shared().getFrameSize().width / 480 * 21 * factor;
@@ -65,7 +66,7 @@ bool CrossAds::init() {
 
     auto bar = addGraphics(0, 0, "adbar1.png");
     const eng::Size barSize = bar->getContentSize();
-    const float barTop = areaHeightExact / 2 - kBarAboveMiddle;
+    const float barTop = areaHeightExact / 2 + kBarBelowMiddle;
     bar->setPosition(cornerToEngine(0, barTop, barSize.width, barSize.height));
     titleLabel = addLabel(areaWidthExact / 2, barTop + barSize.height / 2 - 12, "More Games",
                           "Arial Bold", textSize(0.55f));

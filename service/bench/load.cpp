@@ -1,10 +1,16 @@
 // zendrel-service-load: drives running services over loopback HTTP as the game would.
-//   bench: one call ("login" or "profile") from N concurrent clients; requests a second and
+//   bench: one call ("login", "profile" or "myrank") from N concurrent clients; requests a second
+//   and
 //          latency percentiles.
 //   soak:  simulated players sign up, post scores, read ranks and lists, back up, restore and
 //          post to the forum for a set time; then every acknowledged write is read back.
 // Bounded in time and count; talks to 127.0.0.1 only.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include "common/RapidJson.h"
 
 #include <algorithm>
@@ -35,6 +41,7 @@ struct Args {
     std::string keys;
     std::string call = "login";
     int clients = 64;
+    int hold = 0;  // hold: idle and slow connections kept open
     int players = 200;
     double seconds = 10;
 };
@@ -149,6 +156,20 @@ int bench(const Args& a, const svc::FieldCipher& cipher) {
         }
         lat[i].clear();
     }
+    // A device with a score, for "myrank".
+    std::string did;
+    {
+        rapidjson::Document d;
+        if (!players[0]->call("/Score.svc/Rest/devid", R"({"game":"zndrl"})", d)) return 1;
+        did = d["devid"].GetString();
+        if (!players[0]->call("/Score.svc/Rest/backup",
+                              "{\"game\":\"zndrl\",\"did\":\"" + did +
+                                  "\",\"name\":\"b\",\"city\":\"c\",\"cont\":\"k\",\"data\":\"\","
+                                  "\"scr\":1234}",
+                              d))
+            return 1;
+        lat[0].clear();
+    }
     auto end = Clock::now() + std::chrono::duration<double>(a.seconds);
     auto t0 = Clock::now();
     std::vector<std::thread> threads;
@@ -156,13 +177,21 @@ int bench(const Args& a, const svc::FieldCipher& cipher) {
         threads.emplace_back([&, i] {
             Player& p = *players[i];
             std::string u = "b" + run + std::to_string(i);
-            std::string loginBody = "{\"uid\":" + p.enc(u) + ",\"pass\":" + p.enc("Tulip4pw") + "}";
-            std::string profileBody = "{\"pid\":\"" + p.pid + "\"}";
+            std::string path, body;
+            if (a.call == "login") {
+                path = "/users.svc/Rest/valid1";
+                body = "{\"uid\":" + p.enc(u) + ",\"pass\":" + p.enc("Tulip4pw") + "}";
+            } else if (a.call == "profile") {
+                path = "/users.svc/Rest/profile1";
+                body = "{\"pid\":\"" + p.pid + "\"}";
+            } else {
+                path = "/Score.svc/Rest/myrank";
+                body = "{\"game\":\"zndrl\",\"devID\":\"" + did +
+                       "\",\"asc\":0,\"ahead\":2,\"report\":\"all\"}";
+            }
             while (Clock::now() < end) {
                 rapidjson::Document d;
-                bool ok = a.call == "login" ? p.call("/users.svc/Rest/valid1", loginBody, d) &&
-                                                  d["valid"] == "yes"
-                                            : p.call("/users.svc/Rest/profile1", profileBody, d);
+                bool ok = p.call(path, body, d) && (a.call != "login" || d["valid"] == "yes");
                 if (!ok) ++stats.errors;
             }
         });
@@ -171,6 +200,110 @@ int bench(const Args& a, const svc::FieldCipher& cipher) {
     for (auto& v : lat) stats.add(v);
     stats.print(a.call.c_str(), secs);
     return stats.errors ? 1 : 0;
+}
+
+// A raw loopback connection; -1 when it cannot be made.
+int connectTo(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void raiseFiles() {
+    rlimit l{};
+    getrlimit(RLIMIT_NOFILE, &l);
+    l.rlim_cur = l.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &l);
+}
+
+// Holds `a.hold` connections open, half idle and half slow (a header byte every 2 s), opening
+// a new one whenever the service closes one, while the bench runs on other connections.
+int hold(const Args& a, const svc::FieldCipher& cipher,
+         int (*work)(const Args&, const svc::FieldCipher&)) {
+    raiseFiles();
+    const int port = a.ports[0];
+    std::vector<int> fds(static_cast<size_t>(a.hold), -1);
+    std::atomic<long> failed{0};
+    auto open = [&](size_t i) {
+        fds[i] = connectTo(port);
+        if (fds[i] < 0) ++failed;
+        if (fds[i] >= 0 && i % 2)
+            ::send(fds[i], "GET /healthz HTTP/1.1\r\nX-Slow: ", 31, MSG_NOSIGNAL);
+    };
+    for (size_t i = 0; i < fds.size(); ++i) open(i);
+    std::atomic<bool> done{false};
+    std::atomic<long> reopened{0};
+    std::atomic<long> minOpen{a.hold};
+    std::thread keeper([&] {
+        auto nextDrip = Clock::now();
+        while (!done) {
+            bool drip = Clock::now() >= nextDrip;
+            if (drip) nextDrip = Clock::now() + std::chrono::seconds(2);
+            long open_ = 0;
+            for (size_t i = 0; i < fds.size() && !done; ++i) {
+                char c;
+                ssize_t n = fds[i] < 0 ? 0 : ::recv(fds[i], &c, 1, MSG_DONTWAIT);
+                if (fds[i] < 0 || n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) ||
+                    n > 0) {
+                    if (fds[i] >= 0) ::close(fds[i]);
+                    open(i);
+                    ++reopened;
+                }
+                if (fds[i] >= 0) ++open_;
+                if (drip && i % 2 && fds[i] >= 0) ::send(fds[i], "a", 1, MSG_NOSIGNAL);
+            }
+            if (open_ < minOpen) minOpen = open_;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    int rc = work(a, cipher);
+    done = true;
+    keeper.join();
+    std::printf(
+        "held %d idle and slow connections (at least %ld open at each check), %ld "
+        "reopened after the service closed them\n",
+        a.hold, minOpen.load(), reopened.load());
+    for (int fd : fds)
+        if (fd >= 0) ::close(fd);
+    return rc;
+}
+
+// Clients sending endless header lines (each connection at most 16 MB), for the memory
+// figure; the service's resident size is read from outside.
+int flood(const Args& a) {
+    auto end = Clock::now() + std::chrono::duration<double>(a.seconds);
+    std::atomic<long> sent{0}, connections{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < a.clients; ++i)
+        threads.emplace_back([&] {
+            std::string line = "X-Flood: " + std::string(990, 'a') + "\r\n";
+            while (Clock::now() < end) {
+                int fd = connectTo(a.ports[0]);
+                if (fd < 0) continue;
+                ++connections;
+                timeval tv{1, 0};
+                setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+                ::send(fd, "GET /healthz HTTP/1.1\r\n", 23, MSG_NOSIGNAL);
+                for (long n = 0; n < 16'000'000 && Clock::now() < end;) {
+                    ssize_t k = ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+                    if (k <= 0) break;
+                    n += k;
+                    sent += k;
+                }
+                ::close(fd);
+            }
+        });
+    for (auto& t : threads) t.join();
+    std::printf("flood: %d clients, %ld connections, %.1f MB of header lines sent\n", a.clients,
+                connections.load(), sent / 1e6);
+    return 0;
 }
 
 // What a soak player had acknowledged.
@@ -378,7 +511,9 @@ int main(int argc, char** argv) {
         else if (v[i] == "--call")
             a.call = v[i + 1];
         else if (v[i] == "--clients")
-            a.clients = std::clamp(std::stoi(v[i + 1]), 1, 512);
+            a.clients = std::clamp(std::stoi(v[i + 1]), 1, 2000);
+        else if (v[i] == "--hold")
+            a.hold = std::clamp(std::stoi(v[i + 1]), 0, 100000);
         else if (v[i] == "--players")
             a.players = std::clamp(std::stoi(v[i + 1]), 1, 2000);
         else if (v[i] == "--seconds")
@@ -390,13 +525,18 @@ int main(int argc, char** argv) {
     std::stringstream ss;
     ss << in.rdbuf();
     auto keys = svc::KeyPair::parseConf(ss.str());
-    if ((a.mode != "bench" && a.mode != "soak") || a.ports.empty() || !keys) {
-        std::fprintf(stderr,
-                     "usage: zendrel-service-load --mode bench|soak --ports P[,P...] --keys "
-                     "DIR/fieldkeys.conf\n"
-                     "       [--call login|profile] [--clients N] [--players N] [--seconds S]\n");
+    const bool knownCall = a.call == "login" || a.call == "profile" || a.call == "myrank";
+    if (a.mode == "flood" && !a.ports.empty()) return flood(a);
+    if ((a.mode != "bench" && a.mode != "soak") || a.ports.empty() || !keys || !knownCall) {
+        std::fprintf(
+            stderr,
+            "usage: zendrel-service-load --mode bench|soak --ports P[,P...] --keys "
+            "DIR/fieldkeys.conf\n"
+            "       [--call login|profile|myrank] [--clients N] [--players N] [--seconds S]\n"
+            "       [--hold N]  (bench: N idle and slow connections held meanwhile)\n");
         return 2;
     }
     svc::FieldCipher cipher(*keys);
+    if (a.mode == "bench" && a.hold > 0) return hold(a, cipher, bench);
     return a.mode == "bench" ? bench(a, cipher) : soak(a, cipher);
 }

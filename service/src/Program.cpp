@@ -87,6 +87,63 @@ constexpr IntOption kIntOptions[] = {
 constexpr const char* kOtherOptions[] = {"--data",     "--listen",     "--postgres",  "--outbox",
                                          "--base-url", "--pwhash-ops", "--pwhash-mem"};
 
+// ---- the HTTP layer's options ----
+
+enum class HttpOption { NotMine, Taken, Bad };
+
+// One of the HTTP layer's limits; `value` gives the option's argument.
+template <typename Value>
+HttpOption parseHttpOption(const std::string& a, Value&& value, HttpLimits& l, std::string& error) {
+    struct Range {
+        const char* name;
+        unsigned long long lo, hi;
+    };
+    static constexpr Range kRanges[] = {
+        {"--event-loops", 1, 64},
+        {"--max-clients", 1, 1'000'000},
+        {"--max-clients-per-address", 1, 1'000'000},
+        {"--header-bytes", 1024, 65536},
+        {"--header-count", 8, 1000},
+        {"--body-bytes", 1024, 65536},
+        {"--header-timeout", 1, 3600},
+        {"--body-timeout", 1, 3600},
+        {"--idle-timeout", 1, 3600},
+    };
+    const Range* r = nullptr;
+    for (const Range& x : kRanges)
+        if (a == x.name) r = &x;
+    if (!r && a != "--trusted-proxy") return HttpOption::NotMine;
+    std::optional<std::string> v = value();
+    if (!v) return error = a + " needs a value", HttpOption::Bad;
+    if (!r) {
+        std::stringstream list(*v);
+        std::string one;
+        while (std::getline(list, one, ',')) {
+            if (!validAddressRange(one))
+                return error = "--trusted-proxy takes ADDR or ADDR/BITS, not " + one,
+                       HttpOption::Bad;
+            l.trustedProxies.push_back(one);
+        }
+        return HttpOption::Taken;
+    }
+    unsigned long long n = 0;
+    if (!toNumber(*v, n) || n < r->lo || n > r->hi)
+        return error = a + " takes " + std::to_string(r->lo) + " to " + std::to_string(r->hi),
+               HttpOption::Bad;
+    std::string_view name = r->name;
+    auto seconds = std::chrono::milliseconds(n * 1000);
+    if (name == "--event-loops") l.eventLoops = static_cast<int>(n);
+    if (name == "--max-clients") l.maxClients = static_cast<int>(n);
+    if (name == "--max-clients-per-address") l.maxClientsPerAddress = static_cast<int>(n);
+    if (name == "--header-bytes") l.headerBytes = n;
+    if (name == "--header-count") l.headerCount = static_cast<int>(n);
+    if (name == "--body-bytes") l.bodyBytes = n;
+    if (name == "--header-timeout") l.headerTime = seconds;
+    if (name == "--body-timeout") l.bodyTime = l.writeTime = seconds;
+    if (name == "--idle-timeout") l.idleTime = seconds;
+    return HttpOption::Taken;
+}
+
 }  // namespace
 
 std::string usage() {
@@ -96,6 +153,10 @@ std::string usage() {
            "         [--login-tries N] [--login-tries-account N] [--login-tries-address N]\n"
            "         [--login-delay-max SECONDS] [--reset-interval SECONDS]\n"
            "         [--resets-per-hour N] [--devkeys-per-hour N] [--backups-per-minute N]\n"
+           "         [--event-loops N] [--max-clients N] [--max-clients-per-address N]\n"
+           "         [--header-bytes N] [--header-count N] [--body-bytes N]\n"
+           "         [--header-timeout S] [--body-timeout S] [--idle-timeout S]\n"
+           "         [--trusted-proxy ADDR[/BITS][,...]]...\n"
            "       zendrel-service --version\n";
 }
 
@@ -117,6 +178,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return args[++i];
         };
         std::optional<std::string> v;
+        // The HTTP layer's limits.
+        if (auto r = parseHttpOption(a, value, o.http, error); r != HttpOption::NotMine) {
+            if (r == HttpOption::Bad) return std::nullopt;
+            continue;
+        }
+
         if (a == "--help" || a == "-h") return error = "", std::nullopt;
         const IntOption* number = nullptr;
         for (const IntOption& io : kIntOptions)
@@ -164,6 +231,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     if (o.opsLimit < crypto_pwhash_OPSLIMIT_MIN || o.memLimit < crypto_pwhash_MEMLIMIT_MIN)
         return error = "the password hash limits are below libsodium's minimum", std::nullopt;
     if (o.outboxDir.empty()) o.outboxDir = (fs::path(o.dataDir) / "outbox").string();
+    o.http.threads = o.threads;
     return o;
 }
 
@@ -255,7 +323,18 @@ int runProgram(const std::vector<std::string>& args) {
         config.devkeysPerHour = opts->devkeysPerHour;
         config.backupsPerMinute = opts->backupsPerMinute;
         Service service(*store, keys, config);
-        HttpServer http(service, opts->threads, stderr);
+        // Every client connection is a file: the limit must hold them and the database's.
+        std::string filesWarning;
+        raiseOpenFilesLimit(static_cast<long>(opts->http.maxClients) + opts->connections + 64,
+                            filesWarning);
+        if (!filesWarning.empty())
+            std::fprintf(stderr, "zendrel-service: %s\n", filesWarning.c_str());
+        // A PostgreSQL request waits on the network: the pool keeps every database
+        // connection busy, twice over.
+        HttpLimits limits = opts->http;
+        if (limits.threads == 0 && !opts->postgresUrl.empty())
+            limits.threads = 2 * opts->connections;
+        HttpServer http(service, limits, stderr);
         int port = http.bind(opts->listenHost, opts->listenPort);
         if (port < 0) {
             std::fprintf(stderr, "zendrel-service: cannot listen on %s:%d\n",

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FieldCipher.h"
+#include "HttpServer.h"
 #include "Service.h"
 #include "Store.h"
 
@@ -19,8 +20,9 @@ struct Options {
     std::string postgresUrl;  // empty: SQLite in dataDir/service.db
     std::string outboxDir;    // empty: dataDir/outbox
     std::string baseUrl;      // empty: http:// and the bound address
-    int threads = 256;        // HTTP workers: each serves one kept-alive connection at a time
-    int connections = 32;     // database connections the process opens at most
+    int threads =
+        0;  // the pool that runs the requests' work; 0: see HttpLimits, PostgreSQL 2 a connection
+    int connections = 32;  // database connections the process opens at most
     unsigned long long opsLimit = 2;
     size_t memLimit = 64ull * 1024 * 1024;
     // The throttles (see Config): the tries each login counter lets go by, the longest wait,
@@ -33,6 +35,7 @@ struct Options {
     int resetsPerHour = 10;
     int devkeysPerHour = 60;
     int backupsPerMinute = 60;
+    HttpLimits http;  // the HTTP layer's limits (its `threads` is taken from `threads`)
 };
 
 // Reads the command line (and ZENDREL_PWHASH_OPSLIMIT / ZENDREL_PWHASH_MEMLIMIT); no value

@@ -82,6 +82,8 @@ class Service {
     const FieldCipher& cipher() const { return cipher_; }
     int64_t now() const { return config_.now(); }
     static Reply error(int status, std::string_view reason);
+    // Whether the store answers a trivial query (the health check).
+    bool healthy();
 
     struct Args;
     struct Context;

@@ -14,7 +14,7 @@ add_custom_command(
   VERBATIM)
 add_custom_target(e2e_probe_java ALL DEPENDS ${E2E_PROBE_OUT}.stamp)
 add_dependencies(test_online_e2e host_java e2e_probe_java)
-target_link_libraries(test_online_e2e PRIVATE zservice)
+target_link_libraries(test_online_e2e PRIVATE zservice PkgConfig::HTTPLIB)
 target_compile_definitions(test_online_e2e PRIVATE
   ZENDREL_JAVA="${Java_JAVA_EXECUTABLE}"
   ZENDREL_HOST_CLASSES="${HOST_JAVA_JAR}"

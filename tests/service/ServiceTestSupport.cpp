@@ -178,7 +178,7 @@ bool Harness::start(Backend b, const std::string& postgresUrl) {
     config.now = [this] { return clock.load(); };
     service = std::make_unique<svc::Service>(*store, keys, config);
     log = std::fopen((dir.path / "requests.log").c_str(), "w");
-    http = std::make_unique<svc::HttpServer>(*service, 16, log);
+    http = std::make_unique<svc::HttpServer>(*service, limits, log);
     port = http->bind("127.0.0.1", 0);
     if (port <= 0) return false;
     service->setBaseUrl("http://127.0.0.1:" + std::to_string(port));

@@ -103,6 +103,7 @@ class Harness {
     int64_t lastRetryAfter = 0;  // of the last reply `from` gave
     std::unique_ptr<svc::Service> service;
     std::unique_ptr<svc::HttpServer> http;
+    svc::HttpLimits limits{.threads = 16};  // set before start()
     std::thread thread;
     int port = 0;
     std::string outbox;

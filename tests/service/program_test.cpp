@@ -130,7 +130,7 @@ TEST(Program, MigrationsRunOnceAndKeepTheData) {
     }
     auto store = svc::openSqliteStore(file);
     auto lease = store->acquire();
-    EXPECT_EQ(lease->query("SELECT COUNT(*), MAX(version) FROM schema_version")[0].text(0), "3");
+    EXPECT_EQ(lease->query("SELECT COUNT(*), MAX(version) FROM schema_version")[0].text(0), "4");
     EXPECT_EQ(lease->query("SELECT rkey FROM referrals")[0].text(0), "k");
     EXPECT_EQ(lease->query("PRAGMA journal_mode")[0].text(0), "wal");
 }
@@ -265,6 +265,61 @@ TEST(Program, AFileSizeLimitRefusesTheWriteAndTheServiceLives) {
     EXPECT_EQ(static_cast<int>(list["list"].Size()), std::min(acknowledged, 100));
     int code = child.stop();
     EXPECT_LT(code, 128) << "ended by signal " << code - 128;
+}
+
+TEST(Program, TheHttpLimitsAreOptions) {
+    std::string why;
+    auto o = svc::parseOptions({"--data",
+                                "/tmp/x",
+                                "--threads",
+                                "12",
+                                "--event-loops",
+                                "3",
+                                "--max-clients",
+                                "500",
+                                "--max-clients-per-address",
+                                "20",
+                                "--header-bytes",
+                                "4096",
+                                "--header-count",
+                                "32",
+                                "--body-bytes",
+                                "2048",
+                                "--header-timeout",
+                                "4",
+                                "--body-timeout",
+                                "6",
+                                "--idle-timeout",
+                                "2",
+                                "--trusted-proxy",
+                                "10.0.0.1,192.168.0.0/16",
+                                "--trusted-proxy",
+                                "::1"},
+                               why);
+    ASSERT_TRUE(o) << why;
+    const svc::HttpLimits& l = o->http;
+    EXPECT_EQ(l.threads, 12);
+    EXPECT_EQ(l.eventLoops, 3);
+    EXPECT_EQ(l.maxClients, 500);
+    EXPECT_EQ(l.maxClientsPerAddress, 20);
+    EXPECT_EQ(l.headerBytes, 4096u);
+    EXPECT_EQ(l.headerCount, 32);
+    EXPECT_EQ(l.bodyBytes, 2048u);
+    EXPECT_EQ(l.headerTime, std::chrono::seconds(4));
+    EXPECT_EQ(l.bodyTime, std::chrono::seconds(6));
+    EXPECT_EQ(l.idleTime, std::chrono::seconds(2));
+    EXPECT_EQ(l.trustedProxies, (std::vector<std::string>{"10.0.0.1", "192.168.0.0/16", "::1"}));
+    const std::vector<std::vector<std::string>> bad = {
+        {"--max-clients", "0"},  {"--header-bytes", "100"},  {"--body-bytes", "1000000"},
+        {"--idle-timeout", "x"}, {"--trusted-proxy", "a.b"}, {"--trusted-proxy", "1.2.3.4/33"},
+        {"--event-loops"},
+    };
+    for (const auto& b : bad) {
+        std::vector<std::string> args = {"--data", "/tmp/x"};
+        args.insert(args.end(), b.begin(), b.end());
+        EXPECT_FALSE(svc::parseOptions(args, why)) << b[0];
+        EXPECT_NE(why.find(b[0]), std::string::npos) << why;
+    }
 }
 
 TEST(Postgres, SeveralProcessesShareOneDatabase) {

@@ -40,6 +40,7 @@ class SdlPlatform final : public Platform {
     void renderFrame() override;
     bool screenshot(const std::string& path) override;
     Renderer& renderer() override { return *renderer_; }
+    const FrameRecord& drawRecorded() override;
     int outputWidth() const override { return renderer_->outputWidth(); }
     int outputHeight() const override { return renderer_->outputHeight(); }
 
@@ -193,6 +194,13 @@ void SdlPlatform::drawFrame() {
 void SdlPlatform::renderFrame() {
     drawFrame();
     SDL_RenderPresent(sdlRenderer_);
+}
+
+const FrameRecord& SdlPlatform::drawRecorded() {
+    renderer_->setRecording(true);
+    drawFrame();
+    renderer_->setRecording(false);
+    return renderer_->lastFrame();
 }
 
 bool SdlPlatform::screenshot(const std::string& path) {

@@ -11,6 +11,8 @@ class Renderer;
 
 namespace eng::sdl {
 
+class FrameRecord;
+
 struct PlatformOptions {
     bool headless = false;  // software surface, no window, no audio device
     std::string title = "My Game";
@@ -41,6 +43,9 @@ class Platform {
     // disk, a folder that cannot be written).
     virtual bool screenshot(const std::string& path) = 0;
     virtual Renderer& renderer() = 0;
+    // Draws the frame once, quad by quad on record, and answers the record: what the player
+    // would see now. Shown in a window only with the next frame.
+    virtual const FrameRecord& drawRecorded() = 0;
     // Pixels the design area is drawn onto (the window's drawable size or the surface).
     virtual int outputWidth() const = 0;
     virtual int outputHeight() const = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
@@ -34,6 +35,7 @@ class TextureSlot : public BackendTexture {
     SDL_Texture* texture = nullptr;
     bool opaque = false;  // every pixel has full alpha: drawn without blending when not faded
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    std::shared_ptr<const AlphaMask> mask;  // nullptr when opaque
     unsigned serial = 0;
     std::weak_ptr<int> owner;
 };
@@ -48,6 +50,22 @@ bool allOpaque(const SDL_Surface* s) {
             if ((row[x] & 0xFF000000u) != 0xFF000000u) return false;
     }
     return true;
+}
+
+// The alpha of every pixel of an ARGB8888 surface.
+std::shared_ptr<const AlphaMask> alphaOf(const SDL_Surface* s) {
+    auto mask = std::make_shared<AlphaMask>();
+    mask->width = s->w;
+    mask->height = s->h;
+    mask->alpha.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            mask->alpha[static_cast<std::size_t>(y * s->w + x)] =
+                static_cast<std::uint8_t>(row[x] >> 24);
+    }
+    return mask;
 }
 
 SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
@@ -91,6 +109,9 @@ void SdlRenderer::beginFrame() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     applyClip();
+    if (recording_)
+        record_.start(view_, ClipBox{area_.x, area_.y, area_.x + area_.w, area_.y + area_.h}, outW_,
+                      outH_);
 }
 
 void SdlRenderer::endFrame() {
@@ -142,6 +163,7 @@ void SdlRenderer::load(const std::string& path, TextureSlot& slot) {
     SDL_FreeSurface(raw);
     if (pixels) {
         slot.opaque = allOpaque(pixels);
+        if (!slot.opaque) slot.mask = alphaOf(pixels);
         slot.texture = SDL_CreateTextureFromSurface(renderer_, pixels);
         SDL_FreeSurface(pixels);
     }
@@ -154,9 +176,13 @@ void SdlRenderer::load(const std::string& path, TextureSlot& slot) {
 }
 
 void SdlRenderer::quad(SDL_Texture* texture, const float uv[4], const Rect& dst,
-                       const Affine& world, Color4B color) {
+                       const Affine& world, Color4B color, std::shared_ptr<const AlphaMask> mask) {
+    quadAt(texture, uv, dst, view_ * world, color, std::move(mask));
+}
+
+void SdlRenderer::quadAt(SDL_Texture* texture, const float uv[4], const Rect& dst, const Affine& m,
+                         Color4B color, std::shared_ptr<const AlphaMask> mask) {
     if (clippedOut_ || color.a == 0) return;
-    Affine m = view_ * world;
     Vec2 p[4] = {m.apply({dst.minX(), dst.minY()}), m.apply({dst.maxX(), dst.minY()}),
                  m.apply({dst.maxX(), dst.maxY()}), m.apply({dst.minX(), dst.maxY()})};
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
@@ -194,6 +220,7 @@ void SdlRenderer::quad(SDL_Texture* texture, const float uv[4], const Rect& dst,
         SDL_RenderGeometry(renderer_, texture, v, 4, idx, 6);
     }
     ++stats_.quads;
+    if (recording_) record_.quad(m, dst, uv, std::move(mask), color.a, currentClip());
 }
 
 void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Rect& dst, const Affine& world,
@@ -204,7 +231,45 @@ void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Rect& dst, co
     Size size = tex.size();
     const float uv[4] = {src.minX() / size.width, src.minY() / size.height, src.maxX() / size.width,
                          src.maxY() / size.height};
-    quad(texture, uv, dst, world, tint);
+    auto* slot = static_cast<TextureSlot*>(tex.backend.get());
+    quad(texture, uv, dst, world, tint, slot->mask);
+}
+
+void SdlRenderer::drawNineSlice(Texture& tex, const float sx[4], const float sy[4],
+                                const float dx[4], const float yTop[4], const Affine& world,
+                                Color4B tint) {
+    Affine m = view_ * world;
+    // Turned or mirrored: no pixel grid to snap to.
+    if (m.b != 0 || m.c != 0 || m.a <= 0 || m.d >= 0) {
+        Renderer::drawNineSlice(tex, sx, sy, dx, yTop, world, tint);
+        return;
+    }
+    if (!tex.valid() || clippedOut_ || tint.a == 0) return;
+    SDL_Texture* texture = textureOf(tex, tint.a < 255);
+    if (!texture) return;
+    auto* slot = static_cast<TextureSlot*>(tex.backend.get());
+    Size size = tex.size();
+    // Each edge lands on one whole pixel, shared by the parts on either side of it.
+    float px[4], py[4];
+    for (int i = 0; i < 4; ++i) {
+        px[i] = std::round(m.a * dx[i] + m.tx);
+        py[i] = std::round(m.d * yTop[i] + m.ty);
+    }
+    // Smoothed sampling keeps half a texel inside each part, so no part takes colour from
+    // the next part's texels.
+    float inset = smooth_ ? 0.5f : 0.0f;
+    const Affine down{1, 0, 0, -1, 0, 0};  // output pixels with y negated, so y still grows up
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            float srcW = sx[col + 1] - sx[col], srcH = sy[row + 1] - sy[row];
+            float w = px[col + 1] - px[col], h = py[row + 1] - py[row];
+            if (srcW <= 0 || srcH <= 0 || w <= 0 || h <= 0) continue;
+            float ix = std::min(inset, srcW / 2), iy = std::min(inset, srcH / 2);
+            const float uv[4] = {(sx[col] + ix) / size.width, (sy[row] + iy) / size.height,
+                                 (sx[col + 1] - ix) / size.width, (sy[row + 1] - iy) / size.height};
+            quadAt(texture, uv, Rect(px[col], -py[row + 1], w, h), down, tint, slot->mask);
+        }
+    }
 }
 
 void SdlRenderer::fillRect(const Rect& dst, const Affine& world, Color4B color) {
@@ -229,6 +294,10 @@ SdlRenderer::TextEntry* SdlRenderer::textFor(const Label& label) {
             TextLines lines = FontLibrary::layout(font, label.getString(), box);
             if (SDL_Surface* s = FontLibrary::render(font, lines, box, align)) {
                 entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+                if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+                    entry.mask = alphaOf(argb);
+                    SDL_FreeSurface(argb);
+                }
                 entry.width = s->w;
                 entry.height = s->h;
                 SDL_FreeSurface(s);
@@ -278,7 +347,7 @@ void SdlRenderer::drawLabel(const Label& label, const Affine& world, float opaci
             break;
     }
     const float uv[4] = {0, 0, 1, 1};
-    quad(text->texture, uv, Rect(x, top - h, w, h), world, tint);
+    quad(text->texture, uv, Rect(x, top - h, w, h), world, tint, text->mask);
 }
 
 SDL_Rect SdlRenderer::toPixels(const Rect& r) const {
@@ -302,6 +371,23 @@ void SdlRenderer::popClip() {
     if (clips_.empty()) return;
     clips_.pop_back();
     applyClip();
+}
+
+ClipBox SdlRenderer::currentClip() const {
+    if (clippedOut_) return {};
+    if (clips_.empty()) return {area_.x, area_.y, area_.x + area_.w, area_.y + area_.h};
+    const SDL_Rect& r = clips_.back();
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+void SdlRenderer::enterNode(const Node& node, float opacity) {
+    if (!recording_) return;
+    bool text = dynamic_cast<const Label*>(&node) || dynamic_cast<const BMFontLabel*>(&node);
+    record_.enter(node, opacity, currentClip(), text);
+}
+
+void SdlRenderer::leaveNode(const Node& node) {
+    if (recording_) record_.leave(node);
 }
 
 void SdlRenderer::applyClip() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Renderer.h"
+#include "engine/backend/sdl/FrameRecord.h"
 #include "engine/backend/sdl/SdlText.h"
 #include "engine/backend/sdl/WindowFit.h"
 
@@ -39,10 +40,20 @@ class SdlRenderer : public Renderer {
 
     void drawTexture(Texture& tex, const Rect& src, const Rect& dst, const Affine& world,
                      Color4B tint) override;
+    void drawNineSlice(Texture& tex, const float sx[4], const float sy[4], const float dx[4],
+                       const float yTop[4], const Affine& world, Color4B tint) override;
     void fillRect(const Rect& dst, const Affine& world, Color4B color) override;
     void drawLabel(const Label& label, const Affine& world, float opacity) override;
     void pushClip(const Rect& designRect) override;
     void popClip() override;
+    void enterNode(const Node& node, float opacity) override;
+    void leaveNode(const Node& node) override;
+
+    // On: frames from the next beginFrame on are recorded quad by quad (lastFrame), so a tool
+    // can ask what the player sees. Off by default: play does not pay for it.
+    void setRecording(bool on) { recording_ = on; }
+    // The last frame drawn while recording.
+    const FrameRecord& lastFrame() const { return record_; }
 
     // Design units to output pixels (top-left origin).
     const Affine& view() const { return view_; }
@@ -64,12 +75,17 @@ class SdlRenderer : public Renderer {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         unsigned long lastFrame = 0;
+        std::shared_ptr<const AlphaMask> mask;
     };
     SDL_Texture* textureOf(Texture& tex, bool faded);
     void load(const std::string& path, TextureSlot& slot);
     TextEntry* textFor(const Label& label);
     void quad(SDL_Texture* texture, const float uv[4], const Rect& dst, const Affine& world,
-              Color4B color);
+              Color4B color, std::shared_ptr<const AlphaMask> mask = nullptr);
+    // As quad, with m carrying the local rectangle to output pixels.
+    void quadAt(SDL_Texture* texture, const float uv[4], const Rect& dst, const Affine& m,
+                Color4B color, std::shared_ptr<const AlphaMask> mask);
+    ClipBox currentClip() const;
     SDL_Rect toPixels(const Rect& design) const;
     void applyClip();
 
@@ -87,6 +103,8 @@ class SdlRenderer : public Renderer {
     unsigned long frame_ = 0;
     bool reportedUnbalanced_ = false;
     Stats stats_;
+    bool recording_ = false;
+    FrameRecord record_;
 };
 
 }  // namespace eng::sdl

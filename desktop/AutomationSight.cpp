@@ -1,0 +1,88 @@
+#include "desktop/AutomationSight.h"
+
+#include <functional>
+
+#include "engine/Director.h"
+#include "engine/backend/sdl/FrameRecord.h"
+#include "game/ui/GraphicsBase.h"
+
+namespace desktop {
+
+namespace {
+
+using Kind = eng::sdl::FrameRecord::Sight;
+
+void walk(const eng::Node* n, const std::function<void(const eng::Node*)>& f) {
+    f(n);
+    for (const auto& c : n->getChildren()) walk(c.get(), f);
+}
+
+}  // namespace
+
+Sight::Sight(const eng::sdl::FrameRecord& frame, eng::Node* scene) : frame_(frame), scene_(scene) {
+    if (!scene_) return;
+    std::size_t latest = 0;
+    walk(scene_, [&](const eng::Node* n) {
+        auto* dialog = dynamic_cast<const GraphicsBase*>(n);
+        if (!dialog) return;
+        GraphicsBase* screen = dialog->getDialogParent();
+        if (!screen || dialog->getParent() != screen || !screen->isDialogOpen()) return;
+        const auto* span = frame_.span(n);
+        if (!span || (layer_ && span->begin < latest)) return;
+        layer_ = n;
+        latest = span->begin;
+    });
+}
+
+bool Sight::underDialog(const eng::Node* n) const {
+    if (!layer_) return false;
+    const auto* mine = frame_.span(n);
+    const auto* top = frame_.span(layer_);
+    return mine && top && mine->end <= top->begin;
+}
+
+Sight::Answer Sight::of(const eng::Node* n) const {
+    if (underDialog(n)) return {false, "under dialog", layer_};
+    auto seen = frame_.seen(*n);
+    switch (seen.sight) {
+        case Kind::Drawn:
+            return {true, "", nullptr};
+        case Kind::NotDrawn:
+            return {false, "not drawn", nullptr};
+        case Kind::Transparent:
+            return {false, "transparent", nullptr};
+        case Kind::Offscreen:
+            return {false, "offscreen", nullptr};
+        case Kind::Clipped:
+            return {false, "clipped", nullptr};
+        case Kind::Covered:
+            return {false, "covered", live(seen.by)};
+    }
+    return {};
+}
+
+std::vector<Sight::Overlap> Sight::overlaps() const {
+    std::vector<Overlap> out;
+    for (const auto& o : frame_.inkOverlaps()) {
+        const eng::Node* a = live(o.a);
+        const eng::Node* b = live(o.b);
+        if (!a || !b || underDialog(a) || underDialog(b)) continue;
+        out.push_back({a, b, o.pixels});
+    }
+    return out;
+}
+
+const eng::Node* Sight::live(const eng::Node* n) const {
+    const eng::Node* found = nullptr;
+    for (const eng::Node* root :
+         {static_cast<const eng::Node*>(scene_),
+          static_cast<const eng::Node*>(eng::Director::shared().getOverlay())}) {
+        if (!root || found) continue;
+        walk(root, [&](const eng::Node* x) {
+            if (x == n) found = x;
+        });
+    }
+    return found;
+}
+
+}  // namespace desktop

@@ -1,0 +1,252 @@
+// Every screen as the player sees it. Each row of kStates is a screen (a --start name) in a
+// state a player meets, reached through the real game, its desktop host and the real service.
+// On the layer the player touches (the open dialog, or the screen), every visible button, edit
+// box, text and list row must be drawn where it stands (the automation's "drawn": nothing
+// opaque drawn over its centre, no clip cutting it off, on the screen), and no two texts may put
+// ink on the same pixels. A new --start screen is covered by adding a row.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+#include "E2eSupport.h"
+#include "ServiceClient.h"
+#include "desktop/Starts.h"
+#include "engine/Log.h"
+
+namespace {
+
+class Stage {
+  public:
+    Stage(e2e::Service& service, e2e::ServiceClient& client, e2e::Game& game)
+        : service(service), client(client), game(game) {}
+    e2e::Service& service;
+    e2e::ServiceClient& client;
+    e2e::Game& game;
+
+    void step(double seconds) { game.cmd(eng::format("step %.2f", seconds)); }
+    // A call of the host into the game, as the host makes it.
+    void host(const std::string& call) {
+        std::string answer = game.cmd("host " + call);
+        EXPECT_TRUE(e2e::Game::ok(answer)) << call << ": " << answer;
+    }
+    bool tap(const std::string& selector) {
+        bool ok = game.tap(selector);
+        EXPECT_TRUE(ok) << "nothing to tap: " << selector;
+        return ok;
+    }
+    bool waitFor(const std::string& selector) {
+        bool ok = game.waitFor(selector);
+        EXPECT_TRUE(ok) << "never shown: " << selector;
+        return ok;
+    }
+    void waitGone(const std::string& selector) {
+        EXPECT_TRUE(game.until([&] { return game.count(selector) == 0; }))
+            << "still there: " << selector;
+    }
+    // A forum that holds messages from another player.
+    void forumMessages(int count) {
+        ASSERT_TRUE(client.createAccount("bob", "Tulip4pw", "Bob"));
+        JSONX login;
+        login.add("uid", client.enc("bob"));
+        login.add("pass", client.enc("Tulip4pw"));
+        JsonReader session(client.call("/users.svc/Rest/valid1", login.getJSON()));
+        const std::string token = session.readString("token"), pid = session.readString("pid");
+        ASSERT_FALSE(token.empty());
+        for (int i = 0; i < count; ++i) {
+            JSONX m;
+            m.add("game", "214132");
+            m.add("pid", pid);
+            m.add("message", "Hold any pair, tip " + std::to_string(i));
+            m.addInt("type", 1);
+            m.addInt("thid", 0);
+            ASSERT_NE(client.call("/Message.svc/Rest/message", m.getJSON(), token).find("success"),
+                      std::string::npos);
+        }
+    }
+    // Scores from other devices, for the leaderboard's lists.
+    void scores(int count) {
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(client.postScore(client.devkey(), eng::format("Player %d", i), 900 + i));
+    }
+};
+
+// Fly-in effects last five seconds: a screen is looked at once they are over.
+constexpr double kSettle = 6;
+
+struct State {
+    const char* name;
+    const char* start;
+    void (*reach)(Stage&);
+};
+
+// clang-format off
+const State kStates[] = {
+    {"launch", "launch", [](Stage& s) { s.step(0.5); }},
+    {"loading", "loading", [](Stage& s) { s.step(0.5); }},
+    {"menu", "menu", [](Stage& s) { s.step(kSettle); }},
+    {"menu settings", "menu", [](Stage& s) { s.step(kSettle); s.tap("image=setting.png"); s.step(1); }},
+    {"menu help", "menu", [](Stage& s) { s.step(kSettle); s.tap("image=help3.png"); s.step(1); }},
+    {"menu achievements", "menu", [](Stage& s) { s.step(kSettle); s.tap("image=achivmentnew.png"); s.step(1); }},
+    {"options", "options", [](Stage& s) { s.step(kSettle); }},
+    {"options purchase message", "options", [](Stage& s) { s.step(kSettle); s.host("ApiInAppResponse 2500"); s.step(0.3); }},
+    {"options buy side games", "options", [](Stage& s) { s.step(kSettle); s.tap("image=buysidegame.png"); s.step(1); }},
+    {"crossads", "crossads", [](Stage& s) { s.step(1); }},
+    {"games", "games", [](Stage& s) { s.step(kSettle); }},
+    {"exit", "exit", [](Stage& s) { s.step(kSettle); }},
+    {"table", "table", [](Stage& s) { s.step(kSettle); }},
+    {"table after a deal", "table", [](Stage& s) { s.step(kSettle); s.tap("image=deal.png"); s.step(2); }},
+    {"table settings", "table", [](Stage& s) { s.step(kSettle); s.tap("image=setting4.png"); s.step(1); }},
+    {"table help", "table", [](Stage& s) { s.step(kSettle); s.tap("image=help4.png"); s.step(1); }},
+    {"table message bubble", "table", [](Stage& s) { s.step(kSettle); s.tap("image=cashout.png"); s.step(0.3); }},
+    {"table-landscape", "table-landscape", [](Stage& s) { s.step(kSettle); }},
+    {"statistics", "statistics", [](Stage& s) { s.step(1); }},
+    {"login", "login", [](Stage& s) { s.step(1); }},
+    {"login signup", "login", [](Stage& s) { s.step(1); s.tap("type=Label,text=Signup"); s.step(1); }},
+    {"login forgot password", "login", [](Stage& s) { s.step(1); s.tap("type=Label,text=Forgot Password"); s.step(1); }},
+    {"leaderboard", "leaderboard", [](Stage& s) { s.step(1); }},
+    {"leaderboard today with rows", "leaderboard", [](Stage& s) {
+         s.scores(4);
+         s.tap("type=Label,text=Today");
+         s.waitGone("type=Label,text=Loading info...");
+         s.waitFor("type=TableViewCell");
+         s.step(0.5);
+     }},
+    {"leaderboard login dialog", "leaderboard", [](Stage& s) { s.step(1); s.tap("type=Label,text=Login"); s.step(1); }},
+    {"support feedback", "support", [](Stage& s) { s.step(1); }},
+    {"support send asks to log in", "support", [](Stage& s) { s.step(1); s.tap("type=Label,text=Send"); s.step(1); }},
+    {"support forum with messages", "support", [](Stage& s) {
+         s.forumMessages(4);
+         s.tap("type=Label,text=Forum");
+         s.waitFor("type=Label,text=Hold any pair, tip 3,hidden=1");
+         s.step(0.5);
+     }},
+    {"wheel", "wheel", [](Stage& s) { s.step(2); }},
+    {"wheel after a spin", "wheel", [](Stage& s) { s.step(2); s.tap("image=new-spin-nor.png"); s.step(8); }},
+    {"bigbet", "bigbet", [](Stage& s) { s.step(2); }},
+    {"bigbet after a deal", "bigbet", [](Stage& s) { s.step(2); s.tap("image=deal.png"); s.step(3); }},
+    {"demo", "demo", [](Stage& s) { s.step(0.5); }},
+};
+// clang-format on
+
+// States that still fail on this branch, each with why; the screens' own fixes empty it. A state
+// listed here that passes fails the test until its row is taken out.
+const std::map<std::string, const char*> kKnownFaults = {};
+
+void PrintTo(const State& s, std::ostream* out) {
+    *out << s.name;
+}
+
+const char* text(const rapidjson::Value& n, const char* key) {
+    return n.HasMember(key) && n[key].IsString() ? n[key].GetString() : "";
+}
+
+// A node as the failure names it: type, text or picture, box.
+std::string describe(const rapidjson::Value& n) {
+    std::ostringstream out;
+    out << text(n, "type");
+    if (*text(n, "text")) out << " \"" << text(n, "text") << "\"";
+    if (*text(n, "picture")) out << " " << text(n, "picture");
+    out << " at (" << n["x"].GetDouble() << ", " << n["y"].GetDouble() << ") " << n["w"].GetDouble()
+        << "x" << n["h"].GetDouble();
+    return out.str();
+}
+
+bool isControl(const rapidjson::Value& n) {
+    static const std::set<std::string> kControls = {
+        "MenuItemImage", "MenuItemLabel", "EditBox", "TableViewCell", "Label", "BMFontLabel"};
+    std::string type = text(n, "type");
+    if (!kControls.count(type)) return false;
+    if (type == "Label" || type == "BMFontLabel") return *text(n, "text") != '\0';
+    return true;
+}
+
+void walk(const rapidjson::Value& n, bool inList, std::vector<std::string>& problems) {
+    if (!n.IsObject() || !n["visible"].GetBool()) return;
+    std::string hidden = text(n, "hidden");
+    bool row = std::string(text(n, "type")) == "TableViewCell";
+    // Under the open dialog, faded out, or a row scrolled out of its list: not the player's to see.
+    // A floating message's backing covers what lies beneath it for the message's few seconds.
+    bool underMessage = hidden == "covered" && n.HasMember("by") &&
+                        std::string(text(n["by"], "name")) == "messageBacking";
+    bool excused = hidden == "under dialog" || hidden == "transparent" || underMessage ||
+                   ((row || inList) && hidden == "clipped");
+    if (isControl(n) && n.HasMember("drawn") && !n["drawn"].GetBool() && !excused) {
+        std::string p = describe(n) + " is not drawn: " + hidden;
+        if (n.HasMember("by")) p += " by " + describe(n["by"]);
+        problems.push_back(p);
+    }
+    if (n.HasMember("children"))
+        for (const auto& c : n["children"].GetArray()) walk(c, inList || row, problems);
+}
+
+std::vector<std::string> problemsOf(e2e::Game& game) {
+    std::vector<std::string> problems;
+    rapidjson::Document tree;
+    tree.Parse(game.cmd("dump").c_str());
+    if (!tree.IsObject() || !tree.HasMember("tree")) return {"no dump"};
+    walk(tree["tree"], false, problems);
+    rapidjson::Document ink;
+    ink.Parse(game.cmd("overlaps").c_str());
+    if (!ink.IsObject() || !ink.HasMember("overlaps")) return {"no overlaps answer"};
+    for (const auto& o : ink["overlaps"].GetArray())
+        problems.push_back("texts " + describe(o["a"]) + " and " + describe(o["b"]) + " share " +
+                           std::to_string(o["pixels"].GetInt64()) + " ink pixels");
+    return problems;
+}
+
+class ScreensWalk : public ::testing::TestWithParam<State> {
+  protected:
+    e2e::Service service;
+    e2e::ServiceClient client{service.port(), service.modulus(), service.exponent()};
+    testing_support::TempDir data;
+};
+
+TEST_P(ScreensWalk, EveryControlOfTheTouchLayerIsDrawnAndNoTwoTextsShareInk) {
+    const State& state = GetParam();
+    ASSERT_NE(state.reach, nullptr);
+    e2e::Game game(data.path(), state.start, service.url(), service.modulus(), service.exponent());
+    Stage stage(service, client, game);
+    state.reach(stage);
+    if (HasFailure()) return;
+    auto problems = problemsOf(game);
+    std::string all;
+    for (const auto& p : problems) all += "\n  " + p;
+    auto known = kKnownFaults.find(state.name);
+    if (known == kKnownFaults.end()) {
+        EXPECT_TRUE(problems.empty()) << state.name << ":" << all;
+    } else {
+        EXPECT_FALSE(problems.empty())
+            << state.name << " is drawn right now: take it out of kKnownFaults";
+        std::cout << "known fault, " << state.name << " (" << known->second << "):" << all << "\n";
+    }
+}
+
+std::string rowName(const testing::TestParamInfo<State>& info) {
+    std::string out;
+    for (const char* c = info.param.name; *c; ++c)
+        out += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ScreensWalk, testing::ValuesIn(kStates), rowName);
+
+TEST(ScreensWalkTable, EveryStartHasARowAndEveryKnownFaultARow) {
+    std::set<std::string> covered, names;
+    for (const State& s : kStates) {
+        covered.insert(s.start);
+        EXPECT_NE(s.reach, nullptr) << s.name << " says nothing of how it is reached";
+        EXPECT_TRUE(names.insert(s.name).second) << "two rows named " << s.name;
+    }
+    std::stringstream starts(desktop::startNames());
+    for (std::string name; std::getline(starts, name, ',');) {
+        name.erase(0, name.find_first_not_of(' '));
+        EXPECT_TRUE(covered.count(name)) << "--start " << name << " has no row in kStates";
+    }
+    for (const auto& [name, why] : kKnownFaults)
+        EXPECT_TRUE(names.count(name)) << "known fault " << name << " names no row";
+}
+
+}  // namespace
