@@ -17,7 +17,7 @@ RankAllTally rankAllHands(int gametype) {
     // Each loop level adds its card to the value walk and the suit mask once; the innermost
     // level only looks up its shape. Hands are counted by shape and flush, priced at the end.
     const analysis::ValueWalk& walk = analysis::ValueWalk::shared();
-    const auto& deck = analysis::kDeckIndex;
+    const auto& deck = kDeckTables;
     std::array<std::array<int64_t, 2>, analysis::kValueShapeCount> byShape{};
     for (int a = 0; a < kDeckSize; ++a) {
         const uint16_t sa = walk.next(analysis::ValueWalk::kStart, deck.valueIndex[a]);
