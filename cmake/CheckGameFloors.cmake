@@ -24,8 +24,6 @@ set(KNOWN_CROSSINGS
   game/table/gameSceneLayout.cpp>core
   # The coach at a hand plays through HandPlay and reads the game state.
   game/analysis/Coach.cpp>core
-  # The whole-deck ranking reads the analysis' lookup table (one table for both, to come).
-  game/table/rankAll.cpp>analysis
   # The game state reaches the host bridge and the JSON builder of game/online/.
   game/core/gameData.cpp>host
   game/core/gameData.cpp>online
