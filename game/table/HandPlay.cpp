@@ -130,9 +130,8 @@ bool HandPlay::deal(bool* offerSideGames) {
             *offerSideGames = true;
         }
     }
-    data().takeCredits(stake, gameData::Save::Later);
     // The stake is stored when it is taken, with or without a side game.
-    data().save();
+    data().takeCredits(stake, gameData::Save::Now);
 
     selectCards(true);
     for (auto& slot : hand) slot->shown = false;
