@@ -4,7 +4,7 @@
 
 #include "game/analysis/machineReturn.h"
 #include "game/analysis/parallel.h"
-#include "game/table/rankAll.h"
+#include "game/analysis/rankAll.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "game/analysis/machineReturn.h"
 #include "game/analysis/parallel.h"
-#include "game/core/AppDelegate.h"
-#include "game/table/rankAll.h"
+#include "game/flow/AppDelegate.h"
+#include "game/analysis/rankAll.h"
 
 namespace desktop {
 

@@ -8,7 +8,7 @@
 #include "game/bonus/FortuneWheelScene.h"
 #include "game/bonus/MatakaScene.h"
 #include "game/coach/StatisticsDialog.h"
-#include "game/core/AppDelegate.h"
+#include "game/flow/AppDelegate.h"
 #include "game/core/gameData.h"
 #include "game/menus/MenuScene.h"
 #include "game/menus/OptionsScene.h"

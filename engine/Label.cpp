@@ -59,7 +59,12 @@ void Label::relayout() {
 }
 
 void Label::draw(Renderer& r, const Affine& world, float opacity) {
-    if (!text_.empty()) r.drawLabel(*this, world, opacity);
+    if (text_.empty()) return;
+    const Color4B tint = tintOf(getColor(), opacity);
+    if (tint.a == 0) return;
+    r.drawLabel(TextDraw{text_, font_, fontSize_, dims_.width, getContentSize(),
+                         getHorizontalAlignment(), getVerticalAlignment(), tint},
+                world);
 }
 
 // ---- the estimate used when no backend measures text --------------------------------

@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/Renderer.h"
 #include "engine/Texture.h"
 #include "engine/Utf8.h"
 
 namespace eng {
-
-enum class TextHAlignment { Left, Center, Right };
-enum class TextVAlignment { Top, Center, Bottom };
 
 class Label : public Node {
   public:

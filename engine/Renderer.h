@@ -9,8 +9,23 @@
 namespace eng {
 
 class Texture;
-class Label;
 class Node;
+
+enum class TextHAlignment { Left, Center, Right };
+enum class TextVAlignment { Top, Center, Bottom };
+
+// What a backend needs to draw a text label, and no more: the text, its font and size, the
+// wrap width it was given, the box it is aligned in, and its colour with the opacity applied.
+struct TextDraw {
+    const std::string& text;
+    const std::string& font;
+    float fontSize = 0;
+    float wrapWidth = 0;  // 0: one line per line of the text
+    Size box;
+    TextHAlignment hAlign = TextHAlignment::Left;
+    TextVAlignment vAlign = TextVAlignment::Top;
+    Color4B tint;
+};
 
 class Renderer {
   public:
@@ -37,8 +52,8 @@ class Renderer {
             }
     }
     virtual void fillRect(const Rect& dst, const Affine& world, Color4B color) = 0;
-    // A TTF text label; the backend lays the text out in the label's box.
-    virtual void drawLabel(const Label& label, const Affine& world, float opacity) = 0;
+    // A TTF text; the backend lays it out in its box.
+    virtual void drawLabel(const TextDraw& text, const Affine& world) = 0;
     // Clips later drawing to a design-space rectangle, nested.
     virtual void pushClip(const Rect& designRect) = 0;
     virtual void popClip() = 0;

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Notification.h"
 #include "game/achievements/achievementTargets.h"
+#include "game/names/notificationNames.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ bool AchievementLayer::getAchievementUnlockedLayer(const target* t, bool small) 
 void AchievementLayer::menuCloseCallback(eng::Ref* /*sender*/) {
     eng::RefPtr<AchievementLayer> keep(this);
     removeDialogZoomed(this);  // releases the screen below
-    eng::NotificationCenter::shared().post("enableDisable", eng::makeString("1"));
+    eng::NotificationCenter::shared().post(notificationNames::kEnableDisable, eng::makeString("1"));
 }
 
 // ---- the list's rows ----------------------------------------------------------------------

@@ -124,10 +124,7 @@ eng::RefPtr<target> achievementTargets::advanceAndPay(int id, gameData& data) {
     bool unlocked = false;
     eng::RefPtr<target> t = advanceTarget(id, unlocked);
     if (!t) return nullptr;
-    if (unlocked) {
-        data.score += t->bonus;
-        data.save();
-    }
+    if (unlocked) data.payCredits(t->bonus, gameData::Save::Now);
     batch.commit();
     return unlocked ? t : nullptr;
 }

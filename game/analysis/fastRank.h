@@ -66,20 +66,6 @@ class ValueWalk {
     std::vector<ValueShape> shape_;
 };
 
-// Value index 0 (Deuce) to 12 (Ace) and suit 0 to 3 of each deck index.
-struct DeckIndexTables {
-    uint8_t valueIndex[kDeckSize];
-    uint8_t suit[kDeckSize];
-};
-inline constexpr DeckIndexTables kDeckIndex = [] {
-    DeckIndexTables t{};
-    for (int i = 0; i < kDeckSize; ++i) {
-        t.valueIndex[i] = static_cast<uint8_t>(deckValue(i) - 1);
-        t.suit[i] = static_cast<uint8_t>(deckSuit(i));
-    }
-    return t;
-}();
-
 inline constexpr PayClass payClassOf(ValueShape shape, bool flush) {
     constexpr std::array<PayClass, kValueShapeCount> plain = {
         PayClass::Nothing,      PayClass::Straight,  PayClass::Straight,
@@ -102,8 +88,8 @@ inline PayClass rankFive(const ValueWalk& walk, const int* cards) {
     uint16_t s = ValueWalk::kStart;
     unsigned suits = 0;
     for (int i = 0; i < 5; ++i) {
-        s = walk.next(s, kDeckIndex.valueIndex[cards[i]]);
-        suits |= 1u << kDeckIndex.suit[cards[i]];
+        s = walk.next(s, kDeckTables.valueIndex[cards[i]]);
+        suits |= 1u << kDeckTables.suit[cards[i]];
     }
     return payClassOf(walk.shape(s), (suits & (suits - 1)) == 0);
 }

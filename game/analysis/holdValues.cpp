@@ -134,8 +134,8 @@ void HandCounts::countsOf(const int* cards, int n, std::array<int64_t, kPayClass
     uint16_t state = ValueWalk::kStart;
     unsigned suits = 0;
     for (int i = 0; i < n; ++i) {
-        state = walk_.next(state, kDeckIndex.valueIndex[cards[i]]);
-        suits |= 1u << kDeckIndex.suit[cards[i]];
+        state = walk_.next(state, kDeckTables.valueIndex[cards[i]]);
+        suits |= 1u << kDeckTables.suit[cards[i]];
     }
     const bool oneSuit = (suits & (suits - 1)) == 0;
     if (n == 5) {
@@ -162,8 +162,8 @@ HandCounts::Subsets HandCounts::subsetsOf(const std::array<int, 5>& deal) const 
     for (int mask = 1; mask < 32; ++mask) {
         const int low = __builtin_ctz(static_cast<unsigned>(mask));
         const int rest = mask & (mask - 1);
-        s.state[mask] = walk_.next(s.state[rest], kDeckIndex.valueIndex[deal[low]]);
-        s.suits[mask] = static_cast<uint8_t>(s.suits[rest] | 1u << kDeckIndex.suit[deal[low]]);
+        s.state[mask] = walk_.next(s.state[rest], kDeckTables.valueIndex[deal[low]]);
+        s.suits[mask] = static_cast<uint8_t>(s.suits[rest] | 1u << kDeckTables.suit[deal[low]]);
     }
     return s;
 }
@@ -189,7 +189,7 @@ HoldValues holdValues(const std::array<int, 5>& deal, const PayScale& scale, boo
             if (!(mask & bit)) pay[mask] -= pay[mask | bit];
 
     int sixesDealt = 0;
-    for (int card : deal) sixesDealt += kDeckIndex.valueIndex[card] == cardValue::Six - 1;
+    for (int card : deal) sixesDealt += kDeckTables.valueIndex[card] == cardValue::Six - 1;
     HoldValues values;
     for (int mask = 0; mask < 32; ++mask) {
         HoldValue& v = values[mask];
@@ -201,7 +201,7 @@ HoldValues holdValues(const std::array<int, 5>& deal, const PayScale& scale, boo
             int sixesHeld = 0;
             for (int slot = 0; slot < 5; ++slot)
                 sixesHeld +=
-                    (mask >> slot & 1) && kDeckIndex.valueIndex[deal[slot]] == cardValue::Six - 1;
+                    (mask >> slot & 1) && kDeckTables.valueIndex[deal[slot]] == cardValue::Six - 1;
             // Each drawn card is a Six with chance (4 - Sixes dealt) / 47.
             v.sixTotal = 47 * sixesHeld + drawn * (4 - sixesDealt);
         }
@@ -237,7 +237,8 @@ std::array<int64_t, kPayClassCount> finalHandCounts(const std::array<int, 5>& de
 
 std::string cardText(int deckIndex) {
     if (deckIndex < 0 || deckIndex >= kDeckSize) return "??";
-    return {"23456789TJQKA"[kDeckIndex.valueIndex[deckIndex]], "chsd"[kDeckIndex.suit[deckIndex]]};
+    return {"23456789TJQKA"[kDeckTables.valueIndex[deckIndex]],
+            "chsd"[kDeckTables.suit[deckIndex]]};
 }
 
 std::string describeHold(const std::array<int, 5>& deal, int holdMask) {

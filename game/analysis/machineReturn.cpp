@@ -1,7 +1,5 @@
-// Folding the deals by suits, playing each class with its best hold, and the JSON report.
+// Folding the deals by suits, playing each class with its best hold, and the report.
 #include "game/analysis/machineReturn.h"
-
-#include "common/RapidJson.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +9,7 @@
 #include <thread>
 
 #include "game/analysis/parallel.h"
+#include "game/analysis/report.h"
 
 namespace analysis {
 
@@ -227,36 +226,17 @@ MachineReturn analyzeMachine(const PayScale& scale, int threads, const AnalysisP
 }
 
 std::string machineReturnJson(const MachineReturn& result) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    writer.Key("gametype");
-    writer.Int(result.scale.gameType - 1);
-    writer.Key("paytable");
-    writer.StartArray();
-    for (int pay : result.scale.list()) writer.Int(pay);
-    writer.EndArray();
-    writer.Key("return");
-    writer.Double(result.returnRate);
-    writer.Key("returnPercent");
-    writer.Double(result.returnRate * 100);
-    writer.Key("frequencies");
-    writer.StartObject();
-    for (Status s = handStatus::RoyalFlush; s >= handStatus::HighCard; --s) {
-        writer.Key(statusName(s));
-        writer.Double(result.chance[s]);
-    }
-    writer.EndObject();
-    writer.Key("deals");
-    writer.Int64(result.deals);
-    writer.Key("classes");
-    writer.Int64(result.classes);
-    writer.Key("threads");
-    writer.Int(result.threads);
-    writer.Key("seconds");
-    writer.Double(result.seconds);
-    writer.EndObject();
-    return buffer.GetString();
+    return Report()
+        .field("gametype", result.scale.gameType - 1)
+        .field("paytable", result.scale.list())
+        .field("return", result.returnRate)
+        .field("returnPercent", result.returnRate * 100)
+        .byStatus("frequencies", result.chance)
+        .field("deals", result.deals)
+        .field("classes", result.classes)
+        .field("threads", result.threads)
+        .field("seconds", result.seconds)
+        .text();
 }
 
 }  // namespace analysis

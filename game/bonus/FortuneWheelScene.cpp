@@ -9,6 +9,8 @@
 #include "engine/Random.h"
 #include "game/bonus/bonusLayout.h"
 #include "game/core/gameData.h"
+#include "game/names/notificationNames.h"
+#include "game/ui/screenMaker.h"
 
 namespace {
 const char* const kFont = "Arial Bold";
@@ -18,15 +20,11 @@ constexpr uint8_t kDisabledOpacity = 110;
 }  // namespace
 
 eng::RefPtr<FortuneWheelScene> FortuneWheelScene::create() {
-    auto wheel = eng::make<FortuneWheelScene>();
-    if (!wheel->init()) return nullptr;
-    return wheel;
+    return screenMaker::create<FortuneWheelScene>();
 }
 
 eng::RefPtr<eng::Scene> FortuneWheelScene::scene() {
-    auto s = eng::Scene::create();
-    if (auto wheel = create()) s->addChild(wheel);
-    return s;
+    return screenMaker::scene<FortuneWheelScene>();
 }
 
 int FortuneWheelScene::turnDegrees(int segment) {
@@ -126,10 +124,8 @@ void FortuneWheelScene::showSpinAgain() {
 
 void FortuneWheelScene::pay() {
     gameData* data = gameData::getData();
-    data->score += pending;
     // Stored at once: won credits must survive the app ending before the table's next save.
-    data->save();
-    eng::NotificationCenter::shared().post("scoreupdate");
+    data->payCredits(pending, gameData::Save::Now);
 }
 
 void FortuneWheelScene::setCloseEnabled(bool enabled) {
@@ -178,6 +174,6 @@ void FortuneWheelScene::closeCallback(eng::Ref* /*sender*/) {
     if (closed || !closeButton->isEnabled()) return;
     closed = true;
     releaseParent();
-    eng::NotificationCenter::shared().post("scoreupdate");
+    eng::NotificationCenter::shared().post(notificationNames::kScoreUpdate);
     eng::Director::shared().popScene();
 }

@@ -14,6 +14,7 @@
 #include "game/bonus/bonusLayout.h"
 #include "game/core/gameData.h"
 #include "game/core/gameSound.h"
+#include "game/names/notificationNames.h"
 
 namespace {
 constexpr float kSlideSeconds = 0.6f;
@@ -112,7 +113,8 @@ bool GiftScene::getBackGroundLayer() {
         {eng::MoveTo::create(kSlideSeconds, pointToEngine(areaWidthExact / 2, areaHeightExact / 2)),
          eng::CallFunc::create([this] { spriteMoveFinished(boxButton.get()); })}));
 
-    observers.observe("giftopen", [this](eng::Ref* sender) { menuCloseCallback(sender); });
+    observers.observe(notificationNames::kGiftOpen,
+                      [this](eng::Ref* sender) { menuCloseCallback(sender); });
     return true;
 }
 
@@ -173,7 +175,7 @@ void GiftScene::menuCloseCallback(eng::Ref* /*sender*/) {
     eng::RefPtr<target> unlocked;
     {
         eng::SettingsStore::Batch batch(eng::SettingsStore::shared());
-        data->score += prize->amount;
+        data->payCredits(prize->amount, gameData::Save::Later);
         unlocked = achievementTargets::advanceAndPay(kGiftOpenedTarget, *data);
         data->save();
         batch.commit();
@@ -193,7 +195,7 @@ void GiftScene::onTouchesBegan(const std::vector<eng::Touch>& /*touches*/) {
 
 void GiftScene::disapearBox() {
     if (boxState != kOpened) return;
-    observers.stop("giftopen");
+    observers.stop(notificationNames::kGiftOpen);
     releaseParent();
     openBox->setVisible(false);
     boxState = kLeaving;

@@ -9,6 +9,8 @@
 #include "engine/Random.h"
 #include "game/bonus/bonusLayout.h"
 #include "game/core/gameData.h"
+#include "game/names/notificationNames.h"
+#include "game/ui/screenMaker.h"
 
 namespace {
 const char* const kFont = "Arial Bold";
@@ -26,15 +28,11 @@ constexpr eng::Color3B kRed{255, 0, 0};
 }  // namespace
 
 eng::RefPtr<eng::Scene> MatakaScene::scene() {
-    auto s = eng::Scene::create();
-    if (auto game = create()) s->addChild(game);
-    return s;
+    return screenMaker::scene<MatakaScene>();
 }
 
 eng::RefPtr<MatakaScene> MatakaScene::create() {
-    auto game = eng::make<MatakaScene>();
-    if (!game->init()) return nullptr;
-    return game;
+    return screenMaker::create<MatakaScene>();
 }
 
 void MatakaScene::initDeck() {
@@ -109,6 +107,10 @@ bool MatakaScene::init() {
     fitStake();
     updateControl();
     showPhase();
+    // Every change of the credits, this game's own included, shows at once.
+    observers.observe(notificationNames::kScoreUpdate, [this](eng::Ref*) {
+        creditsLabel->setString(eng::format("Credits: %.00f", gameData::getData()->score));
+    });
     return true;
 }
 
@@ -214,10 +216,8 @@ void MatakaScene::dealTwoCards() {
     flyIn(*firstCard, firstIndex, firstPlace);
     flyIn(*secondCard, secondIndex, secondPlace);
     phase = kTwoCards;
-    data->score -= stake;
-    data->save();
+    data->takeCredits(stake, gameData::Save::Now);
     updateControl();
-    eng::NotificationCenter::shared().post("scoreupdate");
     instructionLabel->setString(kDealHint);
     showPhase();
 }
@@ -238,10 +238,8 @@ void MatakaScene::showThirdCard() {
     }
     if (win >= 1) {
         gameData* data = gameData::getData();
-        data->score += win;
-        data->save();
+        data->payCredits(win, gameData::Save::Now);
         updateControl();
-        eng::NotificationCenter::shared().post("scoreupdate");
         resultLabel->setColor(kGreen);
         resultLabel->setString("You Win");
     }

@@ -16,6 +16,7 @@
 #include "engine/Settings.h"
 #include "game/core/gameSound.h"
 #include "game/formats/webRequest.h"
+#include "game/names/notificationNames.h"
 
 namespace {
 
@@ -163,9 +164,12 @@ gameData* gameData::getData() {
 // gone by the time statics are destroyed at exit).
 void gameData::observe() {
     auto& centre = eng::NotificationCenter::shared();
-    centre.addObserver(this, "datarecieved", [this](eng::Ref* o) { dataRecieved(o); });
-    centre.addObserver(this, "assigninapp", [this](eng::Ref* o) { inAppRecieved(o); });
-    centre.addObserver(this, "httpresponse", [this](eng::Ref* o) { appSettingsParse(o); });
+    centre.addObserver(this, notificationNames::kDataReceived,
+                       [this](eng::Ref* o) { dataRecieved(o); });
+    centre.addObserver(this, notificationNames::kAssignInApp,
+                       [this](eng::Ref* o) { inAppRecieved(o); });
+    centre.addObserver(this, notificationNames::kHttpResponse,
+                       [this](eng::Ref* o) { appSettingsParse(o); });
 }
 
 void gameData::load() {
@@ -224,6 +228,30 @@ void gameData::addSideGames(int count) {
     nosidegames = static_cast<int>(total > INT_MAX ? INT_MAX : total);
 }
 
+void gameData::takeCredits(double stake, Save when) {
+    score -= stake;
+    announceCredits(CreditsChange::Stake, when);
+}
+
+void gameData::payCredits(double win, Save when, CreditsChange kind) {
+    score += win;
+    announceCredits(kind, when);
+}
+
+void gameData::restoreCredits(double credits, Save when) {
+    score = credits;
+    announceCredits(CreditsChange::Restore, when);
+}
+
+void gameData::announceCredits(CreditsChange kind, Save when) {
+    if (when == Save::Now) save();
+    // Held by the announcement only: a later plain "scoreupdate" reads None.
+    const CreditsChange before = creditsChange_;
+    creditsChange_ = kind;
+    eng::NotificationCenter::shared().post(notificationNames::kScoreUpdate);
+    creditsChange_ = before;
+}
+
 void gameData::setSound(bool on) {
     sound = on;
     gameSound::bSound = on;
@@ -272,7 +300,8 @@ void gameData::inAppRecieved(eng::Ref* object) {
     eng::log("Side Games Purchased: %d", count);
     addSideGames(count);
     save();
-    eng::NotificationCenter::shared().post("inapprecieved", eng::makeString(text->str()));
+    eng::NotificationCenter::shared().post(notificationNames::kInAppReceived,
+                                           eng::makeString(text->str()));
 }
 
 // Each service screen handles its own replies.

@@ -1,5 +1,6 @@
 // The player's state for the whole run: one reference-counted object, loaded from the settings
-// store on first use, changed directly by the screens and written back by save().
+// store on first use, changed directly by the screens (the credits through their own
+// operations) and written back by save().
 // Held by gameData::mydata until the process ends. Main thread only.
 #pragma once
 
@@ -22,6 +23,18 @@ class gameData : public eng::Ref {
     void addSideGames(int count);
     // The master sound switch: stores "sound", shuts the audio down or restarts it.
     void setSound(bool on);
+
+    // The credits' one road: every change of `score` is made here, saved when asked (Later:
+    // the caller's next save stores it), and announced once with "scoreupdate" (no object).
+    // While it is announced, creditsChange() says what changed, so a screen can count a hand's
+    // win up; at any other time it is None.
+    enum class CreditsChange { None, Stake, Win, HandWin, Restore };
+    enum class Save { Now, Later };
+    void takeCredits(double stake, Save when);
+    void payCredits(double win, Save when, CreditsChange kind = CreditsChange::Win);
+    // A restored backup's credits replace the player's.
+    void restoreCredits(double credits, Save when);
+    CreditsChange creditsChange() const { return creditsChange_; }
 
     // The text stored under "target<code>", or defaultText when there is none.
     eng::RefPtr<eng::String> getTargetString(int code, const std::string& defaultText);
@@ -89,4 +102,6 @@ class gameData : public eng::Ref {
     gameData();
     void applySoundSwitches();
     void observe();
+    void announceCredits(CreditsChange kind, Save when);
+    CreditsChange creditsChange_ = CreditsChange::None;
 };

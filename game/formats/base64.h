@@ -1,5 +1,6 @@
-// The Base64 codec of the backup record (RFC 4648 standard alphabet, "=" padding). Decoding
-// never fails: it stops at the first "=" or character outside the alphabet.
+// The Base64 codec of the backup record (RFC 4648 standard alphabet, "=" padding), over the
+// one codec in common/Base64.h. Decoding never fails: it stops at the first "=" or character
+// outside the alphabet.
 #pragma once
 
 #include <string>

@@ -15,6 +15,7 @@
 #include "game/core/gameData.h"
 #include "game/formats/webReply.h"
 #include "game/host/javaInvoke.h"
+#include "game/names/notificationNames.h"
 
 namespace {
 
@@ -99,27 +100,27 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
 }
 
 JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiLaunchMenuScreen(JNIEnv* env, jclass, jstring text) {
-    postHostText("gotoMenuScreen", env, text);
+    postHostText(notificationNames::kGotoMenuScreen, env, text);
 }
 
 JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiInAppAdResponse(JNIEnv* env, jclass, jstring count) {
-    postHostText("assigninappads", env, count);
+    postHostText(notificationNames::kAssignInAppAds, env, count);
 }
 
 JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiInAppResponse(JNIEnv* env, jclass, jstring count) {
-    postHostText("assigninapp", env, count);
+    postHostText(notificationNames::kAssignInApp, env, count);
 }
 
 JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiRankUpdate(JNIEnv* env, jclass, jstring rank) {
-    postHostText("rankupdate", env, rank);
+    postHostText(notificationNames::kRankUpdate, env, rank);
 }
 
 JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiProductInfo(JNIEnv* env, jclass, jstring info) {
-    postHostText("showbuyscreen", env, info);
+    postHostText(notificationNames::kShowBuyScreen, env, info);
 }
 
 JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiNetworkConnect(JNIEnv*, jclass, jboolean connected) {
-    postText("networkconnection", connected ? "1" : "0");
+    postText(notificationNames::kNetworkConnection, connected ? "1" : "0");
 }
 
 // The texts are account fields: they are stored, never logged.
@@ -135,18 +136,18 @@ JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiLoginResult(JNIEnv* env, jclass, 
         data->save();
         answer = "1";
     }
-    postText("userloggedin", answer);
+    postText(notificationNames::kUserLoggedIn, answer);
 }
 
 JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiStartChallenge(JNIEnv* env, jclass, jstring text) {
     eng::hostStringToUtf8(env, text);
     gameData::getData()->save();
-    eng::NotificationCenter::shared().post("challengestart");
+    eng::NotificationCenter::shared().post(notificationNames::kChallengeStart);
 }
 
 // The screen has turned as setScreenOrientation asked; the options screen waits for it.
 JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiOrientationChanged(JNIEnv*, jclass) {
-    eng::NotificationCenter::shared().post("oriantationchanged");
+    eng::NotificationCenter::shared().post(notificationNames::kOrientationChanged);
 }
 
 JNIEXPORT jstring JNICALL Java_com_qv_nw_FSAds_ApiOnBackup(JNIEnv* env, jclass) {
@@ -173,7 +174,7 @@ JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiHTTPResponse(JNIEnv* env, jclass,
     eng::platformLog(kDebug, javaInvoke::kLogTag, "httpresponse: %s, %zu bytes",
                      commandText.c_str(), envelope.size());
     // Read once here; every receiver shares the reading.
-    eng::NotificationCenter::shared().post("httpresponse", webReply::envelope(envelope));
+    eng::NotificationCenter::shared().post(notificationNames::kHttpResponse, webReply::envelope(envelope));
 }
 
 }  // extern "C"

@@ -12,6 +12,7 @@
 #include "engine/jni/JniSupport.h"
 #include "game/formats/webRequest.h"
 #include "game/host/jniSignature.h"
+#include "game/names/notificationNames.h"
 
 namespace {
 
@@ -291,7 +292,7 @@ void javaInvoke::setScreenOrientation(int orientation) {
     MethodInfo info;
     if (!getStaticMethodInfo(info, kSetScreenOrientation.name, kSetScreenOrientation.signature)) {
         // No host turns the screen: the turn that was asked for is over at once.
-        eng::NotificationCenter::shared().post("oriantationchanged");
+        eng::NotificationCenter::shared().post(notificationNames::kOrientationChanged);
         return;
     }
     info.env->DeleteLocalRef(info.hostClass);

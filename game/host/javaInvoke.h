@@ -15,6 +15,10 @@ class javaInvoke {
     static constexpr const char* kHostClass = "com/qv/nw/FSAds";
     static constexpr const char* kLogTag = "JavaInvoke";
 
+    // False when no host runs beside the game (--no-host, no Java runtime): the launch then
+    // takes the no-host answers, and nothing asks the web service.
+    static inline bool hostLayer = true;
+
     // A static method of the host class, by name and JNI signature.
     struct HostMethod {
         const char* name;

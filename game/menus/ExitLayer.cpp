@@ -6,7 +6,6 @@
 #include "game/core/gameData.h"
 #include "game/core/gameSound.h"
 #include "game/host/javaInvoke.h"
-#include "game/menus/OptionsScene.h"
 #include "game/menus/menuSizes.h"
 
 namespace {
@@ -93,10 +92,6 @@ void ExitLayer::credtiBonus(eng::Ref*) {
     data->addSideGames(data->referralbonus);
     data->referralbonus = 0;
     data->save();
-    if (auto* options = dynamic_cast<OptionsScene*>(parent)) {
-        options->updateInventory();
-        if (options->referralBadge) options->referralBadge->setVisible(false);
-        if (options->referralCount) options->referralCount->setVisible(false);
-    }
+    if (onCredited) onCredited();
     close();
 }

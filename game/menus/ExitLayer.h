@@ -1,7 +1,9 @@
 // The referral dialog over the options screen: mode 1 invites the player to share the game,
 // mode 2 credits the side games referrals have earned. Its parent screen owns it; it knows
-// the parent by a plain pointer. Main thread only.
+// the parent by a plain pointer, and tells it of a credit through onCredited. Main thread only.
 #pragma once
+
+#include <functional>
 
 #include "engine/Menu.h"
 #include "game/ui/GraphicsBase.h"
@@ -22,6 +24,10 @@ class ExitLayer : public GraphicsBase {
     void shareCallback(eng::Ref* sender);
     void noCallback(eng::Ref* sender);
     void credtiBonus(eng::Ref* sender);
+
+    // Called after the referral bonus is added and saved, before the dialog closes: the parent
+    // shows the new inventory.
+    std::function<void()> onCredited;
 
     int mode = kInvite;
     eng::RefPtr<eng::MenuItemImage> yesButton, noButton;

@@ -14,11 +14,12 @@
 #include "game/core/gameSound.h"
 #include "game/host/javaInvoke.h"
 #include "game/menus/menuOpeners.h"
+#include "game/names/notificationNames.h"
 #include "game/promo/GamesLayer.h"
+#include "game/ui/screenMaker.h"
 
 namespace {
 constexpr float kVolume = 0.5f;
-constexpr const char* kEnableDisable = "enableDisable";
 
 // Where the buttons of `buttons` stand: top-left corners in menu units.
 constexpr float kColumnX = 220, kPlayY = 400, kRowGap = 125, kBottomRowY = 900;
@@ -27,20 +28,16 @@ constexpr float kIconRowY = 1070;
 
 // Disables ("0") or enables the menu's buttons.
 void postEnableDisable(const char* s) {
-    eng::NotificationCenter::shared().post(kEnableDisable, eng::makeString(s));
+    eng::NotificationCenter::shared().post(notificationNames::kEnableDisable, eng::makeString(s));
 }
 }  // namespace
 
 eng::RefPtr<eng::Scene> MenuScene::scene() {
-    auto s = eng::Scene::create();
-    if (auto layer = create()) s->addChild(layer);
-    return s;
+    return screenMaker::scene<MenuScene>();
 }
 
 eng::RefPtr<MenuScene> MenuScene::create() {
-    auto layer = eng::make<MenuScene>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return screenMaker::create<MenuScene>();
 }
 
 bool MenuScene::init() {
@@ -64,7 +61,8 @@ bool MenuScene::init() {
     for (const auto& b : *buttons) flying.push_back(static_cast<eng::Node*>(b.get()));
     buttonElasticEffect(flying);
 
-    observers.observe(kEnableDisable, [this](eng::Ref* o) { EnableDisableCallback(o); });
+    observers.observe(notificationNames::kEnableDisable,
+                      [this](eng::Ref* o) { EnableDisableCallback(o); });
     return true;
 }
 
@@ -125,7 +123,7 @@ void MenuScene::playCallback(eng::Ref*) {
     if (isDialogOpen()) return;
     gameSound::playEffect("menu");
     javaInvoke::showAds(0);
-    observers.stop(kEnableDisable);
+    observers.stop(notificationNames::kEnableDisable);
     menuOpeners::openOptionsScreen();
 }
 
@@ -182,7 +180,7 @@ void MenuScene::onKeyBackClicked() {
         javaInvoke::showExitAd();
         return;
     }
-    observers.stop(kEnableDisable);
+    observers.stop(notificationNames::kEnableDisable);
     // Nothing will enable the buttons again now, not even the close of a dialog open under the
     // exit screen; the dialog-open flag alone keeps them inert while it stands.
     for (const auto& b : *buttons) static_cast<eng::MenuItemImage*>(b.get())->setEnabled(true);

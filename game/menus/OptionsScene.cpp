@@ -17,7 +17,9 @@
 #include "game/menus/SideGameLayer.h"
 #include "game/menus/menuMessage.h"
 #include "game/menus/menuSizes.h"
+#include "game/names/notificationNames.h"
 #include "game/table/gameScene.h"
+#include "game/ui/screenMaker.h"
 
 namespace {
 constexpr int kDailyBonus = 25;
@@ -32,11 +34,6 @@ constexpr int kFullScreenAd = 1;
 constexpr float kVolume = 0.5f;
 constexpr float kVideoDelay = 2.0f;
 
-constexpr const char* kInAppReceived = "inapprecieved";
-constexpr const char* kSideGameHelp = "sidegamehelp";
-constexpr const char* kInAppAds = "assigninappads";
-constexpr const char* kReferralAvailable = "referralAvailable";
-constexpr const char* kOrientationChanged = "oriantationchanged";
 constexpr const char* kCountdownTimer = "bonusTimer";
 constexpr const char* kVideoTimer = "launchVideoAdCallback";
 
@@ -63,15 +60,11 @@ int numberIn(eng::Ref* object) {
 }  // namespace
 
 eng::RefPtr<eng::Scene> OptionsScene::scene() {
-    auto s = eng::Scene::create();
-    if (auto layer = create()) s->addChild(layer);
-    return s;
+    return screenMaker::scene<OptionsScene>();
 }
 
 eng::RefPtr<OptionsScene> OptionsScene::create() {
-    auto layer = eng::make<OptionsScene>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return screenMaker::create<OptionsScene>();
 }
 
 bool OptionsScene::init() {
@@ -112,10 +105,14 @@ bool OptionsScene::init() {
 
     claimBonus(true);
 
-    observers.observe(kInAppReceived, [this](eng::Ref* o) { inAppNotification(o); });
-    observers.observe(kSideGameHelp, [this](eng::Ref* o) { showSideGameHelp(o); });
-    observers.observe(kInAppAds, [this](eng::Ref* o) { assignInAppAdIncentive(o); });
-    observers.observe(kReferralAvailable, [this](eng::Ref* o) { referralBonus(o); });
+    observers.observe(notificationNames::kInAppReceived,
+                      [this](eng::Ref* o) { inAppNotification(o); });
+    observers.observe(notificationNames::kSideGameHelp,
+                      [this](eng::Ref* o) { showSideGameHelp(o); });
+    observers.observe(notificationNames::kAssignInAppAds,
+                      [this](eng::Ref* o) { assignInAppAdIncentive(o); });
+    observers.observe(notificationNames::kReferralAvailable,
+                      [this](eng::Ref* o) { referralBonus(o); });
     return true;
 }
 
@@ -280,6 +277,11 @@ void OptionsScene::referralCallback(eng::Ref*) {
     const int mode = gameData::getData()->referralbonus < 1 ? 1 : 2;
     auto dialog = eng::make<ExitLayer>();
     if (!dialog->getReferralScreenLayer(this, mode)) return;
+    dialog->onCredited = [this] {
+        updateInventory();
+        if (referralBadge) referralBadge->setVisible(false);
+        if (referralCount) referralCount->setVisible(false);
+    };
     // Centred and on top, without the zoom.
     dialog->setAnchorPoint({0.5f, 0.5f});
     dialog->setPosition(static_cast<float>(areaWidth / 2 - dialog->areaWidth / 2),
@@ -362,7 +364,9 @@ void OptionsScene::showSideGameHelp(eng::Ref* object) {
 // ---- the ways out ---------------------------------------------------------------------------
 
 void OptionsScene::stopObserving() {
-    for (const char* name : {kInAppReceived, kSideGameHelp, kInAppAds, kReferralAvailable})
+    for (const char* name :
+         {notificationNames::kInAppReceived, notificationNames::kSideGameHelp,
+          notificationNames::kAssignInAppAds, notificationNames::kReferralAvailable})
         observers.stop(name);
 }
 
@@ -384,12 +388,13 @@ void OptionsScene::playNormalCallback(eng::Ref*) {
     gameSound::playEffect("menu");
     gameScene::portrait = false;
     // Observed first: a host that has nothing to turn answers while it is asked.
-    observers.observe(kOrientationChanged, [this](eng::Ref* o) { orientationChanged(o); });
+    observers.observe(notificationNames::kOrientationChanged,
+                      [this](eng::Ref* o) { orientationChanged(o); });
     javaInvoke::setScreenOrientation(kLandscape);
 }
 
 void OptionsScene::orientationChanged(eng::Ref*) {
-    observers.stop(kOrientationChanged);
+    observers.stop(notificationNames::kOrientationChanged);
     stopObserving();
     setContentSize(eng::Director::shared().getWinSize());
     startTable();

@@ -7,6 +7,7 @@
 #include "game/core/gameData.h"
 #include "game/core/gameSound.h"
 #include "game/menus/menuSizes.h"
+#include "game/names/notificationNames.h"
 
 namespace {
 constexpr float kBoxX = 420, kFirstBoxY = 180, kBoxPitch = 130;
@@ -98,5 +99,5 @@ void SettingsScene::slidervalueChanged(eng::Slider* slider) {
 void SettingsScene::menuCloseCallback(eng::Ref*) {
     gameSound::playEffect("menu");
     removeDialogZoomed(this);
-    eng::NotificationCenter::shared().post("enableDisable", eng::makeString("1"));
+    eng::NotificationCenter::shared().post(notificationNames::kEnableDisable, eng::makeString("1"));
 }

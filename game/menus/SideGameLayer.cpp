@@ -9,11 +9,11 @@
 #include "game/host/javaInvoke.h"
 #include "game/menus/menuMessage.h"
 #include "game/menus/menuSizes.h"
+#include "game/names/notificationNames.h"
 
 namespace {
 constexpr std::array<const char*, 2> kSideGames = {"Super Six", "Double"};
 constexpr const char* kTitle = "SIDE GAMES";
-constexpr const char* kInAppReceived = "inapprecieved";
 constexpr int kBuyTag = 10;
 constexpr int kPurchaseCount = 2500;
 
@@ -74,7 +74,7 @@ void sideGameLayer::fillRow(eng::Node& cell, const std::string& content) const {
 
 void sideGameLayer::afterTouch(int index) {
     gameData::getData()->save();
-    eng::NotificationCenter::shared().post("sidegamehelp",
+    eng::NotificationCenter::shared().post(notificationNames::kSideGameHelp,
                                            eng::makeString(eng::format("%d", index)));
 }
 
@@ -127,7 +127,8 @@ GraphicsBase* sideGameLayer::buySideGamesLayer(bool small) {
     buyButton->setScale(f.buyScale);
     const eng::Size b = buyButton->getContentSize();
     buyButton->setPosition(pointToEngine(f.width / 2, f.height - 20 - b.height * f.buyScale / 2));
-    observers.observe(kInAppReceived, [this](eng::Ref* o) { inAppNotification(o); });
+    observers.observe(notificationNames::kInAppReceived,
+                      [this](eng::Ref* o) { inAppNotification(o); });
     return this;
 }
 
@@ -137,7 +138,7 @@ void sideGameLayer::BuySideGames(eng::Ref*) {
 }
 
 void sideGameLayer::inAppNotification(eng::Ref*) {
-    observers.stop(kInAppReceived);
+    observers.stop(notificationNames::kInAppReceived);
     if (buyButton) buyButton->setEnabled(false);
     // At the dialog's centre, over its text: on a backing, in place of any message before it.
     auto bubble = showMessageBubble(areaWidthExact / 2, areaHeightExact / 2,
@@ -149,6 +150,6 @@ void sideGameLayer::inAppNotification(eng::Ref*) {
 void sideGameLayer::doNotBuy(eng::Ref*) {
     gameData* data = gameData::getData();
     if (data->nosidegames <= 0) data->sidegame = false;
-    observers.stop(kInAppReceived);
+    observers.stop(notificationNames::kInAppReceived);
     removeDialogZoomed(this);
 }

@@ -9,8 +9,10 @@
 #include "game/core/gameSound.h"
 #include "game/host/javaInvoke.h"
 #include "game/menus/MenuScene.h"
+#include "game/names/notificationNames.h"
 #include "game/online/leaderboardWorker.h"
 #include "game/promo/CrossAds.h"
+#include "game/ui/screenMaker.h"
 
 namespace {
 constexpr float kFrameDelay = 0.325f;
@@ -20,15 +22,11 @@ constexpr int kAppOpenAdvert = 2;
 }  // namespace
 
 eng::RefPtr<eng::Scene> SplashScene::scene() {
-    auto s = eng::Scene::create();
-    if (auto layer = create()) s->addChild(layer);
-    return s;
+    return screenMaker::scene<SplashScene>();
 }
 
 eng::RefPtr<SplashScene> SplashScene::create() {
-    auto layer = eng::make<SplashScene>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return screenMaker::create<SplashScene>();
 }
 
 bool SplashScene::init() {
@@ -50,19 +48,20 @@ bool SplashScene::init() {
     checkCount = 0;
     leaderboardWorker::startAndRequestDeviceKey();
 
-    observers.observe("gotoMenuScreen", [this](eng::Ref* o) { gotoMenuScreen(o); });
+    observers.observe(notificationNames::kGotoMenuScreen,
+                      [this](eng::Ref* o) { gotoMenuScreen(o); });
     schedule([this](float dt) { checkAdAvailable(dt); }, kCheckTimer, kCheckInterval);
     return true;
 }
 
 void SplashScene::gotoMenuScreen(eng::Ref* /*object*/) {
-    observers.stop("gotoMenuScreen");
+    observers.stop(notificationNames::kGotoMenuScreen);
     eng::Director::shared().replaceScene(MenuScene::scene());
 }
 
 void SplashScene::stopWaiting() {
     unschedule(kCheckTimer);
-    observers.stop("gotoMenuScreen");
+    observers.stop(notificationNames::kGotoMenuScreen);
 }
 
 void SplashScene::checkAdAvailable(float /*delta*/) {

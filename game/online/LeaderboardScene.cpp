@@ -12,9 +12,11 @@
 #include "game/formats/JsonReader.h"
 #include "game/formats/base64.h"
 #include "game/host/javaInvoke.h"
+#include "game/names/notificationNames.h"
 #include "game/online/LoginDialog.h"
 #include "game/online/onlineClient.h"
 #include "game/online/onlineUi.h"
+#include "game/ui/screenMaker.h"
 
 using onlineUi::kGreen;
 
@@ -55,9 +57,11 @@ onlineUi::ButtonPictures submitPictures() {
 
 // The dialog hides the submit screen while it is open.
 LeaderboardScene::LeaderboardScene()
-    : login_(*this, loginDialog, pendingAction, [] { post("enabledisbalelead", "0"); }) {
+    : login_(
+          *this, loginDialog, pendingAction, [] { post(notificationNames::kEnableDisableLead, "0"); },
+          [this](bool on) { quiet = on; }) {
     records = eng::make<eng::Array>();
-    observers.observe("updatescore", [this](eng::Ref* o) { updateScore(o); });
+    observers.observe(notificationNames::kUpdateScore, [this](eng::Ref* o) { updateScore(o); });
 }
 
 // The observer scope ends every observation; screens, node lists and rows go with the members.
@@ -73,9 +77,7 @@ const std::string& LeaderboardScene::delement() {
 
 eng::RefPtr<eng::Scene> LeaderboardScene::scene() {
     UIType = 0;
-    auto s = eng::Scene::create();
-    if (auto board = create()) s->addChild(board);
-    return s;
+    return screenMaker::scene<LeaderboardScene>();
 }
 
 eng::RefPtr<LeaderboardScene> LeaderboardScene::create() {
@@ -122,20 +124,20 @@ void LeaderboardScene::restoreScore(const std::string& game, const std::string& 
 void LeaderboardScene::getUniqueKey() {
     if (!onlineClient::backgroundWork::needsDeviceKey()) return;
     quiet = true;
-    observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
+    observers.observe(notificationNames::kHttpResponse, [this](eng::Ref* o) { requestResponse(o); });
     background_.askDeviceKey();
 }
 
 void LeaderboardScene::getMyLeaderboardRank() {
     quiet = true;
-    observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
+    observers.observe(notificationNames::kHttpResponse, [this](eng::Ref* o) { requestResponse(o); });
     background_.askRank();
 }
 
 void LeaderboardScene::stopBackground() {
     if (background_.waiting()) return;
-    observers.stop("httpresponse");
-    observers.stop("enabledisbalelead");
+    observers.stop(notificationNames::kHttpResponse);
+    observers.stop(notificationNames::kEnableDisableLead);
 }
 
 // ---- the screen -----------------------------------------------------------------------------
@@ -162,9 +164,15 @@ bool LeaderboardScene::getBackGroundLayer(const std::string& text) {
     activeTab = tabs[0].get();
     currentScreen = -1;
     quiet = false;
-    observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
-    observers.observe("enabledisbalelead", [this](eng::Ref* o) { enabledisbalelead(o); });
-    observers.observe("userloggedin", [this](eng::Ref* o) { userloggedin(o); });
+    observers.observe(notificationNames::kHttpResponse,
+                      [this](eng::Ref* o) { requestResponse(o); });
+    observers.observe(notificationNames::kEnableDisableLead,
+                      [this](eng::Ref* o) { enabledisbalelead(o); });
+    observers.observe(notificationNames::kUserLoggedIn, [this](eng::Ref* o) { userloggedin(o); });
+    observers.observe(notificationNames::kScoreUpdate, [this](eng::Ref*) {
+        if (myScoreText)
+            myScoreText->setString(eng::format("My Score:     %.0f", gameData::getData()->score));
+    });
     showScreen(0);
     return true;
 }
@@ -341,9 +349,9 @@ void LeaderboardScene::restoreCallback(eng::Ref*) {
 }
 
 void LeaderboardScene::closeCallback(eng::Ref*) {
-    observers.stop("httpresponse");
-    observers.stop("enabledisbalelead");
-    observers.stop("userloggedin");
+    observers.stop(notificationNames::kHttpResponse);
+    observers.stop(notificationNames::kEnableDisableLead);
+    observers.stop(notificationNames::kUserLoggedIn);
     eng::Director::shared().popScene();
     javaInvoke::showAds(1);
 }
@@ -475,7 +483,7 @@ void LeaderboardScene::handleLogin(const webReply& r) {
     data->save();
     dialog->closeCallback(nullptr);
     loginDialog.reset();
-    post("userloggedin", "1");
+    post(notificationNames::kUserLoggedIn, "1");
 }
 
 void LeaderboardScene::handleDevKey(const webReply& r) {
@@ -593,10 +601,6 @@ std::string LeaderboardScene::getBackupData() {
 
 bool LeaderboardScene::restoreData(const std::string& record) {
     if (!onlineClient::restoreRecord(record)) return false;
-    if (myScoreText)
-        myScoreText->setString(eng::format("My Score:     %.0f", gameData::getData()->score));
-    // The table below shows the restored credits when the player returns to it.
-    eng::NotificationCenter::shared().post("scoreupdate");
     return true;
 }
 

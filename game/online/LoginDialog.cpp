@@ -8,7 +8,9 @@
 #include "game/formats/webRequest.h"
 #include "game/host/javaInvoke.h"
 #include "game/online/LeaderboardScene.h"
+#include "game/names/notificationNames.h"
 #include "game/online/onlineUi.h"
+#include "game/ui/screenMaker.h"
 
 using onlineUi::kGreen;
 
@@ -39,17 +41,17 @@ std::string textOf(const eng::RefPtr<eng::EditBox>& box) {
 }  // namespace
 
 LoginDialog::LoginDialog() {
-    observers.observe("updateloginerror", [this](eng::Ref* o) { updaeLoginError(o); });
-    observers.observe("enableDisableControls", [this](eng::Ref* o) { enableDisable(o); });
+    observers.observe(notificationNames::kUpdateLoginError,
+                      [this](eng::Ref* o) { updaeLoginError(o); });
+    observers.observe(notificationNames::kEnableDisableControls,
+                      [this](eng::Ref* o) { enableDisable(o); });
 }
 
 // The observer scope of the base ends every observation, "httpresponse" included.
 LoginDialog::~LoginDialog() = default;
 
 eng::RefPtr<LoginDialog> LoginDialog::create() {
-    auto dialog = eng::make<LoginDialog>();
-    if (!dialog->init()) return nullptr;
-    return dialog;
+    return screenMaker::create<LoginDialog>();
 }
 
 bool LoginDialog::init() {
@@ -224,12 +226,13 @@ bool LoginDialog::getEditProfileLayer(const std::string& pid) {
 
 void LoginDialog::startListening() {
     listening = true;
-    observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
+    observers.observe(notificationNames::kHttpResponse,
+                      [this](eng::Ref* o) { requestResponse(o); });
 }
 
 void LoginDialog::stopListening() {
     listening = false;
-    observers.stop("httpresponse");
+    observers.stop(notificationNames::kHttpResponse);
 }
 
 void LoginDialog::showMessage(const std::string& text, eng::Color3B color) {
@@ -264,11 +267,13 @@ void LoginDialog::bubble(float x, float y, const std::string& text, float size,
 }
 
 void LoginDialog::setParentQuiet(bool quiet) {
-    if (auto* board = dynamic_cast<LeaderboardScene*>(parent)) board->quiet = quiet;
+    if (onParentQuiet) onParentQuiet(quiet);
 }
 
 void LoginDialog::openOverParent(const eng::RefPtr<LoginDialog>& dialog) {
-    if (parent && dialog) parent->openDialog(dialog.get());
+    if (!parent || !dialog) return;
+    dialog->onParentQuiet = onParentQuiet;
+    parent->openDialog(dialog.get());
 }
 
 // ---- buttons --------------------------------------------------------------------------------
@@ -331,7 +336,7 @@ void LoginDialog::editprofileCallback(eng::Ref*) {
 
 void LoginDialog::signupCallback(eng::Ref*) {
     if (listening) stopListening();
-    post("enableDisableControls", "0");
+    post(notificationNames::kEnableDisableControls, "0");
     auto dialog = create();
     if (!dialog) return;
     dialog->getSignupLayer();
@@ -340,7 +345,7 @@ void LoginDialog::signupCallback(eng::Ref*) {
 
 void LoginDialog::forgotPwdCallback(eng::Ref*) {
     if (listening) stopListening();
-    post("enableDisableControls", "0");
+    post(notificationNames::kEnableDisableControls, "0");
     auto dialog = create();
     if (!dialog) return;
     dialog->getForgotPasswordLayer();
@@ -349,8 +354,8 @@ void LoginDialog::forgotPwdCallback(eng::Ref*) {
 
 void LoginDialog::closeCallback(eng::Ref*) {
     eng::RefPtr<LoginDialog> keep(this);  // the posts below may reach this dialog's parent
-    if (dialogMode == 1 || dialogMode == 4) post("enabledisbalelead", "1");
-    post("enableDisableControls", "1");
+    if (dialogMode == 1 || dialogMode == 4) post(notificationNames::kEnableDisableLead, "1");
+    post(notificationNames::kEnableDisableControls, "1");
     if (listening) stopListening();
     if (parent) parent->setDialogOpen(false);
     removeFromParent();
@@ -477,14 +482,14 @@ void LoginDialog::handleLogin(const webReply& r) {
         data->pid = profilePid;
         data->save();
         showMessage("User Verified Successfully!", kGreen);
-        post("userloggedin", "1");
+        post(notificationNames::kUserLoggedIn, "1");
         eng::log("closeCallback called");
         closeCallback(nullptr);
         return;
     }
     if (listening) stopListening();
     setParentQuiet(false);
-    post("enableDisableControls", "0");
+    post(notificationNames::kEnableDisableControls, "0");
     auto dialog = create();
     if (!dialog) return;
     dialog->getEditProfileLayer(profilePid);

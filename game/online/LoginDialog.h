@@ -4,6 +4,7 @@
 // it. Account fields travel enciphered through the host's cipher under the configured key pair.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,10 @@ class LoginDialog : public GraphicsBase, public eng::EditBoxDelegate {
     std::vector<eng::RefPtr<eng::Node>> controls;
     // The account outcome floating over the form (its backing, the text its child).
     eng::RefPtr<eng::Node> lastBubble;
+
+    // Told when the dialog's exchange starts (true) and ends (false), so the screen below stays
+    // quiet meanwhile; a dialog opened over the same parent inherits it.
+    std::function<void(bool)> onParentQuiet;
 
   private:
     void startListening();

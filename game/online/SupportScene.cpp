@@ -10,9 +10,11 @@
 #include "game/formats/JsonReader.h"
 #include "game/formats/webRequest.h"
 #include "game/host/javaInvoke.h"
+#include "game/names/notificationNames.h"
 #include "game/online/LoginDialog.h"
 #include "game/online/onlineClient.h"
 #include "game/online/onlineUi.h"
+#include "game/ui/screenMaker.h"
 
 using onlineUi::kGreen;
 
@@ -59,9 +61,7 @@ eng::RefPtr<SupportScene> SupportScene::create() {
 }
 
 eng::RefPtr<eng::Scene> SupportScene::scene() {
-    auto s = eng::Scene::create();
-    if (auto screen = create()) s->addChild(screen);
-    return s;
+    return screenMaker::scene<SupportScene>();
 }
 
 // ---- requests -------------------------------------------------------------------------------
@@ -105,8 +105,10 @@ bool SupportScene::getBackGroundLayer(bool) {
                                           [this](eng::Ref* b) { closeCallback(b); });
     currentTab = -1;
     highlighted = feedbackTab.get();
-    observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
-    observers.observe("forummsgposted", [this](eng::Ref* o) { forumMessagePosted(o); });
+    observers.observe(notificationNames::kHttpResponse,
+                      [this](eng::Ref* o) { requestResponse(o); });
+    observers.observe(notificationNames::kForumMessagePosted,
+                      [this](eng::Ref* o) { forumMessagePosted(o); });
     showScreen(0);
     return true;
 }
@@ -201,7 +203,8 @@ void SupportScene::getForumLayer() {
 }
 
 bool SupportScene::getPostMessageLayer() {
-    observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
+    observers.observe(notificationNames::kHttpResponse,
+                      [this](eng::Ref* o) { requestResponse(o); });
     const float w = static_cast<float>(areaWidth), h = static_cast<float>(areaHeight);
     onlineUi::addScaled(*this, (w - 900) / 2, 125, 900, h - 125, pic("board.png"));
     onlineUi::addText(*this, 100, 150, 600, 150, "Post game tips tricks in forum",
@@ -231,8 +234,8 @@ void SupportScene::forumCallback(eng::Ref*) {
 }
 
 void SupportScene::closeCallback(eng::Ref*) {
-    observers.stop("httpresponse");
-    observers.stop("forummsgposted");
+    observers.stop(notificationNames::kHttpResponse);
+    observers.stop(notificationNames::kForumMessagePosted);
     eng::Director::shared().popScene();
     javaInvoke::showAds(1);
 }
@@ -289,7 +292,8 @@ void SupportScene::postMessageDlgCallback(eng::Ref*) {
     if (!messageBox || messageBox->getText().empty()) return;
     const std::string text = messageBox->getText();
     createMessage(gameData::supportID, gameData::getData()->pid, 1, 0, text);
-    eng::NotificationCenter::shared().post("forummsgposted", eng::makeString(text));
+    eng::NotificationCenter::shared().post(notificationNames::kForumMessagePosted,
+                                           eng::makeString(text));
 }
 
 void SupportScene::closeDlgCallback(eng::Ref*) {
@@ -297,7 +301,7 @@ void SupportScene::closeDlgCallback(eng::Ref*) {
         parent->setDialogOpen(false);
         ScreenView = 0;
     }
-    observers.stop("httpresponse");
+    observers.stop(notificationNames::kHttpResponse);
     if (parent)
         parent->removeDialogZoomed(this);
     else

@@ -3,7 +3,7 @@
 #include "engine/Notification.h"
 #include "engine/Ref.h"
 #include "engine/Texture.h"
-#include "game/core/AppDelegate.h"
+#include "game/host/javaInvoke.h"
 #include "game/online/LeaderboardScene.h"
 
 namespace leaderboardWorker {
@@ -30,7 +30,7 @@ LeaderboardScene& worker() {
 
 void startAndRequestDeviceKey() {
     // A build without the host layer has no web service to ask.
-    if (!AppDelegate::hostLayer) return;
+    if (!javaInvoke::hostLayer) return;
     worker().getUniqueKey();
 }
 

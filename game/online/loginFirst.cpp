@@ -13,6 +13,7 @@ void loginFirst::open(bool listen, int action) {
     pending_ = action;
     dialog_ = LoginDialog::create();
     if (!dialog_) return;
+    dialog_->onParentQuiet = quiet_;
     dialog_->getLoginLayer(listen);
     screen_.openDialog(dialog_.get());
 }

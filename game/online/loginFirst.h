@@ -14,10 +14,16 @@ class LoginDialog;
 
 class loginFirst {
   public:
-    // beforeOpening runs each time just before the dialog opens.
+    // beforeOpening runs each time just before the dialog opens; parentQuiet is handed to each
+    // dialog it opens (see LoginDialog::onParentQuiet).
     loginFirst(GraphicsBase& screen, eng::RefPtr<LoginDialog>& dialog, int& pending,
-               std::function<void()> beforeOpening = {})
-        : screen_(screen), dialog_(dialog), pending_(pending), before_(std::move(beforeOpening)) {}
+               std::function<void()> beforeOpening = {},
+               std::function<void(bool)> parentQuiet = {})
+        : screen_(screen),
+          dialog_(dialog),
+          pending_(pending),
+          before_(std::move(beforeOpening)),
+          quiet_(std::move(parentQuiet)) {}
     loginFirst(const loginFirst&) = delete;
     loginFirst& operator=(const loginFirst&) = delete;
 
@@ -41,4 +47,5 @@ class loginFirst {
     eng::RefPtr<LoginDialog>& dialog_;
     int& pending_;
     std::function<void()> before_;
+    std::function<void(bool)> quiet_;
 };

@@ -11,6 +11,7 @@
 #include "game/formats/base64.h"
 #include "game/formats/webReply.h"
 #include "game/formats/webRequest.h"
+#include "game/names/notificationNames.h"
 
 namespace onlineClient {
 
@@ -130,10 +131,10 @@ bool restoreRecord(const std::string& record) {
     if (JsonReader::member(json.root(), "gamecount") && !readAmount(json, "gamecount", games))
         return false;
     gameData* data = gameData::getData();
-    data->score = static_cast<float>(credits);
     data->games = static_cast<float>(games);
     const bool soundOn = json.readString("sound", "1") != "0";
-    data->save();
+    // Saved with the play count; every screen that shows the credits hears of them.
+    data->restoreCredits(static_cast<float>(credits), gameData::Save::Now);
     if (soundOn != data->sound) data->setSound(soundOn);
     return true;
 }
@@ -141,7 +142,7 @@ bool restoreRecord(const std::string& record) {
 void passRankOn(const webReply& reply) {
     const std::string rank = reply.text("rank");
     if (rank.empty()) return;
-    eng::NotificationCenter::shared().post("rankupdate", eng::makeString(rank));
+    eng::NotificationCenter::shared().post(notificationNames::kRankUpdate, eng::makeString(rank));
     postScore(static_cast<float>(gameData::getData()->score), backupRecord());
 }
 

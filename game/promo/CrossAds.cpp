@@ -9,8 +9,8 @@
 #include "engine/Random.h"
 #include "game/core/gameData.h"
 #include "game/host/javaInvoke.h"
-#include "game/menus/MenuScene.h"
-#include "game/menus/SplashScene.h"
+#include "game/promo/promoOpeners.h"
+#include "game/ui/screenMaker.h"
 
 namespace {
 
@@ -38,15 +38,11 @@ float textSize(float factor) {
 }  // namespace
 
 eng::RefPtr<eng::Scene> CrossAds::scene() {
-    auto s = eng::Scene::create();
-    if (auto layer = create()) s->addChild(layer);
-    return s;
+    return screenMaker::scene<CrossAds>();
 }
 
 eng::RefPtr<CrossAds> CrossAds::create() {
-    auto layer = eng::make<CrossAds>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return screenMaker::create<CrossAds>();
 }
 
 bool CrossAds::isAdready() {
@@ -109,10 +105,12 @@ void CrossAds::showad(eng::Ref* sender) {
 }
 
 void CrossAds::gotoGameScreen(eng::Ref* /*sender*/) {
-    auto next = gameData::getData()->bAppOpenAd ? MenuScene::scene() : SplashScene::scene();
-    eng::Director::shared().replaceScene(next);
+    if (gameData::getData()->bAppOpenAd)
+        promoOpeners::openMenuScreen();
+    else
+        promoOpeners::openLoadingScreen();
 }
 
 void CrossAds::onKeyBackClicked() {
-    eng::Director::shared().replaceScene(SplashScene::scene());
+    promoOpeners::openLoadingScreen();
 }

@@ -10,6 +10,7 @@
 #include "game/core/gameData.h"
 #include "game/core/gameSound.h"
 #include "game/host/javaInvoke.h"
+#include "game/ui/screenMaker.h"
 
 namespace {
 
@@ -72,15 +73,11 @@ float textSize(float factor) {
 }  // namespace
 
 eng::RefPtr<eng::Scene> GamesLayer::scene() {
-    auto s = eng::Scene::create();
-    if (auto layer = create()) s->addChild(layer);
-    return s;
+    return screenMaker::scene<GamesLayer>();
 }
 
 eng::RefPtr<GamesLayer> GamesLayer::create() {
-    auto layer = eng::make<GamesLayer>();
-    if (!layer->init()) return nullptr;
-    return layer;
+    return screenMaker::create<GamesLayer>();
 }
 
 bool GamesLayer::init() {

@@ -7,6 +7,7 @@
 #include "engine/Settings.h"
 #include "game/achievements/achievementTargets.h"
 #include "game/core/gameData.h"
+#include "game/names/notificationNames.h"
 
 namespace {
 constexpr int kSuperSixFeeDivisor = 4;
@@ -33,7 +34,7 @@ gameData& HandPlay::data() const {
 }
 
 void HandPlay::observeTheAchievements() {
-    observers_.observe("achievement", [this](eng::Ref* object) {
+    observers_.observe(notificationNames::kAchievement, [this](eng::Ref* object) {
         if (auto* text = dynamic_cast<eng::String*>(object)) updateAchievement(text->intValue());
     });
 }
@@ -102,7 +103,7 @@ HandPlay::BetMaxAction HandPlay::betMax() {
         return BetMaxAction::None;
     data().nosidegames -= 1;
     const int base = std::min(data().bet, kMaxBet);
-    data().score -= base;
+    data().takeCredits(base, gameData::Save::Later);
     // The stake is stored now; the stored bet stays the player's own until the hand ends.
     data().bet = base;
     data().save();
@@ -119,17 +120,18 @@ bool HandPlay::deal(bool* offerSideGames) {
     state_ = State::Dealing;
     for (auto& slot : hand) slot->held = false;
 
-    data().score -= data().bet;
+    // The bet and the side game's fee are one stake, announced once.
+    double stake = data().bet;
     if (data().sidegame) {
         if (data().nosidegames >= 1 && data().selectedsidegames == kSuperSix) {
-            data().score -= data().bet / kSuperSixFeeDivisor;
+            stake += data().bet / kSuperSixFeeDivisor;
             data().nosidegames -= 1;
         } else if (data().nosidegames < 1 && gameData::bAdSupported && offerSideGames) {
             *offerSideGames = true;
         }
     }
     // The stake is stored when it is taken, with or without a side game.
-    data().save();
+    data().takeCredits(stake, gameData::Save::Now);
 
     selectCards(true);
     for (auto& slot : hand) slot->shown = false;
@@ -203,7 +205,8 @@ const HandResult& HandPlay::endHand() {
     } else {
         result_.statusText = "Try Again";
     }
-    data().score += result_.win;
+    if (result_.win > 0)
+        data().payCredits(result_.win, gameData::Save::Later, gameData::CreditsChange::HandWin);
 
     updateAchievement(kHandsPlayedTarget);
     if (betMaxMode_ == BetMaxMode::DoubleBetTaken) data().bet /= 2;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/Ref.h"
@@ -31,6 +32,23 @@ constexpr int deckValue(int index) {
 constexpr int deckSuit(int index) {
     return index / 13;
 }
+
+// Value, value index (0 the Deuce to 12 the Ace) and suit number of each deck index, looked up
+// rather than computed per card: the one table of the ranking and of the analysis.
+struct DeckTables {
+    uint8_t value[kDeckSize];
+    uint8_t valueIndex[kDeckSize];
+    uint8_t suit[kDeckSize];
+};
+inline constexpr DeckTables kDeckTables = [] {
+    DeckTables t{};
+    for (int i = 0; i < kDeckSize; ++i) {
+        t.value[i] = static_cast<uint8_t>(deckValue(i));
+        t.valueIndex[i] = static_cast<uint8_t>(deckValue(i) - 1);
+        t.suit[i] = static_cast<uint8_t>(deckSuit(i));
+    }
+    return t;
+}();
 
 // One card of the deck. Built once per table and never changed.
 class card : public eng::Ref {

@@ -123,20 +123,6 @@ inline void sortRecords(CardHand& hand) {
     sortFive(values, [&hand](int i) { std::swap(hand[i], hand[i + 1]); });
 }
 
-// Value and suit number of each deck index, looked up rather than computed per card.
-struct DeckTables {
-    int value[kDeckSize];
-    int suit[kDeckSize];
-};
-inline constexpr DeckTables kDeckTables = [] {
-    DeckTables t{};
-    for (int i = 0; i < kDeckSize; ++i) {
-        t.value[i] = deckValue(i);
-        t.suit[i] = deckSuit(i);
-    }
-    return t;
-}();
-
 // A hand as plain values and suit numbers: ranking it allocates nothing.
 struct PlainHand {
     int values[5];

@@ -11,7 +11,9 @@
 #include "game/core/gameData.h"
 #include "game/core/gameSound.h"
 #include "game/host/javaInvoke.h"
+#include "game/names/notificationNames.h"
 #include "game/table/tableOpeners.h"
+#include "game/ui/screenMaker.h"
 
 int gameScene::gameType = kAnyPairGame;
 bool gameScene::portrait = true;
@@ -29,15 +31,11 @@ const char* const kShareTitle = "Zendrel";
 
 eng::RefPtr<eng::Scene> gameScene::scene() {
     portrait = gameData::getData()->theme == 0;
-    auto s = eng::Scene::create();
-    if (auto table = create()) s->addChild(table);
-    return s;
+    return screenMaker::scene<gameScene>();
 }
 
 eng::RefPtr<gameScene> gameScene::create() {
-    auto table = eng::make<gameScene>();
-    if (!table->init()) return nullptr;
-    return table;
+    return screenMaker::create<gameScene>();
 }
 
 bool gameScene::init() {
@@ -61,15 +59,16 @@ bool gameScene::init() {
     if (betReset) showBet();
     javaInvoke::showAds(1);
 
-    observers.observe("rankupdate", [this](eng::Ref* o) { rankUpdate(o); });
-    observers.observe("scoreupdate", [this](eng::Ref* o) { onScoreUpdate(o); });
+    observers.observe(notificationNames::kRankUpdate, [this](eng::Ref* o) { rankUpdate(o); });
+    observers.observe(notificationNames::kScoreUpdate, [this](eng::Ref* o) { onScoreUpdate(o); });
     if (isFirst) {
         tableOpeners::requestFirstRank();
         isFirst = false;
     } else if (!strRank.empty()) {
         rankLabel->setString(strRank);
     }
-    observers.observe("achievement", [this](eng::Ref* o) { achievementNotification(o); });
+    observers.observe(notificationNames::kAchievement,
+                      [this](eng::Ref* o) { achievementNotification(o); });
     return true;
 }
 
@@ -167,7 +166,6 @@ void gameScene::betMaxCallback(eng::Ref*) {
     if (play.betMax() == HandPlay::BetMaxAction::DoubleBet) {
         betMaxButton->setTag(kDoubleBetTaken);
         betMaxButton->setEnabled(false);
-        showCredits();
     }
     showBet();
 }
@@ -206,7 +204,6 @@ void gameScene::dealCards() {
     winPaidLabel->setString("0");
     // The deal goes on underneath the offer.
     if (offerSideGames) tableOpeners::openBuySideGamesDialog(*this, !portrait);
-    showCredits();
     for (int i = 0; i < kHandSize; ++i) shiftCardUp(i, false);
 
     setBackCard();
@@ -301,7 +298,6 @@ void gameScene::displayWin() {
     if (r.row) showRanking();
     statusLabel->setString(r.statusText);
     if (r.win > 0) {
-        countCreditsUp();
         winPaidLabel->setString(eng::format("%d", r.win));
         if (r.pays) gameSound::playEffect(r.multiplier < 6 ? "bonus" : "coinfall");
     }
@@ -326,7 +322,6 @@ void gameScene::updateAchievement(int id) {
 
 // The play has paid and stored the bonus.
 void gameScene::showUnlocked(const target& t) {
-    notificationScore(3, eng::format("%.0f", gameData::getData()->score));
     if (auto popup = AchievementLayer::createUnlocked(&t, !portrait)) openInTurn(popup);
 }
 
@@ -369,8 +364,12 @@ void gameScene::rankUpdate(eng::Ref* object) {
     notificationScore(1, text ? text->str() : std::string());
 }
 
+// Every change of the credits arrives here; the hand's own win counts up.
 void gameScene::onScoreUpdate(eng::Ref*) {
-    showCredits();
+    if (gameData::getData()->creditsChange() == gameData::CreditsChange::HandWin)
+        countCreditsUp();
+    else
+        showCredits();
 }
 
 void gameScene::achievementNotification(eng::Ref* object) {
@@ -423,8 +422,8 @@ void gameScene::keyBackClicked1() {
     setKeypadEnabled(false);
     if (!portrait) eng::Director::shared().end();
     javaInvoke::showAds(0);
-    observers.stop("rankupdate");
-    observers.stop("scoreupdate");
-    observers.stop("achievement");
+    observers.stop(notificationNames::kRankUpdate);
+    observers.stop(notificationNames::kScoreUpdate);
+    observers.stop(notificationNames::kAchievement);
     tableOpeners::openOptionsScreen();
 }

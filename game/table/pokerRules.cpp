@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Notification.h"
 #include "engine/Random.h"
+#include "game/names/notificationNames.h"
 
 namespace {
 
@@ -141,7 +142,8 @@ bool pokerRules::determineWin(const HandInputs& in) {
         status = handStatus::Paid;
         if (row.achievement != 0) {
             eng::NotificationCenter::shared().post(
-                "achievement", eng::makeString(eng::format("%d", row.achievement)));
+                notificationNames::kAchievement,
+                eng::makeString(eng::format("%d", row.achievement)));
         }
     }
 

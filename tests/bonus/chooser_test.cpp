@@ -1,7 +1,6 @@
 // The bonus chooser opened by the table after the tenth counted hand, the games it pushes, and
 // the table under two dialogs at once (the chooser and the gift box, two achievement popups).
 #include "BonusFixture.h"
-#include "desktop/Starts.h"
 #include "game/achievements/AchievementLayer.h"
 
 class ChooserTest : public BonusTest {
@@ -239,29 +238,4 @@ TEST_F(ChooserTest, TheFlagByHandKeepsItsMeaningBesideTheDialogsOpened) {
     EXPECT_FALSE(table->isDialogOpen());
     table->removeDialogZoomed(third.get());
     EXPECT_FALSE(table->isDialogOpen());
-}
-
-TEST_F(ChooserTest, TheWheelAndBigBetStartsOpenEachGameOverThePortraitTable) {
-    struct Case {
-        const char* name;
-        const char* screen;
-    };
-    for (const Case& c : {Case{"wheel", "FortuneWheelScene"}, Case{"bigbet", "MatakaScene"}}) {
-        SCOPED_TRACE(c.name);
-        eng::Director::shared().reset();
-        data().theme = 1;  // the start plays the portrait table whatever the theme
-        ASSERT_TRUE(desktop::startScene(c.name, desktop::Options{}));
-        frames(1);
-        EXPECT_EQ(eng::Director::shared().sceneStackSize(), 2u);
-        EXPECT_STREQ(running()->getChildren().at(0)->typeName(), c.screen);
-        EXPECT_NE(desktop::startNames().find(c.name), std::string::npos);
-        eng::Director::shared().getTouchDispatcher().keyBack();  // Big Bet leaves on it
-        if (auto* w = dynamic_cast<FortuneWheelScene*>(running()->getChildren().at(0).get()))
-            tap(w->closeButton.get());
-        frames(1);
-        ASSERT_EQ(eng::Director::shared().sceneStackSize(), 1u);
-        auto* t = dynamic_cast<gameScene*>(running()->getChildren().at(0).get());
-        ASSERT_NE(t, nullptr);
-        EXPECT_TRUE(gameScene::portrait);
-    }
 }

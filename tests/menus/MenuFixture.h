@@ -13,7 +13,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Notification.h"
 #include "engine/Random.h"
-#include "game/core/AppDelegate.h"
+#include "game/flow/AppDelegate.h"
 #include "game/menus/MenuScene.h"
 #include "game/promo/GamesLayer.h"
 #include "support/Stepping.h"

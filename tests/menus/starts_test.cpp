@@ -1,54 +1,10 @@
-// The start names of the launch's screens, in-process, and one whole run of the program on the
-// real desktop host (and without it): loading screen, menu, exit screen, the end.
+// One whole run of the program on the real desktop host (and without it): loading screen, menu,
+// exit screen, the end.
 #include <sys/wait.h>
 
 #include <cstdio>
 
 #include "MenuFixture.h"
-#include "desktop/Starts.h"
-#include "game/table/gameScene.h"
-
-TEST_F(MenuTest, EveryStartNameOpensItsScreen) {
-    EXPECT_EQ(desktop::defaultStart(), "launch");
-    const struct {
-        const char* name;
-        const char* screen;
-        std::size_t stack;
-    } cases[] = {
-        {"launch", "SplashScene", 1}, {"loading", "SplashScene", 1}, {"menu", "MenuScene", 1},
-        {"crossads", "CrossAds", 1},  {"games", "GamesLayer", 2},    {"exit", "GamesLayer", 2},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        director().reset();
-        ASSERT_TRUE(desktop::startScene(c.name, desktop::Options{}));
-        frames(1);
-        EXPECT_EQ(runningType(), c.screen);
-        EXPECT_EQ(director().sceneStackSize(), c.stack);
-        EXPECT_NE(desktop::startNames().find(c.name), std::string::npos);
-    }
-    EXPECT_TRUE(running<GamesLayer>()->exitMode);
-    EXPECT_FALSE(desktop::startScene("no-such-screen", desktop::Options{}));
-}
-
-// The landscape start plays that table for this run only: the stored theme stays, and the
-// table's saves keep it, so the options screen still opens the table its list offers.
-TEST_F(MenuTest, TheLandscapeStartDoesNotStoreItsTheme) {
-    for (const char* name : {"table-landscape", "table"}) {
-        SCOPED_TRACE(name);
-        director().reset();
-        data().theme = 0;
-        data().save();
-        ASSERT_TRUE(desktop::startScene(name, desktop::Options{}));
-        frames(1);
-        EXPECT_EQ(runningType(), "gameScene");
-        EXPECT_EQ(gameScene::portrait, std::string(name) == "table");
-        EXPECT_EQ(data().theme, 0);
-        data().save();  // as the first hand does
-        EXPECT_EQ(store().getInt("theme", -1), 0);
-    }
-    gameScene::portrait = true;
-}
 
 namespace {
 

@@ -2,7 +2,7 @@
 // own determineWin on a spread of hands.
 #include "common/RapidJson.h"
 
-#include "game/table/rankAll.h"
+#include "game/analysis/rankAll.h"
 #include "tableTestSupport.h"
 
 namespace {

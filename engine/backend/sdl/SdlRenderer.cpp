@@ -277,21 +277,20 @@ void SdlRenderer::fillRect(const Rect& dst, const Affine& world, Color4B color) 
     quad(nullptr, uv, dst, world, color);
 }
 
-SdlRenderer::TextEntry* SdlRenderer::textFor(const Label& label) {
-    std::string path = fonts_.resolve(label.getFontName());
-    int pixels = fontPixelSize(label.getFontSize() * rasterScale_);
-    Size dims = label.getDimensions();
-    int box = dims.width > 0 ? std::max(1, static_cast<int>(dims.width * rasterScale_)) : 0;
-    auto align = label.getHorizontalAlignment();
+SdlRenderer::TextEntry* SdlRenderer::textFor(const TextDraw& text) {
+    std::string path = fonts_.resolve(text.font);
+    int pixels = fontPixelSize(text.fontSize * rasterScale_);
+    int box = text.wrapWidth > 0 ? std::max(1, static_cast<int>(text.wrapWidth * rasterScale_)) : 0;
+    auto align = text.hAlign;
     // Colour and opacity are applied when drawing, so they are not part of the key.
     std::string key =
         format("%s\x1f%d\x1f%d\x1f%d\x1f", path.c_str(), pixels, box, static_cast<int>(align)) +
-        label.getString();
+        text.text;
     auto it = texts_.find(key);
     if (it == texts_.end()) {
         TextEntry entry;
         if (TTF_Font* font = fonts_.font(path, pixels)) {
-            TextLines lines = FontLibrary::layout(font, label.getString(), box);
+            TextLines lines = FontLibrary::layout(font, text.text, box);
             if (SDL_Surface* s = FontLibrary::render(font, lines, box, align)) {
                 entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
                 if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
@@ -315,17 +314,15 @@ SdlRenderer::TextEntry* SdlRenderer::textFor(const Label& label) {
     return &it->second;
 }
 
-void SdlRenderer::drawLabel(const Label& label, const Affine& world, float opacity) {
-    if (clippedOut_ || label.getString().empty()) return;
-    Color4B tint = tintOf(label.getColor(), opacity);
-    if (tint.a == 0) return;
-    TextEntry* text = textFor(label);
+void SdlRenderer::drawLabel(const TextDraw& draw, const Affine& world) {
+    if (clippedOut_ || draw.text.empty() || draw.tint.a == 0) return;
+    TextEntry* text = textFor(draw);
     if (!text->texture) return;
-    Size box = label.getContentSize();
+    const Size box = draw.box;
     float w = static_cast<float>(text->width) / rasterScale_;
     float h = static_cast<float>(text->height) / rasterScale_;
     float x = 0;
-    switch (label.getHorizontalAlignment()) {
+    switch (draw.hAlign) {
         case TextHAlignment::Left:
             break;
         case TextHAlignment::Center:
@@ -336,7 +333,7 @@ void SdlRenderer::drawLabel(const Label& label, const Affine& world, float opaci
             break;
     }
     float top = box.height;
-    switch (label.getVerticalAlignment()) {
+    switch (draw.vAlign) {
         case TextVAlignment::Top:
             break;
         case TextVAlignment::Center:
@@ -347,7 +344,7 @@ void SdlRenderer::drawLabel(const Label& label, const Affine& world, float opaci
             break;
     }
     const float uv[4] = {0, 0, 1, 1};
-    quad(text->texture, uv, Rect(x, top - h, w, h), world, tint, text->mask);
+    quad(text->texture, uv, Rect(x, top - h, w, h), world, draw.tint, text->mask);
 }
 
 SDL_Rect SdlRenderer::toPixels(const Rect& r) const {

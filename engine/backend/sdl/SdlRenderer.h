@@ -43,7 +43,7 @@ class SdlRenderer : public Renderer {
     void drawNineSlice(Texture& tex, const float sx[4], const float sy[4], const float dx[4],
                        const float yTop[4], const Affine& world, Color4B tint) override;
     void fillRect(const Rect& dst, const Affine& world, Color4B color) override;
-    void drawLabel(const Label& label, const Affine& world, float opacity) override;
+    void drawLabel(const TextDraw& text, const Affine& world) override;
     void pushClip(const Rect& designRect) override;
     void popClip() override;
     void enterNode(const Node& node, float opacity) override;
@@ -79,7 +79,7 @@ class SdlRenderer : public Renderer {
     };
     SDL_Texture* textureOf(Texture& tex, bool faded);
     void load(const std::string& path, TextureSlot& slot);
-    TextEntry* textFor(const Label& label);
+    TextEntry* textFor(const TextDraw& text);
     void quad(SDL_Texture* texture, const float uv[4], const Rect& dst, const Affine& world,
               Color4B color, std::shared_ptr<const AlphaMask> mask = nullptr);
     // As quad, with m carrying the local rectangle to output pixels.

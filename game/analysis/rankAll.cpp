@@ -1,11 +1,10 @@
 // Every five-card hand, ranked by the fast ranking (which agrees with determineWin).
-#include "game/table/rankAll.h"
-
-#include "common/RapidJson.h"
+#include "game/analysis/rankAll.h"
 
 #include <chrono>
 
 #include "game/analysis/fastRank.h"
+#include "game/analysis/report.h"
 
 RankAllTally rankAllHands(int gametype) {
     RankAllTally tally;
@@ -17,7 +16,7 @@ RankAllTally rankAllHands(int gametype) {
     // Each loop level adds its card to the value walk and the suit mask once; the innermost
     // level only looks up its shape. Hands are counted by shape and flush, priced at the end.
     const analysis::ValueWalk& walk = analysis::ValueWalk::shared();
-    const auto& deck = analysis::kDeckIndex;
+    const auto& deck = kDeckTables;
     std::array<std::array<int64_t, 2>, analysis::kValueShapeCount> byShape{};
     for (int a = 0; a < kDeckSize; ++a) {
         const uint16_t sa = walk.next(analysis::ValueWalk::kStart, deck.valueIndex[a]);
@@ -62,27 +61,12 @@ RankAllTally rankAllHands(int gametype) {
 
 std::string rankAllJson(int gametype) {
     const RankAllTally tally = rankAllHands(gametype);
-
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    writer.Key("gametype");
-    writer.Int(tally.gametype);
-    writer.Key("hands");
-    writer.Int64(tally.hands);
-    writer.Key("counts");
-    writer.StartObject();
-    for (Status s = handStatus::RoyalFlush; s >= handStatus::HighCard; --s) {
-        writer.Key(statusName(s));
-        writer.Int64(tally.byStatus[s]);
-    }
-    writer.EndObject();
-    writer.Key("paying");
-    writer.Int64(tally.paying);
-    writer.Key("totalMultiplier");
-    writer.Int64(tally.totalMultiplier);
-    writer.Key("seconds");
-    writer.Double(tally.seconds);
-    writer.EndObject();
-    return buffer.GetString();
+    return analysis::Report()
+        .field("gametype", tally.gametype)
+        .field("hands", tally.hands)
+        .byStatus("counts", tally.byStatus)
+        .field("paying", tally.paying)
+        .field("totalMultiplier", tally.totalMultiplier)
+        .field("seconds", tally.seconds)
+        .text();
 }

@@ -1,5 +1,5 @@
 // The launch sequence and the background / foreground switch.
-#include "game/core/AppDelegate.h"
+#include "game/flow/AppDelegate.h"
 
 #include "engine/Audio.h"
 #include "engine/Director.h"

@@ -8,6 +8,7 @@
 
 #include "engine/Application.h"
 #include "engine/Node.h"
+#include "game/host/javaInvoke.h"
 
 class AppDelegate : public eng::Application {
   public:
@@ -15,8 +16,9 @@ class AppDelegate : public eng::Application {
     enum class FirstScreen { Loading, CrossPromotion };
 
     // False when no host runs beside the game (--no-host, no Java runtime): the launch then
-    // takes the no-host answers (no files folder, no app-open adverts, consent "0").
-    static inline bool hostLayer = true;
+    // takes the no-host answers (no files folder, no app-open adverts, consent "0"). The flag
+    // lives with the host bridge, so the screens below the launch can read it.
+    static inline bool& hostLayer = javaInvoke::hostLayer;
 
     AppDelegate() = default;
     ~AppDelegate() override;

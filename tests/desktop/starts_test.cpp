@@ -1,0 +1,75 @@
+// The desktop program's start names (--start NAME), in-process: each opens its screen, over the
+// launch's screens, the table and the bonus games.
+#include "desktop/Starts.h"
+#include "bonus/BonusFixture.h"
+#include "game/table/gameScene.h"
+#include "menus/MenuFixture.h"
+
+TEST_F(MenuTest, EveryStartNameOpensItsScreen) {
+    EXPECT_EQ(desktop::defaultStart(), "launch");
+    const struct {
+        const char* name;
+        const char* screen;
+        std::size_t stack;
+    } cases[] = {
+        {"launch", "SplashScene", 1}, {"loading", "SplashScene", 1}, {"menu", "MenuScene", 1},
+        {"crossads", "CrossAds", 1},  {"games", "GamesLayer", 2},    {"exit", "GamesLayer", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        director().reset();
+        ASSERT_TRUE(desktop::startScene(c.name, desktop::Options{}));
+        frames(1);
+        EXPECT_EQ(runningType(), c.screen);
+        EXPECT_EQ(director().sceneStackSize(), c.stack);
+        EXPECT_NE(desktop::startNames().find(c.name), std::string::npos);
+    }
+    EXPECT_TRUE(running<GamesLayer>()->exitMode);
+    EXPECT_FALSE(desktop::startScene("no-such-screen", desktop::Options{}));
+}
+
+// The landscape start plays that table for this run only: the stored theme stays, and the
+// table's saves keep it, so the options screen still opens the table its list offers.
+TEST_F(MenuTest, TheLandscapeStartDoesNotStoreItsTheme) {
+    for (const char* name : {"table-landscape", "table"}) {
+        SCOPED_TRACE(name);
+        director().reset();
+        data().theme = 0;
+        data().save();
+        ASSERT_TRUE(desktop::startScene(name, desktop::Options{}));
+        frames(1);
+        EXPECT_EQ(runningType(), "gameScene");
+        EXPECT_EQ(gameScene::portrait, std::string(name) == "table");
+        EXPECT_EQ(data().theme, 0);
+        data().save();  // as the first hand does
+        EXPECT_EQ(store().getInt("theme", -1), 0);
+    }
+    gameScene::portrait = true;
+}
+
+class ChooserTest : public BonusTest {};
+
+TEST_F(ChooserTest, TheWheelAndBigBetStartsOpenEachGameOverThePortraitTable) {
+    struct Case {
+        const char* name;
+        const char* screen;
+    };
+    for (const Case& c : {Case{"wheel", "FortuneWheelScene"}, Case{"bigbet", "MatakaScene"}}) {
+        SCOPED_TRACE(c.name);
+        eng::Director::shared().reset();
+        data().theme = 1;  // the start plays the portrait table whatever the theme
+        ASSERT_TRUE(desktop::startScene(c.name, desktop::Options{}));
+        frames(1);
+        EXPECT_EQ(eng::Director::shared().sceneStackSize(), 2u);
+        EXPECT_STREQ(running()->getChildren().at(0)->typeName(), c.screen);
+        EXPECT_NE(desktop::startNames().find(c.name), std::string::npos);
+        eng::Director::shared().getTouchDispatcher().keyBack();  // Big Bet leaves on it
+        if (auto* w = dynamic_cast<FortuneWheelScene*>(running()->getChildren().at(0).get()))
+            tap(w->closeButton.get());
+        frames(1);
+        ASSERT_EQ(eng::Director::shared().sceneStackSize(), 1u);
+        auto* t = dynamic_cast<gameScene*>(running()->getChildren().at(0).get());
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(gameScene::portrait);
+    }
+}
