@@ -194,6 +194,53 @@ TEST_F(OnlineShotTest, TheLeaderboardDrawsItsTabsButtonsTextsAndRowsOverItsBackg
     expectRowsDrawn(*shot, board, 3, "Today");
 }
 
+// Each column title starts where its column's texts start, and no text of a row runs past the
+// row's end, where the list cuts it off.
+TEST_F(OnlineShotTest, TheLeaderboardsColumnTitlesStandOverTheirColumnsAndNoRowTextIsCut) {
+    auto* board = run<LeaderboardScene>(LeaderboardScene::scene());
+    ASSERT_NE(board, nullptr);
+    testing_support::tapNode(board->tabs[4].get());  // AllTime
+    testing_support::stepSeconds(0.2);
+    reply("topscores", R"({"status":"success","rank":"2","list":[)"
+                       R"({"name":"Alexandra Longname","city":"San Francisco",)"
+                       R"("cont":"United States","scr":"1234567"},)"
+                       R"({"name":"Bo","city":"Rome","cont":"IT","scr":"800"},)"
+                       R"({"name":"Jean-Christophe","city":"Saint-Remy-de-Provence",)"
+                       R"("cont":"France","scr":"7"}]})");
+    testing_support::stepSeconds(0.2);
+    auto shot = shoot("columns.png");
+    auto rows = cells(board);
+    ASSERT_EQ(rows.size(), 3u);
+    const Rect list = board->listTable->worldBoundingBox();
+    const char* titles[] = {"Score", "Player", "City / Country"};
+    for (std::size_t column = 0; column < 3; ++column) {
+        SCOPED_TRACE(titles[column]);
+        std::vector<Node*> found;
+        collect(
+            board,
+            [&](Node* n) {
+                auto* l = dynamic_cast<Label*>(n);
+                return l && l->getString() == titles[column];
+            },
+            found);
+        ASSERT_EQ(found.size(), 1u);
+        const Box title = shot->bounds(whiteInk, pixelsOf(found[0]->worldBoundingBox()));
+        ASSERT_FALSE(title.empty()) << "the title draws no ink";
+        int columnStart = shot->width();
+        for (Node* row : rows) {
+            // The row's texts follow its stripe: place, score, player, city / country.
+            auto* text = dynamic_cast<Label*>(row->getChildren().at(column + 2).get());
+            ASSERT_NE(text, nullptr);
+            const Rect box = text->worldBoundingBox();
+            EXPECT_LE(box.maxX(), list.maxX() + 0.5f) << text->getString() << " runs past the row";
+            const Box words = shot->bounds(ink, pixelsOf(box));
+            ASSERT_FALSE(words.empty()) << text->getString();
+            columnStart = std::min(columnStart, words.x0);
+        }
+        EXPECT_NEAR(title.x0, columnStart, 4) << "the title starts where its column does";
+    }
+}
+
 TEST_F(OnlineShotTest, TheSupportScreenDrawsItsTabsButtonsStatusLinesAndForumRows) {
     gameData::getData()->pid = "42";
     auto* support = run<SupportScene>(SupportScene::scene());
