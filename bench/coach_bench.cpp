@@ -41,11 +41,43 @@ void BM_RankAllHands(benchmark::State& state) {
 }
 BENCHMARK(BM_RankAllHands)->Unit(benchmark::kMillisecond);
 
-// The tables the hold values count from, built once per run on the game's thread.
+// The same 2,598,960 hands, each ranked from scratch from its five cards (five steps of the
+// walk and a flush test per hand), as an evaluator that is handed one hand at a time does;
+// BM_RankAllHands shares the first cards' steps between hands.
+void BM_RankAllHandsFromScratch(benchmark::State& state) {
+    const analysis::ValueWalk& walk = analysis::ValueWalk::shared();
+    for (auto _ : state) {
+        std::array<int64_t, analysis::kPayClassCount> byClass{};
+        int cards[5];
+        for (cards[0] = 0; cards[0] < kDeckSize; ++cards[0])
+            for (cards[1] = cards[0] + 1; cards[1] < kDeckSize; ++cards[1])
+                for (cards[2] = cards[1] + 1; cards[2] < kDeckSize; ++cards[2])
+                    for (cards[3] = cards[2] + 1; cards[3] < kDeckSize; ++cards[3])
+                        for (cards[4] = cards[3] + 1; cards[4] < kDeckSize; ++cards[4])
+                            ++byClass[static_cast<int>(analysis::rankFive(walk, cards))];
+        benchmark::DoNotOptimize(byClass);
+    }
+    state.SetItemsProcessed(state.iterations() * 2598960);
+}
+BENCHMARK(BM_RankAllHandsFromScratch)->Unit(benchmark::kMillisecond);
+
+// The counting tables over the walk already built (warm), as every build after a process's
+// first finds it.
 void BM_HandCountsBuild(benchmark::State& state) {
+    analysis::ValueWalk::shared();
     for (auto _ : state) benchmark::DoNotOptimize(analysis::HandCounts::build().get());
 }
 BENCHMARK(BM_HandCountsBuild)->Unit(benchmark::kMillisecond);
+
+// The walk and the counting tables both built, as a fresh process (the game, --analyze)
+// builds them.
+void BM_HandCountsBuildCold(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto walk = analysis::ValueWalk::build();
+        benchmark::DoNotOptimize(analysis::HandCounts::build(*walk).get());
+    }
+}
+BENCHMARK(BM_HandCountsBuildCold)->Unit(benchmark::kMillisecond);
 
 void BM_AllHoldValuesOfOneDeal(benchmark::State& state) {
     const auto hands = spreadHands();
@@ -59,7 +91,8 @@ void BM_AllHoldValuesOfOneDeal(benchmark::State& state) {
 }
 BENCHMARK(BM_AllHoldValuesOfOneDeal)->Unit(benchmark::kMicrosecond);
 
-// The whole return on every core.
+// The return on every core, in-process and warm: the deals are folded and the tables built
+// by the first iteration and kept. The whole process is `zendrel --analyze` (README).
 void BM_MachineReturnAllCores(benchmark::State& state) {
     const analysis::PayScale scale = analysis::PayScale::ofGame(kJacksOrBetterGame);
     for (auto _ : state)

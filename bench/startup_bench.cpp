@@ -1,16 +1,21 @@
-// Time from starting the program to its first drawn frame, with and without the embedded JVM.
-// Each iteration runs build/zendrel headless with a script that steps one frame, draws it into
-// the memory surface (no PNG is encoded) and quits.
+// Time from starting the program to its first drawn frame, and its peak memory, with and
+// without the embedded JVM, for the launch and for `--start table`. Each iteration runs
+// build/zendrel headless with a script that steps, draws into the memory surface (no PNG is
+// encoded) and quits; the runs with and without the host alternate, so a busy machine weighs
+// on both alike. Counters: the medians of the first frame (the draw's answer read back) and
+// of the peak resident memory, and the host's extra over the run without it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,63 +23,122 @@ extern char** environ;
 
 namespace {
 
-int runProgram(const std::vector<std::string>& args, const char* out = "/dev/null") {
+struct Sample {
+    bool ok = false;
+    double firstFrameMs = 0;  // from the spawn to the draw's answer
+    double wholeMs = 0;
+    double peakMiB = 0;
+};
+
+// Runs the program; its answers come back on a pipe, one line per command.
+Sample runProgram(const std::vector<std::string>& args, int drawAnswer) {
+    Sample s;
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return s;
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
+    ::close(out[1]);
+    if (rc != 0) {
+        ::close(out[0]);
+        return s;
+    }
+    std::string text;
+    int lines = 0;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) {
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buf[i] != '\n') continue;
+            if (++lines == drawAnswer)
+                s.firstFrameMs =
+                    std::chrono::duration<double, std::milli>(clock::now() - start).count();
+        }
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    s.wholeMs = std::chrono::duration<double, std::milli>(clock::now() - start).count();
+    s.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && lines >= drawAnswer &&
+           text.find("\"ok\":false") == std::string::npos;
+    return s;
 }
 
-void startToFirstFrame(benchmark::State& state, bool withHost) {
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// start: "" for the launch; the table steps 0.1 s, as a player's first look at it.
+void startToFirstFrame(benchmark::State& state, const std::string& start) {
     const std::string program = std::string(ZENDREL_BIN_DIR) + "/zendrel";
     auto dir =
         std::filesystem::temp_directory_path() / ("zendrel-start-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(dir / "host");
+    std::filesystem::create_directories(dir / "nohost");
     const std::string script = (dir / "frame.txt").string();
-    std::ofstream(script) << "step 0.0167\ndraw\nquit\n";
-    std::vector<std::string> args = {program,      "--headless", "--data",
-                                     dir.string(), "--script",   script};
-    if (!withHost) args.push_back("--no-host");
-    // One run read back first: the frame must really have been drawn.
-    const std::string answers = (dir / "answers.txt").string();
-    std::string text;
-    if (runProgram(args, answers.c_str()) == 0) {
-        std::ifstream in(answers);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    if (text.find("\"ok\":false") != std::string::npos ||
-        text.find("\"ok\":true") == std::string::npos) {
-        state.SkipWithError("build/zendrel did not draw its first frame");
-        std::filesystem::remove_all(dir);
-        return;
-    }
-    for (auto _ : state) {
-        if (runProgram(args) != 0) {
-            state.SkipWithError("build/zendrel did not run");
-            break;
+    std::ofstream(script) << (start.empty() ? "step 0.0167\n" : "step 0.1\n") << "draw\nquit\n";
+    auto argsFor = [&](bool host) {
+        std::vector<std::string> args = {program,    "--headless",
+                                         "--data",   (dir / (host ? "host" : "nohost")).string(),
+                                         "--script", script};
+        if (!start.empty()) args.insert(args.end(), {"--start", start});
+        if (!host) args.push_back("--no-host");
+        return args;
+    };
+    // One run of each first: the data folders made, the pictures in the page cache.
+    for (bool host : {false, true}) {
+        if (!runProgram(argsFor(host), 2).ok) {
+            state.SkipWithError("build/zendrel did not draw its first frame");
+            std::filesystem::remove_all(dir);
+            return;
         }
     }
+    std::vector<double> frame[2], peak[2];
+    for (auto _ : state) {
+        for (bool host : {false, true}) {
+            const Sample s = runProgram(argsFor(host), 2);
+            if (!s.ok) {
+                state.SkipWithError("build/zendrel did not run");
+                break;
+            }
+            frame[host].push_back(s.firstFrameMs);
+            peak[host].push_back(s.peakMiB);
+        }
+    }
+    state.counters["frame_ms_nohost"] = median(frame[0]);
+    state.counters["frame_ms_host"] = median(frame[1]);
+    state.counters["host_adds_ms"] = median(frame[1]) - median(frame[0]);
+    state.counters["peak_MiB_nohost"] = median(peak[0]);
+    state.counters["peak_MiB_host"] = median(peak[1]);
+    state.counters["host_adds_MiB"] = median(peak[1]) - median(peak[0]);
     std::filesystem::remove_all(dir);
 }
 
-void BM_StartToFirstFrameNoHost(benchmark::State& state) {
-    startToFirstFrame(state, false);
+// The iteration time is one run without the host and one with it, whole processes.
+void BM_StartToFirstFrameLaunchWithAndWithoutHost(benchmark::State& state) {
+    startToFirstFrame(state, "");
 }
-void BM_StartToFirstFrameWithJvm(benchmark::State& state) {
-    startToFirstFrame(state, true);
+void BM_StartToFirstFrameTableWithAndWithoutHost(benchmark::State& state) {
+    startToFirstFrame(state, "table");
 }
 
 }  // namespace
 
-BENCHMARK(BM_StartToFirstFrameNoHost)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_StartToFirstFrameWithJvm)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartToFirstFrameLaunchWithAndWithoutHost)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK(BM_StartToFirstFrameTableWithAndWithoutHost)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);

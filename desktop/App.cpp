@@ -186,6 +186,9 @@ int runWindow(eng::sdl::Platform& platform) {
 }  // namespace
 
 int runApp(int argc, char** argv) {
+    // Past a file-size limit (ulimit -f) a write fails with EFBIG, handled as a full disk,
+    // rather than the kernel's SIGXFSZ ending the game mid-save.
+    ::signal(SIGXFSZ, SIG_IGN);
     Options o;
     std::string error;
     if (!parseArgs(argc, argv, o, error)) {

@@ -73,8 +73,15 @@ std::shared_ptr<DesktopHost> DesktopHost::start(bool window) {
 
     eng::JavaVmOptions options;
     // -Xrs leaves SIGINT and SIGTERM to the program, which ends its loop cleanly on them.
+    // The JVM's own warnings go to stderr: stdout carries the automation's answers.
     options.options = {"-Djava.class.path=" + classes, "-Xrs",
-                       std::string("-Dzendrel.window=") + (window ? "true" : "false")};
+                       std::string("-Dzendrel.window=") + (window ? "true" : "false"),
+                       "-Xlog:disable", "-Xlog:all=warning:stderr"};
+    // The build's archive of the host's classes, made from this jar, cuts the classes' loading
+    // at the start; the JVM checks that it matches the jar and goes without it otherwise.
+    const std::filesystem::path archive = std::filesystem::path(classes).replace_extension(".jsa");
+    if (classes.ends_with(".jar") && std::filesystem::exists(archive, ec))
+        options.options.push_back("-XX:SharedArchiveFile=" + archive.string());
     std::string error;
     JavaVM* vm = eng::createJavaVM(lib, options, error);
     if (!vm) return noHost(error);

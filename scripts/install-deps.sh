@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   python3 python3-pil python3-numpy fonts-dejavu-core fonts-liberation2 fonts-bebas-neue fonts-lobster lame
   clang-16 libclang-rt-16-dev libfuzzer-16-dev
-  libcpp-httplib-dev libboost-dev libsodium-dev libssl-dev libpq-dev postgresql zlib1g-dev
+  libcpp-httplib-dev libboost-dev libsodium-dev libssl-dev libpq-dev postgresql zlib1g-dev libdeflate-dev
   xdg-utils
 )
 

@@ -8,6 +8,9 @@
 namespace analysis {
 
 Coach::Coach(HandPlay& play) : play_(play), scale_(PayScale::ofGame(play.gameType())) {
+    // The counting tables (a few milliseconds) are built as the table opens, so the first
+    // deal's frame does not wait for them.
+    HandCounts::shared();
     stats_.load(eng::SettingsStore::shared());
     play_.storeWithHand = [this](const HandResult& r) { handEnded(r); };
 }

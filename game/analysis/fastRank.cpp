@@ -2,7 +2,6 @@
 #include "game/analysis/fastRank.h"
 
 #include <algorithm>
-#include <map>
 
 namespace analysis {
 
@@ -78,30 +77,46 @@ const ValueWalk& ValueWalk::shared() {
 }
 
 ValueWalk::ValueWalk() {
-    // Breadth first from the empty multiset; a value may appear at most four times.
-    std::map<Counts, uint16_t> ids;
-    std::vector<Counts> states{Counts{}};
-    std::vector<int> sizes{0};
-    ids[Counts{}] = 0;
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        next_.resize(states.size() * 13, 0);
+    // Breadth first from the empty multiset; a value may appear at most four times. A
+    // multiset's key packs its counts three bits a value; an open-addressed table finds its
+    // state (about 8,600 of them) far faster than an ordered map.
+    constexpr std::size_t kSlots = 1 << 15;
+    std::vector<uint64_t> slotKey(kSlots, ~uint64_t{0});
+    std::vector<uint16_t> slotId(kSlots, 0);
+    auto slotOf = [&](uint64_t key) {
+        std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 49);
+        while (slotKey[i] != key && slotKey[i] != ~uint64_t{0}) i = (i + 1) & (kSlots - 1);
+        return i;
+    };
+    std::vector<uint64_t> keys{0};
+    std::vector<uint8_t> sizes{0};
+    keys.reserve(9000);
+    sizes.reserve(9000);
+    next_.reserve(9000 * 13);
+    slotKey[slotOf(0)] = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        next_.resize((i + 1) * 13, 0);
         if (sizes[i] == 5) continue;
         for (int v = 0; v < 13; ++v) {
-            if (states[i][v] == 4) continue;
-            Counts c = states[i];
-            ++c[v];
-            auto [it, added] = ids.try_emplace(c, static_cast<uint16_t>(states.size()));
-            if (added) {
-                states.push_back(c);
-                sizes.push_back(sizes[i] + 1);
+            if ((keys[i] >> (3 * v) & 7) == 4) continue;
+            const uint64_t key = keys[i] + (uint64_t{1} << (3 * v));
+            const std::size_t slot = slotOf(key);
+            if (slotKey[slot] != key) {
+                slotKey[slot] = key;
+                slotId[slot] = static_cast<uint16_t>(keys.size());
+                keys.push_back(key);
+                sizes.push_back(static_cast<uint8_t>(sizes[i] + 1));
             }
-            next_[i * 13 + v] = it->second;
+            next_[i * 13 + v] = slotId[slot];
         }
     }
-    next_.resize(states.size() * 13, 0);
-    shape_.resize(states.size(), ValueShape::Distinct);
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        if (sizes[i] == 5) shape_[i] = shapeOf(states[i]);
+    next_.resize(keys.size() * 13, 0);
+    shape_.resize(keys.size(), ValueShape::Distinct);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (sizes[i] != 5) continue;
+        Counts c{};
+        for (int v = 0; v < 13; ++v) c[v] = static_cast<uint8_t>(keys[i] >> (3 * v) & 7);
+        shape_[i] = shapeOf(c);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/table/card.h"
@@ -51,6 +52,8 @@ inline constexpr int kValueShapeCount = 9;
 class ValueWalk {
   public:
     static const ValueWalk& shared();
+    // A walk of its own (for measuring the build from cold).
+    static std::unique_ptr<ValueWalk> build() { return std::unique_ptr<ValueWalk>(new ValueWalk); }
 
     static constexpr uint16_t kStart = 0;
     uint16_t next(uint16_t state, int valueIndex) const { return next_[state * 13 + valueIndex]; }

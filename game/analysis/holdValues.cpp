@@ -24,14 +24,6 @@ constexpr int64_t choose(int n, int k) {
     return kChoose.c[n][k];
 }
 
-// The cards of the deal's slots in the mask.
-int subsetCards(const std::array<int, 5>& deal, int mask, int* out) {
-    int n = 0;
-    for (int slot = 0; slot < 5; ++slot)
-        if (mask >> slot & 1) out[n++] = deal[slot];
-    return n;
-}
-
 }  // namespace
 
 PayScale PayScale::ofGame(int gameType) {
@@ -96,11 +88,11 @@ std::vector<int> PayScale::list() const {
 }
 
 const HandCounts& HandCounts::shared() {
-    static const HandCounts counts;
+    static const HandCounts counts(ValueWalk::shared());
     return counts;
 }
 
-HandCounts::HandCounts() : walk_(ValueWalk::shared()) {
+HandCounts::HandCounts(const ValueWalk& walk) : walk_(walk) {
     rows_.assign(walk_.stateCount() * 2, Row{});
     done_.assign(walk_.stateCount() * 2, false);
     int counts[13] = {};
@@ -163,18 +155,34 @@ bool worthMore(const HoldValue& a, const HoldValue& b) {
     return left > right;
 }
 
+HandCounts::Subsets HandCounts::subsetsOf(const std::array<int, 5>& deal) const {
+    Subsets s;
+    s.state[0] = ValueWalk::kStart;
+    s.suits[0] = 0;
+    for (int mask = 1; mask < 32; ++mask) {
+        const int low = __builtin_ctz(static_cast<unsigned>(mask));
+        const int rest = mask & (mask - 1);
+        s.state[mask] = walk_.next(s.state[rest], kDeckIndex.valueIndex[deal[low]]);
+        s.suits[mask] = static_cast<uint8_t>(s.suits[rest] | 1u << kDeckIndex.suit[deal[low]]);
+    }
+    return s;
+}
+
 HoldValues holdValues(const std::array<int, 5>& deal, const PayScale& scale, bool superSix,
                       const HandCounts& counts) {
     // Pays summed over every five-card hand containing each subset of the deal...
+    const HandCounts::Subsets subsets = counts.subsetsOf(deal);
     int64_t pay[32];
-    std::array<int64_t, kPayClassCount> row;
-    for (int mask = 0; mask < 32; ++mask) {
-        int cards[5];
-        counts.countsOf(cards, subsetCards(deal, mask, cards), row);
+    for (int mask = 0; mask < 31; ++mask) {
+        const auto& row = counts.rowOf(subsets.state[mask], subsets.suits[mask]);
         int64_t sum = 0;
-        for (int cls = 0; cls < kPayClassCount; ++cls) sum += row[cls] * scale.multiplier[cls];
+        for (int cls = 0; cls < kPayClassCount; ++cls)
+            sum += int64_t{row[cls]} * scale.multiplier[cls];
         pay[mask] = sum;
     }
+    const unsigned all = subsets.suits[31];
+    pay[31] = scale.multiplier[static_cast<int>(
+        payClassOf(counts.walk().shape(subsets.state[31]), (all & (all - 1)) == 0))];
     // ...and then, per hold, only the hands that contain none of its discards.
     for (int bit = 1; bit < 32; bit <<= 1)
         for (int mask = 0; mask < 32; ++mask)
@@ -210,13 +218,19 @@ const HoldValue& bestHold(const HoldValues& values) {
 
 std::array<int64_t, kPayClassCount> finalHandCounts(const std::array<int, 5>& deal, int holdMask,
                                                     const HandCounts& counts) {
-    std::array<int64_t, kPayClassCount> total{}, row;
+    const HandCounts::Subsets subsets = counts.subsetsOf(deal);
+    std::array<int64_t, kPayClassCount> total{};
     for (int mask = holdMask; mask < 32; mask = (mask + 1) | holdMask) {
-        int cards[5];
-        counts.countsOf(cards, subsetCards(deal, mask, cards), row);
         const int64_t sign =
             __builtin_popcount(static_cast<unsigned>(mask ^ holdMask)) % 2 ? -1 : 1;
-        for (int cls = 0; cls < kPayClassCount; ++cls) total[cls] += sign * row[cls];
+        if (mask == 31) {
+            const unsigned all = subsets.suits[31];
+            total[static_cast<int>(payClassOf(counts.walk().shape(subsets.state[31]),
+                                              (all & (all - 1)) == 0))] += sign;
+            continue;
+        }
+        const auto& row = counts.rowOf(subsets.state[mask], subsets.suits[mask]);
+        for (int cls = 0; cls < kPayClassCount; ++cls) total[cls] += sign * int64_t{row[cls]};
     }
     return total;
 }

@@ -46,13 +46,27 @@ class HandCounts {
     // Hands of each class containing the n (0 to 5) given deck indexes, in any order.
     void countsOf(const int* cards, int n, std::array<int64_t, kPayClassCount>& out) const;
 
-    // A new set of tables of its own (for measuring the build).
-    static std::unique_ptr<HandCounts> build() {
-        return std::unique_ptr<HandCounts>(new HandCounts);
+    // The 32 subsets of a deal as walk states and suit masks, each subset one step from the
+    // subset without its lowest slot.
+    struct Subsets {
+        uint16_t state[32];
+        uint8_t suits[32];
+    };
+    Subsets subsetsOf(const std::array<int, 5>& deal) const;
+    // Hands of each class containing the subset (fewer than five cards) of that state and suits.
+    const std::array<uint32_t, kPayClassCount>& rowOf(uint16_t state, unsigned suits) const {
+        return rows_[index(state, (suits & (suits - 1)) == 0)];
+    }
+    const ValueWalk& walk() const { return walk_; }
+
+    // A new set of tables of its own over the shared walk, or over a walk of its own (for
+    // measuring the build, warm or cold).
+    static std::unique_ptr<HandCounts> build(const ValueWalk& walk = ValueWalk::shared()) {
+        return std::unique_ptr<HandCounts>(new HandCounts(walk));
     }
 
   private:
-    HandCounts();
+    explicit HandCounts(const ValueWalk& walk);
     using Row = std::array<uint32_t, kPayClassCount>;
     static std::size_t index(uint16_t state, bool oneSuit) { return state * 2u + oneSuit; }
     void fill(uint16_t state, int* counts, int k, bool oneSuit);

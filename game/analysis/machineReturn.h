@@ -20,11 +20,25 @@ struct FoldedDeal {
 };
 
 // The 134,459 classes of deals (suits renamed), in a fixed order; weights sum to 2,598,960.
-const std::vector<FoldedDeal>& foldedDeals();
+// Folded once per process, over `threads` threads on the first call; the same on any count.
+const std::vector<FoldedDeal>& foldedDeals(int threads = 1);
+
+// A deck of `suits` × `values` cards (deck index suit × values + value) and `jokers` cards of
+// no suit (indexes from suits × values on), dealt five at a time.
+struct DeckShape {
+    int values = 13;
+    int suits = 4;
+    int jokers = 0;
+};
+// Every five-card deal of the deck up to a renaming of its suits and of its jokers, in a fixed
+// order whatever the thread count; the weights sum to C(cards, 5).
+std::vector<FoldedDeal> foldDeals(const DeckShape& deck, int threads);
 
 struct MachineReturn {
     PayScale scale;
-    double returnRate = 0;  // expected credits back per credit bet
+    // Expected credits back per credit bet: an exact sum of whole numbers over every deal,
+    // divided once, so the same on every run and thread count.
+    double returnRate = 0;
     // Chance of each final hand by status (1 to 10) under perfect play.
     std::array<double, 11> chance{};
     int64_t deals = 0;
@@ -37,10 +51,10 @@ struct MachineReturn {
 using AnalysisProgress = std::function<void(double fraction, double seconds)>;
 
 // The return with perfect play of the game's own paytable on game type 1 or 2, as
-// analyzeMachine finds it (a test holds the two together); 0 for any other game type.
+// analyzeMachine prints it (a test holds the two equal); 0 for any other game type.
 constexpr double ownReturn(int gameType) {
-    return gameType == kAnyPairGame         ? 2.5241620525738845
-           : gameType == kJacksOrBetterGame ? 1.926337065153343
+    return gameType == kAnyPairGame         ? 2.524162052573887
+           : gameType == kJacksOrBetterGame ? 1.926337065153338
                                             : 0.0;
 }
 

@@ -2,6 +2,8 @@
 // thread everything runs on the caller's thread and no thread is started.
 #pragma once
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -10,8 +12,12 @@
 
 namespace analysis {
 
-// Number of threads to use for "all cores".
+// Number of threads to use for "all cores": the CPUs this process may run on (taskset and
+// container limits narrow them), not every CPU of the machine.
 inline int allCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 

@@ -1,10 +1,12 @@
 // Ranks at a million scores: "myrank" and "topscores" through the service's own request path
-// (checks, store, JSON reply) on SQLite, with the 50th and 99th percentiles as counters.
+// (checks, store, JSON reply) on SQLite, with the 50th and 99th percentiles as counters; and
+// "players ahead" (topscores, cat 2) on boards of 10^3 to 10^6 scores, which must stay flat.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -26,7 +28,7 @@ struct Board {
     std::unique_ptr<svc::Service> service;
     std::vector<std::string> dids;
 
-    Board() {
+    explicit Board(int scores) {
         char tmpl[] = "/tmp/zendrel-rankbench-XXXXXX";
         dir = mkdtemp(tmpl);
         store = svc::openSqliteStore((dir / "service.db").string());
@@ -35,7 +37,8 @@ struct Board {
         std::lognormal_distribution<double> credits(8.0, 1.5);
         int64_t day = svc::ranks::dayOf(kNow), week = svc::ranks::weekOf(kNow);
         store->transact([&](svc::Connection& c) {
-            for (int i = 0; i < kScores; ++i) {
+            const int every = std::max(1, scores / 1000);
+            for (int i = 0; i < scores; ++i) {
                 std::string did = svc::hexEncode(svc::randomBytes(16));
                 double scr = std::floor(credits(rng));
                 int64_t key = svc::ranks::scoreKey(scr);
@@ -45,7 +48,7 @@ struct Board {
                     "VALUES('zndrl', ?, NULL, 'Player', 'City', 'Country', ?, ?, ?, ?, ?, ?, '', "
                     "?)",
                     {did, scr, key, day, key, week, key, kNow});
-                if (i % 997 == 0) dids.push_back(did);
+                if (i % every == 0) dids.push_back(did);
             }
             svc::ranks::rebuild(c, "zndrl");
         });
@@ -63,14 +66,16 @@ struct Board {
     }
 };
 
-Board& board() {
-    static Board b;
-    return b;
+Board& board(int scores = kScores) {
+    static std::map<int, std::unique_ptr<Board>> boards;
+    auto& b = boards[scores];
+    if (!b) b = std::make_unique<Board>(scores);
+    return *b;
 }
 
 template <typename Body>
-void measure(benchmark::State& state, const char* path, Body body) {
-    Board& b = board();
+void measure(benchmark::State& state, const char* path, Body body, int scores = kScores) {
+    Board& b = board(scores);
     std::vector<double> us;
     size_t i = 0;
     for (auto _ : state) {
@@ -108,6 +113,22 @@ BENCHMARK(BM_TopScoresOfAMillion)
     ->Args({1, 1})
     ->Args({2, 1})
     ->Args({0, 2})
+    ->Iterations(5000);
+
+// The players just ahead of a player (the nearest nine above, then the player), on a board of
+// state.range(0) scores; asc 0 and 1. Whole credits tie often: thousands share a score.
+void BM_PlayersAhead(benchmark::State& state) {
+    const int scores = static_cast<int>(state.range(0));
+    measure(
+        state, "/Score.svc/Rest/topscores",
+        [&](const std::string& did) {
+            return "{\"game\":\"zndrl\",\"report\":\"all\",\"did\":\"" + did +
+                   "\",\"count\":10,\"asc\":" + std::to_string(state.range(1)) + ",\"cat\":2}";
+        },
+        scores);
+}
+BENCHMARK(BM_PlayersAhead)
+    ->ArgsProduct({{1'000, 10'000, 100'000, 1'000'000}, {0, 1}})
     ->Iterations(5000);
 
 }  // namespace

@@ -952,10 +952,11 @@ Reply Service::topscores(Context& ctx) {
     const std::string cols = "SELECT name, pid, city, cont, scr FROM scores WHERE " + where;
     Rows list;
     if (cat == 2 && !mine.empty()) {
-        // The players just ahead, nearest last, then the player's own row.
+        // The players just ahead, nearest last, then the player's own row. Both directions
+        // follow the index (score, device) one way or the other, with no sort of equal scores.
         int64_t k = mine[0].integer(0);
         list = lease->query(cols + " AND " + key + (asc ? " < ?" : " > ?") + " ORDER BY " + key +
-                                (asc ? " DESC" : " ASC") + ", did LIMIT ?",
+                                (asc ? " DESC, did DESC" : " ASC, did ASC") + " LIMIT ?",
                             params({k, count - 1}));
         std::reverse(list.begin(), list.end());
         Rows me = lease->query(cols + " AND did = ?", params({a.text("did")}));

@@ -158,6 +158,21 @@ constexpr Migration kMigrations[] = {
         CREATE TABLE throttles(scope TEXT NOT NULL, subject TEXT NOT NULL, hits BIGINT NOT NULL,
           until BIGINT NOT NULL, seen BIGINT NOT NULL, PRIMARY KEY(scope, subject));
         CREATE INDEX throttles_seen ON throttles(seen);)"},
+    // The score indexes end in the device, so a list ordered by score and then device is read
+    // in index order: equal scores (whole credits tie often) no longer need a sort each call.
+    {4,
+     R"(DROP INDEX scores_all;
+        CREATE INDEX scores_all ON scores(game, skey, did);
+        DROP INDEX scores_day;
+        CREATE INDEX scores_day ON scores(game, day, day_key, did);
+        DROP INDEX scores_week;
+        CREATE INDEX scores_week ON scores(game, week, week_key, did);)",
+     R"(DROP INDEX scores_all;
+        CREATE INDEX scores_all ON scores(game, skey, did);
+        DROP INDEX scores_day;
+        CREATE INDEX scores_day ON scores(game, day, day_key, did);
+        DROP INDEX scores_week;
+        CREATE INDEX scores_week ON scores(game, week, week_key, did);)"},
 };
 
 }  // namespace

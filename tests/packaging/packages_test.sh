@@ -10,7 +10,7 @@ PYTHON=/usr/bin/python3  # Debian's, with PIL (the content pack's tools)
 
 # How the test sees that the service answers. With the service's health call in place this is
 # HEALTH_PATH=/healthz: a GET that must answer 200.
-HEALTH_PATH=""
+HEALTH_PATH=/healthz
 
 WORK="$(mktemp -d /tmp/zendrel-packages-XXXXXX)"
 SERVICE_PID=""
@@ -37,7 +37,7 @@ field() { dpkg-deb -f "$1" "$2"; }
 [ "$(field "$GAME_DEB" Package)" = zendrel ] || fail "the game's package is not named zendrel"
 [ "$(field "$SERVICE_DEB" Package)" = zendrel-service ] || fail "the service's package is not named zendrel-service"
 for dep in openjdk-17-jre-headless libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 \
-           libsdl2-mixer-2.0-0 libsqlite3-0 zlib1g; do
+           libsdl2-mixer-2.0-0 libsqlite3-0 libdeflate0; do
   field "$GAME_DEB" Depends | tr ',' '\n' | grep -q "^ *$dep\b" || fail "zendrel does not depend on $dep: $(field "$GAME_DEB" Depends)"
 done
 for dep in adduser libsodium23 libpq5 libssl3 libsqlite3-0; do
@@ -172,7 +172,11 @@ grep -qxF "ExecStart=$PREFIX/bin/zendrel-service --data /var/lib/zendrel-service
 grep -qxF "EnvironmentFile=-$PREFIX/etc/default/zendrel-service" "$PREFIX/lib/systemd/system/zendrel-service.service" ||
   fail "the unit under $PREFIX does not read its environment file"
 [ -f "$PREFIX/etc/default/zendrel-service" ] || fail "no environment file under $PREFIX/etc/default"
-answer="$(printf 'draw\nquit\n' | "$PREFIX/bin/zendrel" --headless --no-host --data "$WORK/data" --start table 2>"$WORK/prefix.log" | head -1)"
+# The whole answer first: a `head` in the pipe could end the game by SIGPIPE, which pipefail
+# would report as a silent failure.
+printf 'draw\nquit\n' | "$PREFIX/bin/zendrel" --headless --no-host --data "$WORK/data" --start table \
+  >"$WORK/prefix.out" 2>"$WORK/prefix.log" || { cat "$WORK/prefix.log" >&2; fail "the game installed by cmake --install failed"; }
+answer="$(sed -n 1p "$WORK/prefix.out")"
 [[ "$answer" == '{"ok":true'* ]] || { cat "$WORK/prefix.log" >&2; fail "the game under $PREFIX did not draw: $answer"; }
 
 note "both packages install and run"

@@ -1,14 +1,16 @@
 // An 8-bit RGB PNG: one IDAT of rows filtered with "Sub" (cheap, and it shrinks flat felt a lot)
-// compressed at zlib's fastest level; most of a screenshot's cost was deflate at its default level.
+// compressed by libdeflate at its fastest level, which costs about half of zlib's fastest on a
+// screenshot (bench/render_bench.cpp measures the two side by side).
 #include "engine/backend/sdl/PngFile.h"
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace eng::sdl {
@@ -26,12 +28,18 @@ void chunk(std::vector<std::uint8_t>& out, const char type[4], const std::uint8_
     const std::size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     if (size) out.insert(out.end(), data, data + size);
-    uLong crc = crc32(0L, out.data() + start, static_cast<uInt>(size + 4));
-    put32(out, static_cast<std::uint32_t>(crc));
+    put32(out, libdeflate_crc32(0, out.data() + start, size + 4));
 }
 
-bool encode(const std::uint8_t* rgb, int width, int height, int pitch,
-            std::vector<std::uint8_t>& png) {
+struct CompressorFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+}  // namespace
+
+bool encodePng(const std::uint8_t* rgb, int width, int height, int pitch,
+               std::vector<std::uint8_t>& png) {
+    if (width <= 0 || height <= 0) return false;
     const std::size_t row = static_cast<std::size_t>(width) * 3;
     std::vector<std::uint8_t> raw((row + 1) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
@@ -39,14 +47,19 @@ bool encode(const std::uint8_t* rgb, int width, int height, int pitch,
             rgb + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch);
         std::uint8_t* dst = raw.data() + static_cast<std::size_t>(y) * (row + 1);
         dst[0] = 1;  // Sub: each byte minus the same channel of the pixel to its left
-        for (std::size_t i = 0; i < row; ++i)
-            dst[1 + i] = static_cast<std::uint8_t>(src[i] - (i >= 3 ? src[i - 3] : 0));
+        // The first pixel has none to its left; the rest is one subtraction a byte.
+        for (std::size_t i = 0; i < row && i < 3; ++i) dst[1 + i] = src[i];
+        for (std::size_t i = 3; i < row; ++i)
+            dst[1 + i] = static_cast<std::uint8_t>(src[i] - src[i - 3]);
     }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1) !=
-        Z_OK)
-        return false;
+    // One compressor per thread, kept: making one costs more than a small picture's deflate.
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
+        libdeflate_alloc_compressor(1));
+    if (!compressor) return false;
+    std::vector<std::uint8_t> packed(libdeflate_zlib_compress_bound(compressor.get(), raw.size()));
+    const std::size_t packedSize = libdeflate_zlib_compress(
+        compressor.get(), raw.data(), raw.size(), packed.data(), packed.size());
+    if (packedSize == 0) return false;
 
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     png.assign(signature, signature + 8);
@@ -59,6 +72,8 @@ bool encode(const std::uint8_t* rgb, int width, int height, int pitch,
     chunk(png, "IEND", nullptr, 0);
     return true;
 }
+
+namespace {
 
 bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
     std::size_t done = 0;
@@ -87,7 +102,7 @@ bool writePngFile(const std::string& path, const std::uint8_t* rgb, int width, i
         return false;
     }
     std::vector<std::uint8_t> png;
-    if (width <= 0 || height <= 0 || !encode(rgb, width, height, pitch, png)) {
+    if (!encodePng(rgb, width, height, pitch, png)) {
         error = "the picture could not be encoded";
         return false;
     }
@@ -112,6 +127,8 @@ bool writePngFile(const std::string& path, const std::uint8_t* rgb, int width, i
     }
     if (!ok) {
         ::unlink(temp.c_str());
+        // A file-size limit (ulimit -f) stops the file as a full disk would.
+        if (saved == EFBIG) saved = ENOSPC;
         error = saved ? std::strerror(saved) : "the write failed";
     }
     return ok;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace eng::sdl {
 
@@ -13,5 +14,13 @@ namespace eng::sdl {
 // as it was.
 bool writePngFile(const std::string& path, const std::uint8_t* rgb, int width, int height,
                   int pitch, std::string& error);
+
+}  // namespace eng::sdl
+
+namespace eng::sdl {
+
+// The whole PNG file in memory (what writePngFile writes); false for an empty picture.
+bool encodePng(const std::uint8_t* rgb, int width, int height, int pitch,
+               std::vector<std::uint8_t>& png);
 
 }  // namespace eng::sdl

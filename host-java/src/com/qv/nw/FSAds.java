@@ -50,7 +50,6 @@ public final class FSAds {
     private static volatile Path dataDirectory = Path.of(".");
     private static volatile URI serviceBase;
     private static volatile String serviceProblem;
-    private static HttpClient http;
 
     private FSAds() {}
 
@@ -67,6 +66,7 @@ public final class FSAds {
         if (serviceProblem == null) log("web service at %s", serviceBase);
         else log("web service address unusable: %s", serviceProblem);
         Session.load();
+        if (serviceProblem == null) Http.CLIENT.prepare();
     }
 
     /** Runs the answers queued before this call; main thread only. */
@@ -81,6 +81,11 @@ public final class FSAds {
                 System.err.println("FSAds: an answer failed: " + e);
             }
         }
+    }
+
+    /** Whether an answer waits to be drained (for the build's training run). */
+    static boolean answered() {
+        return !answers.isEmpty();
     }
 
     /** The program's log: a platform log line on the main thread, later from other threads. */
@@ -539,15 +544,55 @@ public final class FSAds {
         answers.add(() -> ApiHTTPResponse(command, reply));
     }
 
-    private static synchronized HttpClient client() {
-        if (http == null) {
-            http = HttpClient.newBuilder()
-                    .version(HttpClient.Version.HTTP_1_1)
-                    .connectTimeout(Duration.ofSeconds(10))
-                    .followRedirects(HttpClient.Redirect.NEVER)
-                    .build();
+    private static Http client() {
+        return Http.CLIENT;
+    }
+
+    /**
+     * The HTTP client, made on a host thread of its own at the first request: building one
+     * sets up TLS and takes about half a second, which the game's first frame must not wait
+     * for. Requests made meanwhile go out, in order, once it is there.
+     */
+    static final class Http {
+        static final Http CLIENT = new Http();
+        private final java.util.concurrent.ExecutorService thread =
+                java.util.concurrent.Executors.newSingleThreadExecutor(r -> {
+                    Thread t = new Thread(r, "FSAds-http");
+                    t.setDaemon(true);
+                    return t;
+                });
+        private HttpClient http;  // on the host's HTTP thread only
+
+        private Http() {}
+
+        /** Makes the client, and loads the classes of a request, ahead of the first request. */
+        void prepare() {
+            thread.execute(() -> {
+                made();
+                HttpRequest.newBuilder(URI.create("http://127.0.0.1/"))
+                        .timeout(Duration.ofSeconds(30))
+                        .header("Content-Type", "application/json; charset=utf-8")
+                        .POST(HttpRequest.BodyPublishers.ofString("", StandardCharsets.UTF_8))
+                        .build();
+            });
         }
-        return http;
+
+        <T> java.util.concurrent.CompletableFuture<HttpResponse<T>> sendAsync(
+                HttpRequest request, HttpResponse.BodyHandler<T> handler) {
+            return java.util.concurrent.CompletableFuture.supplyAsync(this::made, thread)
+                    .thenCompose(c -> c.sendAsync(request, handler));
+        }
+
+        private HttpClient made() {
+            if (http == null) {
+                http = HttpClient.newBuilder()
+                        .version(HttpClient.Version.HTTP_1_1)
+                        .connectTimeout(Duration.ofSeconds(10))
+                        .followRedirects(HttpClient.Redirect.NEVER)
+                        .build();
+            }
+            return http;
+        }
     }
 
     private static void configureService(String base) {
