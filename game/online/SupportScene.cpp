@@ -462,8 +462,10 @@ eng::RefPtr<eng::TableViewCell> SupportScene::tableCellAtIndex(eng::TableView*, 
         label->setPosition(x + w / 2, kRowH / 2);
         cell->addChild(label, static_cast<int>(cell->getChildrenCount()) + 1);
     };
-    text(eng::format("%s >", m->name.c_str()), 10, 290, onlineUi::kBlue);
-    text(eng::format("%s", m->msg.c_str()), 190, 580, eng::Color3B::black());
+    // The author's column ends where the message's begins: a long name wraps in it instead of
+    // running into the message.
+    text(eng::format("%s >", m->name.c_str()), 10, 170, onlineUi::kBlue);
+    text(eng::format("%s", m->msg.c_str()), 190, 570, eng::Color3B::black());
     return cell;
 }
 

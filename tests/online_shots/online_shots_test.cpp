@@ -300,6 +300,39 @@ TEST_F(OnlineShotTest, TheSupportScreenDrawsItsTabsButtonsStatusLinesAndForumRow
                     "Error! while retrieving profile over rows");
 }
 
+// A long author name wraps in its own column: its ink stays left of the message's, in the row.
+TEST_F(OnlineShotTest, AForumRowsAuthorAndMessageKeepToTheirColumns) {
+    auto* support = run<SupportScene>(SupportScene::scene());
+    ASSERT_NE(support, nullptr);
+    testing_support::tapNode(support->forumTab.get());
+    testing_support::stepSeconds(0.2);
+    reply("messages",
+          R"({"status":"success","itemlist":[)"
+          R"({"name":"Alexandra Longname","msg":"Short","id":3},)"
+          R"({"name":"Bo","msg":"Hold any pair and draw three, the pair pays","id":2}]})");
+    testing_support::stepSeconds(0.2);
+    auto shot = shoot("forum-columns.png");
+    auto rows = cells(support);
+    ASSERT_EQ(rows.size(), 2u);
+    auto blue = [](Color4B p) { return p.b > 150 && p.r < 60; };
+    for (Node* row : rows) {
+        ASSERT_EQ(row->getChildren().size(), 3u);
+        auto* author = dynamic_cast<Label*>(row->getChildren()[1].get());
+        auto* message = dynamic_cast<Label*>(row->getChildren()[2].get());
+        ASSERT_TRUE(author && message);
+        SCOPED_TRACE(author->getString());
+        const Rect rowBox = row->getChildren()[0]->worldBoundingBox();
+        EXPECT_LE(author->worldBoundingBox().maxX(), message->worldBoundingBox().minX() + 0.5f)
+            << "the boxes lie side by side";
+        EXPECT_LE(message->worldBoundingBox().maxX(), rowBox.maxX() + 0.5f);
+        const Box name = shot->bounds(blue, pixelsOf(author->worldBoundingBox()));
+        const Box words = shot->bounds(ink, pixelsOf(message->worldBoundingBox()));
+        ASSERT_FALSE(name.empty());
+        ASSERT_FALSE(words.empty());
+        EXPECT_LT(name.x1, words.x0) << "the name's ink ends before the message's begins";
+    }
+}
+
 TEST_F(OnlineShotTest, AnAccountOutcomeFloatsReadableOverTheFormAndReplacesTheOneBefore) {
     auto* board = run<LeaderboardScene>(LeaderboardScene::scene());
     ASSERT_NE(board, nullptr);
