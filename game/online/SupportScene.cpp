@@ -20,6 +20,9 @@ namespace {
 constexpr float kRowW = 770, kRowH = 125;
 constexpr int kFeedbackLength = 255;
 constexpr int kForumLength = 115;
+// The board's picture begins with a few clear rows: it starts under the header's lower edge so
+// that no strip of the background shows between them.
+constexpr float kBoardTop = 119;
 
 std::string pic(const char* name) {
     return eng::format("%s%s", SupportScene::pref, name);
@@ -148,7 +151,7 @@ void SupportScene::showScreen(int tab) {
 
 void SupportScene::getFeedbackLayer() {
     const float w = static_cast<float>(areaWidth), h = static_cast<float>(areaHeight);
-    onlineUi::addScaled(*this, (w - 900) / 2, 125, 900, h - 125, pic("board.png"));
+    onlineUi::addScaled(*this, (w - 900) / 2, kBoardTop, 900, h - kBoardTop, pic("board.png"));
     onlineUi::addText(*this, 100, 150, 600, 150,
                       "Post game feedback, new feature request to support team",
                       onlineUi::textSize(1.0f), eng::Color3B::red());
@@ -165,7 +168,7 @@ void SupportScene::getFeedbackLayer() {
 
 void SupportScene::getForumLayer() {
     const float w = static_cast<float>(areaWidth), h = static_cast<float>(areaHeight);
-    onlineUi::addScaled(*this, (w - 900) / 2, 125, 900, h - 125, pic("board.png"));
+    onlineUi::addScaled(*this, (w - 900) / 2, kBoardTop, 900, h - kBoardTop, pic("board.png"));
     onlineUi::addScaled(*this, 15, 150, 770, 65, pic("popupheader.png"));
     onlineUi::addText(*this, 35, 150, 300, 65, "Messages", onlineUi::textSize(0.9f),
                       eng::Color3B::white(), eng::TextHAlignment::Left);
@@ -202,7 +205,7 @@ void SupportScene::getForumLayer() {
 bool SupportScene::getPostMessageLayer() {
     observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
     const float w = static_cast<float>(areaWidth), h = static_cast<float>(areaHeight);
-    onlineUi::addScaled(*this, (w - 900) / 2, 125, 900, h - 125, pic("board.png"));
+    onlineUi::addScaled(*this, (w - 900) / 2, kBoardTop, 900, h - kBoardTop, pic("board.png"));
     onlineUi::addText(*this, 100, 150, 600, 150, "Post game tips tricks in forum",
                       onlineUi::textSize(1.0f), eng::Color3B::red());
     messageBox =

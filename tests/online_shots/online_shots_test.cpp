@@ -300,6 +300,27 @@ TEST_F(OnlineShotTest, TheSupportScreenDrawsItsTabsButtonsStatusLinesAndForumRow
                     "Error! while retrieving profile over rows");
 }
 
+// The board meets the header: no strip of the dark background shows between them, on either
+// screen and on every tab of the support screen.
+TEST_F(OnlineShotTest, TheBoardMeetsTheHeaderWithNoStripOfBackgroundBetween) {
+    auto background = [](Color4B p) { return p.r < 60 && p.b > p.r + 30; };
+    auto expectClosed = [&](const std::string& what) {
+        auto shot = shoot(what + ".png");
+        // From the header's gold edge down into the board, across the screen.
+        const Box seam = pixelsOf(Rect(10, 1280 - 140, 780, 24));
+        EXPECT_EQ(shot->count(background, seam), 0) << what;
+    };
+    run<LeaderboardScene>(LeaderboardScene::scene());
+    expectClosed("leaderboard");
+    Director::shared().reset();
+    auto* support = run<SupportScene>(SupportScene::scene());
+    ASSERT_NE(support, nullptr);
+    expectClosed("support-feedback");
+    testing_support::tapNode(support->forumTab.get());
+    testing_support::stepSeconds(0.2);
+    expectClosed("support-forum");
+}
+
 // A long author name wraps in its own column: its ink stays left of the message's, in the row.
 TEST_F(OnlineShotTest, AForumRowsAuthorAndMessageKeepToTheirColumns) {
     auto* support = run<SupportScene>(SupportScene::scene());
