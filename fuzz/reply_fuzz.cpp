@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "engine/Log.h"
-#include "game/online/JsonReader.h"
-#include "game/online/base64.h"
+#include "game/formats/JsonReader.h"
+#include "game/formats/base64.h"
 
 namespace {
 

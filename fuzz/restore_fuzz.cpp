@@ -9,8 +9,8 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "game/core/gameData.h"
+#include "game/formats/base64.h"
 #include "game/online/LeaderboardScene.h"
-#include "game/online/base64.h"
 
 namespace {
 

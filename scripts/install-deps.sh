@@ -12,6 +12,7 @@ PACKAGES=(
   clang-16 libclang-rt-16-dev libfuzzer-16-dev
   libcpp-httplib-dev libboost-dev libsodium-dev libssl-dev libpq-dev postgresql zlib1g-dev libdeflate-dev
   xdg-utils
+  chromium python3-websocket
 )
 
 missing=()

@@ -28,7 +28,8 @@ start_service() {
   STARTED_PIDS+=($!)
   local port=""
   for _ in $(seq 1 100); do
-    port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$data/ready")"
+    # The background shell may not have made the file yet.
+    port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$data/ready" 2>/dev/null || true)"
     [ -n "$port" ] && break
     sleep 0.1
   done

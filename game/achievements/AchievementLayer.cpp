@@ -1,59 +1,12 @@
 #include "game/achievements/AchievementLayer.h"
 
-#include <climits>
-
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Notification.h"
-#include "engine/Settings.h"
-#include "game/core/gameData.h"
-#include "game/online/JSONX.h"
-#include "game/online/JsonReader.h"
+#include "game/achievements/achievementTargets.h"
 
 namespace {
-
-struct TargetDefault {
-    int id;
-    const char* msg;
-    int goal;
-    int bonus;
-};
-
-// List order. There are no targets 2, 6 and 11.
-constexpr TargetDefault kDefaultTargets[] = {
-    {1, "500 Games Played", 500, 2000}, {3, "300 Gift Opened", 300, 1500},
-    {4, "300 Pair Hand", 300, 2000},    {8, "50 Straight", 50, 2000},
-    {7, "40 Flush", 40, 3000},          {9, "50 Straight Flush", 50, 5000},
-    {5, "50 4 Of A Kind", 50, 3000},    {12, "30 Full House", 30, 5000},
-    {13, "250 Two Pair", 250, 6000},    {14, "100 Jack Or Better", 100, 10000},
-    {10, "1 Royal Flush", 1, 50000},
-};
-
-// What decoding gives for a member that is missing.
-constexpr int kMissingId = 1, kMissingGoal = 200, kMissingScr = 0, kMissingBonus = 400;
-
-eng::RefPtr<target> makeTarget(const TargetDefault& d) {
-    auto t = eng::make<target>();
-    t->id = d.id;
-    t->msg = eng::makeString(d.msg);
-    t->target = d.goal;
-    t->bonus = d.bonus;
-    return t;
-}
-
-// The stored progress of a default target. Stored text that is not a JSON object counts as
-// never stored: decoding it would put a foreign goal and bonus into the record.
-eng::RefPtr<target> readStored(const target& def) {
-    const std::string encoded = AchievementLayer::encodeTarget(&def)->str();
-    const std::string stored = gameData::getData()->getTargetString(def.id, encoded)->str();
-    const JsonReader json(stored);
-    if (!json.valid() || !json.isObject()) {
-        eng::log("achievement record %d is not a JSON object, using the default", def.id);
-        return AchievementLayer::decodeTarget(encoded);
-    }
-    return AchievementLayer::decodeTarget(stored);
-}
 
 // The size of the list's and the popups' texts, from the frame the game runs in.
 float textSize(float factor) {
@@ -64,84 +17,30 @@ constexpr const char* kTextFont = "Arial Bold";
 
 }  // namespace
 
-// ---- targets ----------------------------------------------------------------------------
+// ---- targets: the model's, forwarded ------------------------------------------------------
 
 eng::RefPtr<eng::Array> AchievementLayer::getDefaultTargets() {
-    auto list = eng::make<eng::Array>();
-    for (const TargetDefault& d : kDefaultTargets) list->add(makeTarget(d));
-    return list;
+    return achievementTargets::getDefaultTargets();
 }
 
 eng::RefPtr<target> AchievementLayer::getDefaultTarget(int id) {
-    for (const TargetDefault& d : kDefaultTargets)
-        if (d.id == id) return makeTarget(d);
-    return nullptr;
+    return achievementTargets::getDefaultTarget(id);
 }
 
 eng::RefPtr<eng::String> AchievementLayer::encodeTarget(const target* t) {
-    if (!t) return eng::makeString("{}");
-    JSONX json;
-    json.addInt("id", t->id);
-    json.addInt("target", t->target);
-    json.addInt("scr", t->scr);
-    json.addInt("bonus", t->bonus);
-    json.addBool("isachieved", t->isachieved);
-    json.add("msg", t->msg ? t->msg->str() : std::string());
-    return eng::makeString(json.getJSON());
+    return achievementTargets::encodeTarget(t);
 }
 
 eng::RefPtr<target> AchievementLayer::decodeTarget(const std::string& text) {
-    JsonReader json(text);
-    auto t = eng::make<target>();
-    t->id = json.readInt("id", kMissingId);
-    t->target = json.readInt("target", kMissingGoal);
-    t->scr = json.readInt("scr", kMissingScr);
-    t->bonus = json.readInt("bonus", kMissingBonus);
-    t->isachieved = json.readBool("isachieved", false);
-    t->msg = eng::makeString(json.readString("msg"));
-    return t;
+    return achievementTargets::decodeTarget(text);
 }
 
 eng::RefPtr<eng::Array> AchievementLayer::getTargets() {
-    auto list = eng::make<eng::Array>();
-    for (const TargetDefault& d : kDefaultTargets) {
-        auto def = makeTarget(d);
-        auto t = readStored(*def);
-        if (t->target != def->target) t->isachieved = false;
-        t->target = def->target;
-        t->msg = def->msg;
-        t->bonus = def->bonus;
-        list->add(t);
-    }
-    return list;
+    return achievementTargets::getTargets();
 }
 
 eng::RefPtr<target> AchievementLayer::advanceTarget(int id, bool& unlocked) {
-    unlocked = false;
-    auto def = getDefaultTarget(id);
-    if (!def) return nullptr;
-    auto t = readStored(*def);
-    if (t->isachieved) return nullptr;
-    // The goal and bonus compared and paid are the stored ones; a count past the goal
-    // never unlocks. A hostile count at the top of the range stays there.
-    if (t->scr < INT_MAX) t->scr += 1;
-    if (t->scr == t->target) t->isachieved = true;
-    gameData::getData()->setTargetString(encodeTarget(t.get())->str(), id);
-    unlocked = t->isachieved;
-    return t;
-}
-
-eng::RefPtr<target> AchievementLayer::advanceAndPay(int id, gameData& data) {
-    eng::SettingsStore::Batch batch(eng::SettingsStore::shared());
-    bool unlocked = false;
-    eng::RefPtr<target> t = advanceTarget(id, unlocked);
-    if (!t) return nullptr;
-    if (unlocked) {
-        data.score += t->bonus;
-        data.save();
-    }
-    batch.commit();
-    return unlocked ? t : nullptr;
+    return achievementTargets::advanceTarget(id, unlocked);
 }
 
 // ---- dialogs ----------------------------------------------------------------------------

@@ -1,6 +1,6 @@
-// The achievement targets: the default table, their stored form and the merge with stored
-// progress, and the two dialogs (the list of every target, the popup of an unlocked one).
-// A list dialog holds its array of targets for its lifetime. Main thread only.
+// The two achievement dialogs (the list of every target, the popup of an unlocked one), with
+// the target operations forwarded to the model, achievementTargets. A list dialog holds its
+// array of targets for its lifetime. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -10,34 +10,19 @@
 #include "game/achievements/target.h"
 #include "game/ui/GraphicsBase.h"
 
-class gameData;
-
 class AchievementLayer : public GraphicsBase,
                          public eng::TableViewDataSource,
                          public eng::TableViewDelegate {
   public:
     const char* typeName() const override { return "AchievementLayer"; }
 
-    // ---- targets (no layer state) --------------------------------------------------------
-    // Eleven new targets, in list order.
+    // ---- targets: forwarded to achievementTargets, which holds the rules -------------------
     static eng::RefPtr<eng::Array> getDefaultTargets();
-    // nullptr when no default target has that id.
     static eng::RefPtr<target> getDefaultTarget(int id);
-    // The stored form: {"id":..,"target":..,"scr":..,"bonus":..,"isachieved":..,"msg":".."}.
     static eng::RefPtr<eng::String> encodeTarget(const target* t);
-    // Missing or mistyped members take id 1, target 200, scr 0, bonus 400, false and "".
     static eng::RefPtr<target> decodeTarget(const std::string& text);
-    // The defaults merged with stored progress: a stored goal unlike the default's clears the
-    // tick, and goal, text and bonus always show the default's. Nothing is written back.
     static eng::RefPtr<eng::Array> getTargets();
-    // Counts one event for the target: nullptr when there is no such target or it is already
-    // unlocked; otherwise the counted target, stored (within the caller's settings batch, if
-    // one is open) with unlocked set when this count reached its stored goal. Paying the
-    // bonus and the popup are the caller's.
     static eng::RefPtr<target> advanceTarget(int id, bool& unlocked);
-    // advanceTarget and, when the target unlocks, its bonus paid into the credits and the game
-    // state saved, all in one transaction. The unlocked target, or nullptr.
-    static eng::RefPtr<target> advanceAndPay(int id, gameData& data);
 
     // ---- dialogs (opened by the caller with GraphicsBase::openDialog) ------------------------
     static eng::RefPtr<AchievementLayer> createList();

@@ -10,6 +10,7 @@
 #include "engine/Random.h"
 #include "engine/Settings.h"
 #include "game/achievements/AchievementLayer.h"
+#include "game/achievements/achievementTargets.h"
 #include "game/bonus/bonusLayout.h"
 #include "game/core/gameData.h"
 #include "game/core/gameSound.h"
@@ -181,7 +182,7 @@ void GiftScene::menuCloseCallback(eng::Ref* /*sender*/) {
     {
         eng::SettingsStore::Batch batch(eng::SettingsStore::shared());
         data->score += prize->amount;
-        unlocked = AchievementLayer::advanceAndPay(kGiftOpenedTarget, *data);
+        unlocked = achievementTargets::advanceAndPay(kGiftOpenedTarget, *data);
         data->save();
         batch.commit();
     }

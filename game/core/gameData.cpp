@@ -15,8 +15,7 @@
 #include "engine/ProtectedStore.h"
 #include "engine/Settings.h"
 #include "game/core/gameSound.h"
-#include "game/host/javaInvoke.h"
-#include "game/online/JSONX.h"
+#include "game/formats/webRequest.h"
 
 namespace {
 
@@ -249,10 +248,10 @@ void gameData::setTargetString(const std::string& text, int code) {
 }
 
 void gameData::getReferralBonus(const std::string& game, const std::string& key) {
-    JSONX request;
+    webRequest request(webcalls::kReferralBonus);
     request.add("game", game);
     request.add("key", key);
-    javaInvoke::executeHTTPRequest("referralbonus", "/users.svc/Rest/bonus", request.getJSON());
+    request.send();
 }
 
 void gameData::dataRecieved(eng::Ref* object) {

@@ -13,6 +13,7 @@
 #include "engine/Notification.h"
 #include "engine/jni/JniSupport.h"
 #include "game/core/gameData.h"
+#include "game/formats/webReply.h"
 #include "game/host/javaInvoke.h"
 
 namespace {
@@ -171,7 +172,8 @@ JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiHTTPResponse(JNIEnv* env, jclass,
     std::string envelope = replyEnvelope(commandText, dataText);
     eng::platformLog(kDebug, javaInvoke::kLogTag, "httpresponse: %s, %zu bytes",
                      commandText.c_str(), envelope.size());
-    postText("httpresponse", envelope);
+    // Read once here; every receiver shares the reading.
+    eng::NotificationCenter::shared().post("httpresponse", webReply::envelope(envelope));
 }
 
 }  // extern "C"

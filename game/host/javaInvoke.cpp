@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Notification.h"
 #include "engine/jni/JniSupport.h"
+#include "game/formats/webRequest.h"
 #include "game/host/jniSignature.h"
 
 namespace {
@@ -335,6 +336,10 @@ void javaInvoke::executeHTTPRequest(const std::string& command, const std::strin
     checkSignature<kExecuteRequest, void, std::string, std::string, std::string>();
     callWith<void>(info, kExecuteRequest.name, path, cleaned, command);
     info.env->DeleteLocalRef(info.hostClass);
+}
+
+void sendWebRequest(const webcalls::Call& call, const std::string& body) {
+    javaInvoke::executeHTTPRequest(call.command, call.path, body);
 }
 
 std::string& javaInvoke::replaceAll(std::string& text, const std::string& from,

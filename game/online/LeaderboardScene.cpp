@@ -1,8 +1,6 @@
 #include "game/online/LeaderboardScene.h"
 
-#include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <set>
 #include <utility>
 
@@ -12,11 +10,11 @@
 #include "engine/Sprite.h"
 #include "game/core/gameConfig.h"
 #include "game/core/gameData.h"
+#include "game/formats/JsonReader.h"
+#include "game/formats/base64.h"
 #include "game/host/javaInvoke.h"
-#include "game/online/JSONX.h"
-#include "game/online/JsonReader.h"
 #include "game/online/LoginDialog.h"
-#include "game/online/base64.h"
+#include "game/online/onlineClient.h"
 #include "game/online/onlineUi.h"
 
 using onlineUi::kGreen;
@@ -62,31 +60,11 @@ onlineUi::ButtonPictures submitPictures() {
     return {pic("button1.png"), pic("buttonfocus1.png"), pic("buttondisabled1.png")};
 }
 
-// A finite, non-negative number member, or a decimal text of one (older records).
-bool readAmount(const JsonReader& json, const char* name, double& out) {
-    const rapidjson::Value* v = JsonReader::member(json.root(), name);
-    if (!v) return false;
-    double d = 0;
-    if (v->IsNumber()) {
-        d = v->GetDouble();
-    } else if (v->IsString()) {
-        const char* s = v->GetString();
-        char* end = nullptr;
-        d = std::strtod(s, &end);
-        if (end == s || *end != '\0') return false;
-    } else {
-        return false;
-    }
-    // A backup writes its amounts as floats: anything larger is not a record of ours (and would
-    // restore as infinite credits).
-    if (!std::isfinite(d) || d < 0 || d > std::numeric_limits<float>::max()) return false;
-    out = d;
-    return true;
-}
-
 }  // namespace
 
-LeaderboardScene::LeaderboardScene() {
+// The dialog hides the submit screen while it is open.
+LeaderboardScene::LeaderboardScene()
+    : login_(*this, loginDialog, pendingAction, [] { post("enabledisbalelead", "0"); }) {
     records = eng::make<eng::Array>();
     observers.observe("updatescore", [this](eng::Ref* o) { updateScore(o); });
 }
@@ -120,86 +98,51 @@ eng::RefPtr<LeaderboardScene> LeaderboardScene::create() {
 // ---- requests -------------------------------------------------------------------------------
 
 void LeaderboardScene::getDevKey(const std::string& game) {
-    JSONX body;
-    body.add("game", game);
-    javaInvoke::executeHTTPRequest("devkey", "/Score.svc/Rest/devid", body.getJSON());
+    onlineClient::getDevKey(game);
 }
 
 void LeaderboardScene::getMyRank(const std::string& game, const std::string& devID,
                                  const std::string& report, int asc) {
-    JSONX body;
-    body.add("game", game);
-    body.add("devID", devID);
-    body.addInt("asc", asc);
-    body.addInt("ahead", 2);
-    body.add("report", report);
-    javaInvoke::executeHTTPRequest("myrank", "/Score.svc/Rest/myrank", body.getJSON());
+    onlineClient::getMyRank(game, devID, report, asc);
 }
 
 void LeaderboardScene::getTopScorer(const std::string& game, int count, int asc,
                                     const std::string& report, const std::string& did, int cat) {
-    JSONX body;
-    body.add("game", game);
-    body.add("report", report);
-    body.add("did", did);
-    body.addInt("count", count);
-    body.addInt("asc", asc);
-    body.addInt("cat", cat);
-    javaInvoke::executeHTTPRequest("topscores", "/Score.svc/Rest/topscores", body.getJSON());
+    onlineClient::getTopScorer(game, count, asc, report, did, cat);
 }
 
 void LeaderboardScene::backupdata(const std::string& game, const std::string& did,
                                   const std::string& name, const std::string& city,
                                   const std::string& cont, float scr, const std::string& record) {
-    JSONX body;
-    body.add("game", game);
-    body.add("did", did);
-    body.add("name", name);
-    body.add("city", city);
-    body.add("cont", cont);
-    body.add("data", base64::base64_encode(reinterpret_cast<const unsigned char*>(record.data()),
-                                           static_cast<unsigned int>(record.size())));
-    body.addfloat("scr", scr);
-    javaInvoke::executeHTTPRequest("backup", "/Score.svc/Rest/backup", body.getJSON());
+    onlineClient::backupdata(game, did, name, city, cont, scr, record);
 }
 
 void LeaderboardScene::activateBackup(const std::string& game, const std::string& did,
                                       const std::string& pid) {
-    JSONX body;
-    body.add("game", game);
-    body.add("did", did);
-    body.add("pid", pid);
-    javaInvoke::executeHTTPRequest("activate", "/Score.svc/Rest/activate", body.getJSON());
+    onlineClient::activateBackup(game, did, pid);
 }
 
 void LeaderboardScene::restoreScore(const std::string& game, const std::string& pid) {
-    JSONX body;
-    body.add("game", game);
-    body.add("pid", pid);
-    javaInvoke::executeHTTPRequest("restore", "/Score.svc/Rest/restore", body.getJSON());
+    onlineClient::restoreScore(game, pid);
 }
 
 // ---- background work ------------------------------------------------------------------------
 
 void LeaderboardScene::getUniqueKey() {
-    if (!gameData::getData()->devid.empty()) return;
+    if (!onlineClient::backgroundWork::needsDeviceKey()) return;
     quiet = true;
-    devKeyPending = true;
     observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
-    getDevKey(gameData::gameName);
+    background_.askDeviceKey();
 }
 
 void LeaderboardScene::getMyLeaderboardRank() {
     quiet = true;
-    rankPending = true;
     observers.observe("httpresponse", [this](eng::Ref* o) { requestResponse(o); });
-    getMyRank(gameData::gameName, gameData::getData()->devid, "all", 0);
+    background_.askRank();
 }
 
-// A worker asked for the device key and the rank at once must not stop listening after the
-// first answer: the other would be lost (a lost device key is never asked for again).
 void LeaderboardScene::stopBackground() {
-    if (devKeyPending || rankPending) return;
+    if (background_.waiting()) return;
     observers.stop("httpresponse");
     observers.stop("enabledisbalelead");
 }
@@ -371,23 +314,14 @@ void LeaderboardScene::getSubmitLayer() {
 
 // ---- buttons ------------------------------------------------------------------------------
 
-void LeaderboardScene::openLogin(bool listen, int action) {
-    post("enabledisbalelead", "0");
-    pendingAction = action;
-    loginDialog = LoginDialog::create();
-    if (!loginDialog) return;
-    loginDialog->getLoginLayer(listen);
-    openDialog(loginDialog.get());
-}
-
 void LeaderboardScene::submitCallback(eng::Ref*) {
     gameData* data = gameData::getData();
     if (nameBox) data->name = nameBox->getText();
     if (cityBox) data->city = cityBox->getText();
     if (countryBox) data->country = countryBox->getText();
     data->save();
-    backupdata(gameData::gameName, data->devid, data->name, data->city, data->country,
-               static_cast<float>(std::strtod(scoreText.c_str(), nullptr)), getBackupData());
+    onlineClient::postScore(static_cast<float>(std::strtod(scoreText.c_str(), nullptr)),
+                            getBackupData());
 }
 
 void LeaderboardScene::loginCallback(eng::Ref*) {
@@ -397,35 +331,24 @@ void LeaderboardScene::loginCallback(eng::Ref*) {
         showPlayer();
         return;
     }
-    openLogin(true, -1);
+    login_.open(true, -1);
 }
 
 void LeaderboardScene::syncCallback(eng::Ref*) {
     showStatus("", kGreen);
-    const std::string& pid = gameData::getData()->pid;
-    if (!pid.empty())
-        LoginDialog::getProfile(pid);
-    else
-        openLogin(false, 1);
+    login_.run(1, [] { LoginDialog::getProfile(gameData::getData()->pid); });
 }
 
 void LeaderboardScene::backupCallback(eng::Ref*) {
     showStatus("", kGreen);
-    gameData* data = gameData::getData();
-    if (!data->pid.empty())
-        backupdata(gameData::gameName, data->devid, data->name, data->city, data->country,
-                   static_cast<float>(data->score), getBackupData());
-    else
-        openLogin(false, 3);
+    login_.run(3, [this] {
+        onlineClient::postScore(static_cast<float>(gameData::getData()->score), getBackupData());
+    });
 }
 
 void LeaderboardScene::restoreCallback(eng::Ref*) {
     showStatus("", kGreen);
-    gameData* data = gameData::getData();
-    if (!data->pid.empty())
-        restoreScore(gameData::gameName, data->pid);
-    else
-        openLogin(false, 2);
+    login_.run(2, [] { restoreScore(gameData::gameName, gameData::getData()->pid); });
 }
 
 void LeaderboardScene::closeCallback(eng::Ref*) {
@@ -470,8 +393,7 @@ void LeaderboardScene::userloggedin(eng::Ref* object) {
             restoreScore(gameData::gameName, data->pid);
             break;
         case 3:
-            backupdata(gameData::gameName, data->devid, data->name, data->city, data->country,
-                       static_cast<float>(data->score), getBackupData());
+            onlineClient::postScore(static_cast<float>(data->score), getBackupData());
             break;
         default:
             break;
@@ -507,8 +429,21 @@ void LeaderboardScene::showListOrStatus(const std::string& text) {
 
 // ---- replies --------------------------------------------------------------------------------
 
+// The replies this screen and the worker handle, by command.
+const replyHandler<LeaderboardScene> LeaderboardScene::kReplies[] = {
+    {&webcalls::kDevKey, &LeaderboardScene::handleDevKey},
+    {&webcalls::kMyRank, &LeaderboardScene::handleMyRank},
+    {&webcalls::kTopScores, &LeaderboardScene::handleTopScores},
+    {&webcalls::kProfile, &LeaderboardScene::handleProfile},
+    {&webcalls::kBackup, &LeaderboardScene::handleBackup},
+    {&webcalls::kActivate, &LeaderboardScene::handleActivate},
+    {&webcalls::kRestore, &LeaderboardScene::handleRestore},
+    {&webcalls::kLogin, &LeaderboardScene::handleLogin},
+};
+
 void LeaderboardScene::requestResponse(eng::Ref* envelope) {
-    webReply r = webReply::read(envelope);
+    const auto reply = webReply::read(envelope);
+    const webReply& r = *reply;
     // Replies may hold account fields: only the command and the size go to the log.
     eng::log("response: %s, %zu bytes", r.command.c_str(), r.data.size());
     eng::RefPtr<LeaderboardScene> keep(this);
@@ -524,18 +459,7 @@ void LeaderboardScene::requestResponse(eng::Ref* envelope) {
         showStatus(LoginDialog::kLogInAgain, eng::Color3B::red());
         return;
     }
-    if (r.is("devkey"))
-        handleDevKey(r);
-    else if (r.is("myrank"))
-        handleMyRank(r);
-    else if (r.is("topscores"))
-        handleTopScores(r);
-    else if (r.is("profile"))
-        handleProfile(r);
-    else if (r.is("backup") || r.is("activate") || r.is("restore"))
-        handleBackupReplies(r);
-    else if (r.is("login"))
-        handleLogin(r);
+    if (const auto* row = handlerOf(kReplies, r)) (this->*row->handle)(r);
 }
 
 // The login dialogs of Sync Profile, Backup Score and Restore Score leave the login reply to
@@ -566,38 +490,29 @@ void LeaderboardScene::handleLogin(const webReply& r) {
 }
 
 void LeaderboardScene::handleDevKey(const webReply& r) {
-    gameData* data = gameData::getData();
-    if (quiet) devKeyPending = false;
-    if (!r.succeeded()) {
+    if (quiet) background_.deviceKeyAnswered();
+    if (!onlineClient::storeDeviceKey(r)) {
         if (quiet)
             stopBackground();
         else
             showListOrStatus("Error in registering app");
         return;
     }
-    data->devid = r.text("devid");
+    gameData* data = gameData::getData();
     eng::log("devkey: %s", data->devid.c_str());
-    data->save();
     if (!quiet) {
         if (postButton) postButton->setEnabled(true);
         if (backupButton) backupButton->setEnabled(true);
         return;
     }
     stopBackground();
-    backupdata(gameData::gameName, data->devid, data->name, data->city, data->country,
-               static_cast<float>(data->score), "");
+    onlineClient::postScore(static_cast<float>(data->score), "");
 }
 
 void LeaderboardScene::handleMyRank(const webReply& r) {
     if (!r.succeeded()) return;
-    if (quiet) rankPending = false;
-    const std::string rank = r.text("rank");
-    if (!rank.empty()) {
-        post("rankupdate", rank);
-        gameData* data = gameData::getData();
-        backupdata(gameData::gameName, data->devid, data->name, data->city, data->country,
-                   static_cast<float>(data->score), getBackupData());
-    }
+    if (quiet) background_.rankAnswered();
+    onlineClient::passRankOn(r);
     if (quiet) stopBackground();
 }
 
@@ -646,57 +561,51 @@ void LeaderboardScene::handleProfile(const webReply& r) {
     showStatus("Successfully fetched profile data!", kGreen);
 }
 
-void LeaderboardScene::handleBackupReplies(const webReply& r) {
+// The start every backup reply shares: false when there is nothing more to do.
+bool LeaderboardScene::backupReplyOk(const webReply& r) {
     if (!r.succeeded()) {
         if (!quiet) showStatus("Error!", eng::Color3B::red());
+        return false;
+    }
+    return !quiet;
+}
+
+void LeaderboardScene::handleBackup(const webReply& r) {
+    if (!backupReplyOk(r)) return;
+    gameData* data = gameData::getData();
+    // Binding the backup needs a player: a score posted while logged out stays unbound.
+    if (data->pid.empty()) {
+        showStatus("Score updated Successfully! Log in to back it up to your account", kGreen);
         return;
     }
-    if (quiet) return;
-    gameData* data = gameData::getData();
-    if (r.is("backup")) {
-        // Binding the backup needs a player: a score posted while logged out stays unbound.
-        if (data->pid.empty()) {
-            showStatus("Score updated Successfully! Log in to back it up to your account", kGreen);
-            return;
-        }
-        showStatus("Score updated Successfully!", kGreen);
-        activateBackup(gameData::gameName, data->devid, data->pid);
-    } else if (r.is("activate")) {
-        showStatus("Score backedup Successfully!", kGreen);
-    } else if (restoreData(base64::base64_decode(r.text("backup")))) {
+    showStatus("Score updated Successfully!", kGreen);
+    activateBackup(gameData::gameName, data->devid, data->pid);
+}
+
+void LeaderboardScene::handleActivate(const webReply& r) {
+    if (!backupReplyOk(r)) return;
+    showStatus("Score backedup Successfully!", kGreen);
+}
+
+void LeaderboardScene::handleRestore(const webReply& r) {
+    if (!backupReplyOk(r)) return;
+    if (restoreData(base64::base64_decode(r.text("backup"))))
         showStatus("Score restored Successfully!", kGreen);
-    } else {
+    else
         showStatus("Error! the backup is not a valid score record, nothing restored",
                    eng::Color3B::red());
-    }
 }
 
 // ---- backup record ------------------------------------------------------------------------
 
 std::string LeaderboardScene::getBackupData() {
-    gameData* data = gameData::getData();
-    JSONX record;
-    record.addfloat("score", static_cast<float>(data->score));
-    record.addfloat("gamecount", static_cast<float>(data->games));
-    record.add("sound", "1");
-    return record.getJSON();
+    return onlineClient::backupRecord();
 }
 
 bool LeaderboardScene::restoreData(const std::string& record) {
-    JsonReader json(record);
-    double credits = 0, games = 0;
-    // A record must hold the credits; one without a play count (or a sound switch) is from
-    // an older version and restores with the defaults.
-    if (!json.isObject() || !readAmount(json, "score", credits)) return false;
-    if (JsonReader::member(json.root(), "gamecount") && !readAmount(json, "gamecount", games))
-        return false;
-    gameData* data = gameData::getData();
-    data->score = static_cast<float>(credits);
-    data->games = static_cast<float>(games);
-    const bool soundOn = json.readString("sound", "1") != "0";
-    data->save();
-    if (soundOn != data->sound) data->setSound(soundOn);
-    if (myScoreText) myScoreText->setString(eng::format("My Score:     %.0f", data->score));
+    if (!onlineClient::restoreRecord(record)) return false;
+    if (myScoreText)
+        myScoreText->setString(eng::format("My Score:     %.0f", gameData::getData()->score));
     // The table below shows the restored credits when the player returns to it.
     eng::NotificationCenter::shared().post("scoreupdate");
     return true;

@@ -12,7 +12,9 @@
 #include "engine/Menu.h"
 #include "engine/Node.h"
 #include "engine/Widgets.h"
-#include "game/online/webReply.h"
+#include "game/formats/webReply.h"
+#include "game/online/loginFirst.h"
+#include "game/online/onlineClient.h"
 #include "game/ui/GraphicsBase.h"
 
 class LoginDialog;
@@ -125,14 +127,17 @@ class LeaderboardScene : public GraphicsBase,
     void showPlayer();      // the Login/Logout caption and the line below
     void showPlayerLine();  // "Logged in as ..." or "Not logged in"
     void showListOrStatus(const std::string& text);
-    void openLogin(bool listen, int action);
     void stopBackground();
     void handleDevKey(const webReply& r);
     void handleMyRank(const webReply& r);
     void handleTopScores(const webReply& r);
     void handleProfile(const webReply& r);
-    void handleBackupReplies(const webReply& r);
+    bool backupReplyOk(const webReply& r);
+    void handleBackup(const webReply& r);
+    void handleActivate(const webReply& r);
+    void handleRestore(const webReply& r);
     void handleLogin(const webReply& r);
-    // The background requests still unanswered: the worker listens until both are answered.
-    bool devKeyPending = false, rankPending = false;
+    static const replyHandler<LeaderboardScene> kReplies[];
+    loginFirst login_;
+    onlineClient::backgroundWork background_;
 };

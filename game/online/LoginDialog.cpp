@@ -5,8 +5,8 @@
 #include "engine/Utf8.h"
 #include "game/core/gameConfig.h"
 #include "game/core/gameData.h"
+#include "game/formats/webRequest.h"
 #include "game/host/javaInvoke.h"
-#include "game/online/JSONX.h"
 #include "game/online/LeaderboardScene.h"
 #include "game/online/onlineUi.h"
 
@@ -359,89 +359,103 @@ void LoginDialog::closeCallback(eng::Ref*) {
 // ---- requests -----------------------------------------------------------------------------
 
 void LoginDialog::isValid(const std::string& uid, const std::string& pwd) {
-    JSONX body;
+    webRequest body(webcalls::kLogin);
     body.add("uid", encipher(uid));
     body.add("pass", encipher(pwd));
-    javaInvoke::executeHTTPRequest("login", "/users.svc/Rest/valid1", body.getJSON());
+    body.send();
 }
 
 void LoginDialog::recoverPwd(const std::string& email) {
-    JSONX body;
+    webRequest body(webcalls::kPwdReset);
     body.add("email", encipher(email));
-    javaInvoke::executeHTTPRequest("pwdreset", "/users.svc/Rest/password1", body.getJSON());
+    body.send();
 }
 
 void LoginDialog::createAccount(const std::string& name, const std::string& uid,
                                 const std::string& email, const std::string& pwd, int type) {
-    JSONX body;
+    webRequest body(webcalls::kAccount);
     body.add("name", encipher(name));
     body.add("email", encipher(email));
     body.add("uid", encipher(uid));
     body.add("pass", encipher(pwd));
     body.addInt("type", type);
-    javaInvoke::executeHTTPRequest("account", "/users.svc/Rest/account1", body.getJSON());
+    body.send();
 }
 
 void LoginDialog::getProfile(const std::string& pid) {
-    JSONX body;
+    webRequest body(webcalls::kProfile);
     body.add("pid", pid);
-    javaInvoke::executeHTTPRequest("profile", "/users.svc/Rest/profile1", body.getJSON());
+    body.send();
 }
 
 void LoginDialog::updateProfile(const std::string& pid, const std::string& name,
                                 const std::string& email, const std::string& pwd,
                                 const std::string& city, const std::string& country) {
-    JSONX body;
+    webRequest body(webcalls::kUpdateProfile);
     body.add("name", encipher(name));
     body.add("email", encipher(email));
     body.add("pid", pid);
     body.add("pass", encipher(pwd));
     body.add("city", city);
     body.add("cont", country);
-    javaInvoke::executeHTTPRequest("updateprofile", "/users.svc/Rest/updateprofile1",
-                                   body.getJSON());
+    body.send();
 }
 
 // ---- replies --------------------------------------------------------------------------------
 
+// The replies the account dialogs handle, by command; the profile calls need the player's
+// session.
+const replyHandler<LoginDialog> LoginDialog::kReplies[] = {
+    {&webcalls::kLogin, &LoginDialog::handleLogin},
+    {&webcalls::kPwdReset, &LoginDialog::handlePwdReset},
+    {&webcalls::kAccount, &LoginDialog::handleAccount},
+    {&webcalls::kProfile, &LoginDialog::handleProfile, true},
+    {&webcalls::kUpdateProfile, &LoginDialog::handleUpdateProfile, true},
+};
+
 void LoginDialog::requestResponse(eng::Ref* envelope) {
-    webReply r = webReply::read(envelope);
+    const auto reply = webReply::read(envelope);
+    const webReply& r = *reply;
     if (r.empty()) return;
     eng::RefPtr<LoginDialog> keep(this);  // a reply may close this dialog
-    if (r.sessionEnded() && (r.is("profile") || r.is("updateprofile"))) {
+    const auto* row = handlerOf(kReplies, r);
+    if (!row) return;
+    if (row->needsSession && r.sessionEnded()) {
         // The session is older than the service allows for this, or over: log in again.
-        if (r.is("profile") && listening) stopListening();
+        if (row->call == &webcalls::kProfile && listening) stopListening();
         forgetPlayer();
         showMessage(kLogInAgain, eng::Color3B::red());
         return;
     }
-    if (r.is("login")) {
-        handleLogin(r);
-    } else if (r.is("pwdreset")) {
-        if (r.succeeded())
-            showMessage("Password has been send to the registered email id", kGreen);
-        else
-            showMessage("Error! while retrieving password, please check that email id is correct",
-                        eng::Color3B::red());
-    } else if (r.is("account")) {
-        const float size = onlineUi::textSize(1.0f);
-        const float cx = static_cast<float>(areaWidth) / 2, cy = static_cast<float>(areaHeight) / 2;
-        if (r.succeeded()) {
-            showMessage("Account created successfully!", kGreen);
-            bubble(cx, cy, "Account created successfully!", size, kGreen);
-        } else {
-            const std::string text = eng::format("Error - %s", r.error.c_str());
-            showMessage(text, eng::Color3B::red());
-            bubble(cx, cy, text, size, eng::Color3B::red());
-        }
-    } else if (r.is("profile")) {
-        handleProfile(r);
-    } else if (r.is("updateprofile")) {
-        if (r.succeeded())
-            showMessage("Updated successfully!", kGreen);
-        else
-            showMessage("Error - updating profile", eng::Color3B::red());
+    (this->*row->handle)(r);
+}
+
+void LoginDialog::handlePwdReset(const webReply& r) {
+    if (r.succeeded())
+        showMessage("Password has been send to the registered email id", kGreen);
+    else
+        showMessage("Error! while retrieving password, please check that email id is correct",
+                    eng::Color3B::red());
+}
+
+void LoginDialog::handleAccount(const webReply& r) {
+    const float size = onlineUi::textSize(1.0f);
+    const float cx = static_cast<float>(areaWidth) / 2, cy = static_cast<float>(areaHeight) / 2;
+    if (r.succeeded()) {
+        showMessage("Account created successfully!", kGreen);
+        bubble(cx, cy, "Account created successfully!", size, kGreen);
+    } else {
+        const std::string text = eng::format("Error - %s", r.error.c_str());
+        showMessage(text, eng::Color3B::red());
+        bubble(cx, cy, text, size, eng::Color3B::red());
     }
+}
+
+void LoginDialog::handleUpdateProfile(const webReply& r) {
+    if (r.succeeded())
+        showMessage("Updated successfully!", kGreen);
+    else
+        showMessage("Error - updating profile", eng::Color3B::red());
 }
 
 void LoginDialog::handleLogin(const webReply& r) {

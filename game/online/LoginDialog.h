@@ -9,7 +9,7 @@
 
 #include "engine/Label.h"
 #include "engine/Widgets.h"
-#include "game/online/webReply.h"
+#include "game/formats/webReply.h"
 #include "game/ui/GraphicsBase.h"
 
 class LoginDialog : public GraphicsBase, public eng::EditBoxDelegate {
@@ -95,5 +95,9 @@ class LoginDialog : public GraphicsBase, public eng::EditBoxDelegate {
     // The 574 × 720 frame of every form but the login form.
     void addSmallFrame(const std::string& explanation, float factor);
     void handleLogin(const webReply& r);
+    void handlePwdReset(const webReply& r);
+    void handleAccount(const webReply& r);
     void handleProfile(const webReply& r);
+    void handleUpdateProfile(const webReply& r);
+    static const replyHandler<LoginDialog> kReplies[];
 };

@@ -7,10 +7,11 @@
 #include "engine/Notification.h"
 #include "engine/Sprite.h"
 #include "game/core/gameData.h"
+#include "game/formats/JsonReader.h"
+#include "game/formats/webRequest.h"
 #include "game/host/javaInvoke.h"
-#include "game/online/JSONX.h"
-#include "game/online/JsonReader.h"
 #include "game/online/LoginDialog.h"
+#include "game/online/onlineClient.h"
 #include "game/online/onlineUi.h"
 
 using onlineUi::kGreen;
@@ -69,25 +70,25 @@ eng::RefPtr<eng::Scene> SupportScene::scene() {
 // ---- requests -------------------------------------------------------------------------------
 
 void SupportScene::getMessages(const std::string& game, int type, int thid, int index, int count) {
-    JSONX body;
+    webRequest body(webcalls::kMessages);
     body.add("game", game);
     body.addInt("type", type);
     body.addInt("thid", thid);
     body.addInt("pid", 0);
     body.addInt("index", index);
     body.addInt("count", count);
-    javaInvoke::executeHTTPRequest("messages", "/Message.svc/Rest/messages", body.getJSON());
+    body.send();
 }
 
 void SupportScene::createMessage(const std::string& game, const std::string& pid, int type,
                                  int thid, const std::string& message) {
-    JSONX body;
+    webRequest body(webcalls::kMessagePost);
     body.add("game", game);
     body.add("pid", pid);
     body.add("message", message);
     body.addInt("type", type);
     body.addInt("thid", thid);
-    javaInvoke::executeHTTPRequest("messagepost", "/Message.svc/Rest/message", body.getJSON());
+    body.send();
 }
 
 // ---- building -------------------------------------------------------------------------------
@@ -239,26 +240,18 @@ void SupportScene::closeCallback(eng::Ref*) {
     javaInvoke::showAds(1);
 }
 
-void SupportScene::openLogin(int action) {
-    pendingAction = action;
-    loginDialog = LoginDialog::create();
-    if (!loginDialog) return;
-    loginDialog->getLoginLayer(false);
-    openDialog(loginDialog.get());
+void SupportScene::sendMessageCallback(eng::Ref*) {
+    login_.run(2, [this] { sendFeedback(); });
 }
 
-void SupportScene::sendMessageCallback(eng::Ref*) {
-    gameData* data = gameData::getData();
-    if (data->pid.empty()) {
-        openLogin(2);
-        return;
-    }
+// Shows the emptied status line and sends the typed feedback, if there is any.
+void SupportScene::sendFeedback() {
     if (postStatus) {
         postStatus->setVisible(true);
         postStatus->setString("");
     }
     if (messageBox && !messageBox->getText().empty())
-        createMessage(gameData::supportID, data->pid, 2, 0, messageBox->getText());
+        createMessage(gameData::supportID, gameData::getData()->pid, 2, 0, messageBox->getText());
 }
 
 void SupportScene::prevCallback(eng::Ref*) {
@@ -292,10 +285,7 @@ void SupportScene::openPostDialog(bool zoom) {
 }
 
 void SupportScene::postMessageCallback(eng::Ref*) {
-    if (!gameData::getData()->pid.empty())
-        openPostDialog(true);
-    else
-        openLogin(1);
+    login_.run(1, [this] { openPostDialog(true); });
 }
 
 void SupportScene::postMessageDlgCallback(eng::Ref*) {
@@ -344,8 +334,17 @@ void SupportScene::fitStatusBacking() {
     statusBacking->setPosition(-kPad, -kPad);
 }
 
+// The replies this screen handles, by command.
+const replyHandler<SupportScene> SupportScene::kReplies[] = {
+    {&webcalls::kDevKey, &SupportScene::handleDevKey},
+    {&webcalls::kMessages, &SupportScene::handleMessages},
+    {&webcalls::kMessagePost, &SupportScene::handleMessagePost},
+    {&webcalls::kLogin, &SupportScene::handleLogin},
+};
+
 void SupportScene::requestResponse(eng::Ref* envelope) {
-    webReply r = webReply::read(envelope);
+    const auto reply = webReply::read(envelope);
+    const webReply& r = *reply;
     // Replies may hold account fields: only the command and the size go to the log.
     eng::log("response: %s, %zu bytes", r.command.c_str(), r.data.size());
     eng::RefPtr<SupportScene> keep(this);
@@ -361,43 +360,44 @@ void SupportScene::requestResponse(eng::Ref* envelope) {
                      eng::Color3B::red());
         return;
     }
-    if (r.is("devkey")) {
-        if (r.succeeded()) {
-            gameData::getData()->devid = r.text("devid");
-            gameData::getData()->save();
-        } else {
-            showStatusOn(listStatus.get(), "Error in registering app", eng::Color3B::red());
-        }
-    } else if (r.is("messages")) {
-        if (!r.succeeded()) {
-            showStatusOn(listStatus.get(), "Error! while retrieving profile", eng::Color3B::red());
-        } else {
-            const rapidjson::Value* list = JsonReader::member(r.body->root(), "itemlist");
-            const std::size_t n = list && list->IsArray() ? list->Size() : 0;
-            if (n > 0) {
-                messages = eng::make<eng::Array>();
-                if (nextButton) nextButton->setEnabled(true);
-                for (const auto& item : list->GetArray()) {
-                    auto m = supportmessage::create(JsonReader::readString(item, "msg"),
-                                                    JsonReader::readString(item, "name"));
-                    m->pid = JsonReader::readString(item, "pid");
-                    m->thid = JsonReader::readInt(item, "thid", 0);
-                    m->id = JsonReader::readInt(item, "id", 0);
-                    messages->add(m);
-                }
-            } else if (nextButton) {
-                nextButton->setEnabled(false);
+    if (const auto* row = handlerOf(kReplies, r)) (this->*row->handle)(r);
+}
+
+void SupportScene::handleDevKey(const webReply& r) {
+    if (!onlineClient::storeDeviceKey(r))
+        showStatusOn(listStatus.get(), "Error in registering app", eng::Color3B::red());
+}
+
+void SupportScene::handleMessages(const webReply& r) {
+    if (!r.succeeded()) {
+        showStatusOn(listStatus.get(), "Error! while retrieving profile", eng::Color3B::red());
+    } else {
+        const rapidjson::Value* list = JsonReader::member(r.body->root(), "itemlist");
+        const std::size_t n = list && list->IsArray() ? list->Size() : 0;
+        if (n > 0) {
+            messages = eng::make<eng::Array>();
+            if (nextButton) nextButton->setEnabled(true);
+            for (const auto& item : list->GetArray()) {
+                auto m = supportmessage::create(JsonReader::readString(item, "msg"),
+                                                JsonReader::readString(item, "name"));
+                m->pid = JsonReader::readString(item, "pid");
+                m->thid = JsonReader::readInt(item, "thid", 0);
+                m->id = JsonReader::readInt(item, "id", 0);
+                messages->add(m);
             }
-            if (messageTable) messageTable->reloadData();
-            if (listStatus) showStatusOn(listStatus.get(), "", listStatus->getColor());
+        } else if (nextButton) {
+            nextButton->setEnabled(false);
         }
-    } else if (r.is("messagepost")) {
-        if (r.succeeded())
-            showStatusOn(postStatus.get(), "Message posted successfully", kGreen);
-        else
-            showStatusOn(postStatus.get(), "Error! while postin message!", eng::Color3B::red());
+        if (messageTable) messageTable->reloadData();
+        if (listStatus) showStatusOn(listStatus.get(), "", listStatus->getColor());
     }
-    if (r.is("login")) handleLogin(r);
+}
+
+void SupportScene::handleMessagePost(const webReply& r) {
+    if (r.succeeded())
+        showStatusOn(postStatus.get(), "Message posted successfully", kGreen);
+    else
+        showStatusOn(postStatus.get(), "Error! while postin message!", eng::Color3B::red());
 }
 
 void SupportScene::handleLogin(const webReply& r) {
@@ -426,12 +426,7 @@ void SupportScene::handleLogin(const webReply& r) {
         setDialogOpen(false);
     }
     if (pendingAction == 2) {
-        if (postStatus) {
-            postStatus->setVisible(true);
-            postStatus->setString("");
-        }
-        if (messageBox && !messageBox->getText().empty())
-            createMessage(gameData::supportID, data->pid, 2, 0, messageBox->getText());
+        sendFeedback();
     } else if (pendingAction == 1) {
         openPostDialog(false);
     }

@@ -12,7 +12,8 @@
 #include "engine/Menu.h"
 #include "engine/Node.h"
 #include "engine/Widgets.h"
-#include "game/online/webReply.h"
+#include "game/formats/webReply.h"
+#include "game/online/loginFirst.h"
 #include "game/ui/GraphicsBase.h"
 
 class LoginDialog;
@@ -90,9 +91,14 @@ class SupportScene : public GraphicsBase,
   private:
     void getFeedbackLayer();
     void getForumLayer();
-    void openLogin(int action);
+    void sendFeedback();
     void openPostDialog(bool zoom);
     void showStatusOn(eng::Label* label, const std::string& text, eng::Color3B color);
     void fitStatusBacking();
+    void handleDevKey(const webReply& r);
+    void handleMessages(const webReply& r);
+    void handleMessagePost(const webReply& r);
     void handleLogin(const webReply& r);
+    static const replyHandler<SupportScene> kReplies[];
+    loginFirst login_{*this, loginDialog, pendingAction};
 };

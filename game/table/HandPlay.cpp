@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/Settings.h"
-#include "game/achievements/AchievementLayer.h"
+#include "game/achievements/achievementTargets.h"
 #include "game/core/gameData.h"
 
 namespace {
@@ -251,7 +251,7 @@ const HandResult& HandPlay::drawAndEnd() {
 // ---- achievements ---------------------------------------------------------------------------
 
 eng::RefPtr<target> HandPlay::updateAchievement(int id) {
-    eng::RefPtr<target> t = AchievementLayer::advanceAndPay(id, data());
+    eng::RefPtr<target> t = achievementTargets::advanceAndPay(id, data());
     if (t && onUnlocked) onUnlocked(*t);
     return t;
 }

@@ -3,6 +3,8 @@
 // its own strand, with one timer for whichever deadline applies (idle, headers, body, write).
 #include "HttpServer.h"
 
+#include "Admin.h"
+
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -258,12 +260,17 @@ const char* refusalText(int status) {
 }
 
 // Headers every HTML page carries: not kept, not framed, no referrer, nothing but itself.
-constexpr const char* kHtmlHeaders =
-    "Cache-Control: no-store\r\n"
-    "X-Frame-Options: DENY\r\n"
-    "Referrer-Policy: no-referrer\r\n"
-    "Content-Security-Policy: default-src 'none'; form-action 'self'; frame-ancestors 'none'; "
-    "base-uri 'none'\r\n";
+// A reply that names one of them itself (the console's policy lets its own script run) sends
+// its own.
+constexpr std::pair<const char*, const char*> kHtmlHeaders[] = {
+    {"Cache-Control", "no-store"},
+    {"X-Frame-Options", "DENY"},
+    {"Referrer-Policy", "no-referrer"},
+    {"Content-Security-Policy",
+     "default-src 'none'; form-action 'self'; frame-ancestors 'none'; base-uri 'none'"},
+};
+
+bool iequals(std::string_view a, std::string_view b);
 
 std::string serialize(const Reply& r, bool keepAlive, bool allowPost) {
     std::string out;
@@ -277,7 +284,23 @@ std::string serialize(const Reply& r, bool keepAlive, bool allowPost) {
     out += "\r\nContent-Length: ";
     out += std::to_string(r.body.size());
     out += "\r\nX-Content-Type-Options: nosniff\r\n";
-    if (r.contentType.rfind("text/html", 0) == 0) out += kHtmlHeaders;
+    if (r.contentType.rfind("text/html", 0) == 0) {
+        for (const auto& [name, value] : kHtmlHeaders) {
+            bool own = std::any_of(r.headers.begin(), r.headers.end(),
+                                   [&](const auto& h) { return iequals(h.first, name); });
+            if (own) continue;
+            out += name;
+            out += ": ";
+            out += value;
+            out += "\r\n";
+        }
+    }
+    for (const auto& [name, value] : r.headers) {
+        out += name;
+        out += ": ";
+        out += value;
+        out += "\r\n";
+    }
     if (allowPost) out += "Allow: POST\r\n";
     if (r.retryAfter > 0) out += "Retry-After: " + std::to_string(r.retryAfter) + "\r\n";
     out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
@@ -421,10 +444,12 @@ struct HttpServer::Impl {
     std::string pathLabel(std::string_view path) const {
         if (path == "/reset" || path == "/healthz" || path == "/metrics" || service.knows(path))
             return std::string(path);
+        if (AdminConsole::handles(path)) return "/admin";
         return "other";
     }
 
     Service& service;
+    AdminConsole* admin = nullptr;
     HttpLimits limits;
     std::FILE* log;
     std::mutex logMutex;
@@ -631,6 +656,13 @@ class Client : public std::enable_shared_from_this<Client> {
             if (path == "/metrics") {
                 if (method != http::verb::get) return Service::error(405, "this path takes GET");
                 return Reply{200, s_.metrics.text(), "text/plain; version=0.0.4; charset=utf-8"};
+            }
+            if (s_.admin && AdminConsole::handles(path)) {
+                auto cookie = req.find(http::field::cookie);
+                std::string_view cookies;
+                if (cookie != req.end()) cookies = {cookie->value().data(), cookie->value().size()};
+                std::string_view verb(req.method_string().data(), req.method_string().size());
+                return s_.admin->handle({verb, path, query, cookies, req.body(), client});
             }
             if (path == "/reset") {
                 if (method == http::verb::get)
@@ -879,6 +911,11 @@ int HttpServer::bind(const std::string& host, int port) {
         return -1;
     }
     return a.local_endpoint().port();
+}
+
+void HttpServer::setAdmin(AdminConsole* console) {
+    impl_->admin = console;
+    if (console) console->setMetrics([this] { return impl_->metrics.text(); });
 }
 
 bool HttpServer::run() {

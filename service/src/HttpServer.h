@@ -48,6 +48,8 @@ bool validAddressRange(std::string_view range);
 // `needed`, `warning` says so in one line.
 long raiseOpenFilesLimit(long needed, std::string& warning);
 
+class AdminConsole;
+
 class HttpServer {
   public:
     // The server answers with `service`, which must outlive it. `log` may be null (no
@@ -64,6 +66,9 @@ class HttpServer {
     void stop();
     // Whether run() is listening (and stop() would end it).
     bool running() const;
+    // Serves the operator's console at /admin, GET and POST (it must outlive the server), and
+    // gives it this server's figures; set before run().
+    void setAdmin(AdminConsole* console);
 
     struct Impl;
 

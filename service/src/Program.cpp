@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "Admin.h"
+#include "AdminStore.h"
 #include "Base64.h"
 #include "HttpServer.h"
 
@@ -322,7 +324,14 @@ int runProgram(const std::vector<std::string>& args) {
         config.resetsPerHour = opts->resetsPerHour;
         config.devkeysPerHour = opts->devkeysPerHour;
         config.backupsPerMinute = opts->backupsPerMinute;
+        // The operator's secret: made by the first process on this store; the file is named,
+        // never its contents.
+        const std::string secretFile = (fs::path(opts->dataDir) / "admin-secret").string();
+        if (admin::ensureSecret(*store, secretFile))
+            std::fprintf(stderr, "zendrel-service: the operator's secret is in %s\n",
+                         secretFile.c_str());
         Service service(*store, keys, config);
+        AdminConsole console(*store, service, opts->baseUrl.starts_with("https://"));
         // Every client connection is a file: the limit must hold them and the database's.
         std::string filesWarning;
         raiseOpenFilesLimit(static_cast<long>(opts->http.maxClients) + opts->connections + 64,
@@ -335,6 +344,7 @@ int runProgram(const std::vector<std::string>& args) {
         if (limits.threads == 0 && !opts->postgresUrl.empty())
             limits.threads = 2 * opts->connections;
         HttpServer http(service, limits, stderr);
+        http.setAdmin(&console);
         int port = http.bind(opts->listenHost, opts->listenPort);
         if (port < 0) {
             std::fprintf(stderr, "zendrel-service: cannot listen on %s:%d\n",

@@ -89,8 +89,9 @@ int64_t better(Connection& c, const std::string& game, Kind kind, int64_t period
 void rebuild(Connection& c, const std::string& game) {
     c.query("DELETE FROM rank_counts WHERE game = ?", {game});
     std::map<std::tuple<int64_t, int64_t, int, int64_t>, int64_t> n;
-    Rows rows =
-        c.query("SELECT skey, day, day_key, week, week_key FROM scores WHERE game = ?", {game});
+    Rows rows = c.query(
+        "SELECT skey, day, day_key, week, week_key FROM scores WHERE game = ? AND hidden = 0",
+        {game});
     for (const Row& r : rows) {
         const std::tuple<Kind, int64_t, int64_t> entries[] = {{AllTime, 0, r.integer(0)},
                                                               {Day, r.integer(1), r.integer(2)},

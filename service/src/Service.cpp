@@ -23,7 +23,9 @@
 #include <thread>
 
 #include "Base64.h"
+#include "Html.h"
 #include "Ranks.h"
+#include "common/WebCalls.h"
 
 namespace svc {
 
@@ -55,6 +57,7 @@ constexpr size_t kCipherTextMax = 1024;  // an enciphered member's own text, bef
 constexpr int kPassMin = 8;
 constexpr char kShortPassword[] = "a new password needs at least 8 characters";
 constexpr char kLogInAgain[] = "log in again to change the password or the e-mail address";
+constexpr char kBanned[] = "this account is banned";
 
 constexpr Member kLogin[] = {{"uid", Type::Enc, kUid}, {"pass", Type::Enc, kPass}};
 constexpr Member kPwdReset[] = {{"email", Type::Enc, kEmail}};
@@ -195,32 +198,6 @@ class Out {
     rapidjson::Writer<rapidjson::StringBuffer> w_;
 };
 
-std::string htmlEscape(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 Reply page(int status, std::string_view title, std::string_view bodyHtml) {
     std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
                        htmlEscape(title) + "</title></head><body><h1>" + htmlEscape(title) +
@@ -283,28 +260,43 @@ struct Service::Context {
 };
 
 struct Service::Call {
-    const char* path;
-    const char* command;
+    const webcalls::Call* api;  // the path and command
     std::span<const Member> members;
     Reply (Service::*handler)(Context&);
 };
 
+namespace {
+
+// A handler's members as the catalogue lists them: the same names, kinds and order.
+consteval std::span<const Member> agreed(const webcalls::Call& api, std::span<const Member> mine) {
+    if (api.members.size() != mine.size()) throw "the handler's members differ from the catalogue";
+    for (std::size_t i = 0; i < mine.size(); ++i)
+        if (std::string_view(api.members[i].name) != mine[i].name ||
+            static_cast<int>(api.members[i].kind) != static_cast<int>(mine[i].type))
+            throw "the handler's members differ from the catalogue";
+    return mine;
+}
+
+}  // namespace
+
 const Service::Call Service::kCalls[] = {
-    {"/users.svc/Rest/valid1", "login", kLogin, &Service::login},
-    {"/users.svc/Rest/password1", "pwdreset", kPwdReset, &Service::pwdreset},
-    {"/users.svc/Rest/account1", "account", kAccount, &Service::account},
-    {"/users.svc/Rest/profile1", "profile", kProfile, &Service::profile},
-    {"/users.svc/Rest/updateprofile1", "updateprofile", kUpdateProfile, &Service::updateprofile},
-    {"/Score.svc/Rest/devid", "devkey", kDevKey, &Service::devkey},
-    {"/Score.svc/Rest/myrank", "myrank", kMyRank, &Service::myrank},
-    {"/Score.svc/Rest/topscores", "topscores", kTopScores, &Service::topscores},
-    {"/Score.svc/Rest/backup", "backup", kBackup, &Service::backup},
-    {"/Score.svc/Rest/activate", "activate", kActivate, &Service::activate},
-    {"/Score.svc/Rest/restore", "restore", kRestore, &Service::restore},
-    {"/Message.svc/Rest/messages", "messages", kMessages, &Service::messages},
-    {"/Message.svc/Rest/message", "messagepost", kMessagePost, &Service::messagepost},
-    {"/users.svc/Rest/bonus", "referralbonus", kReferral, &Service::referralbonus},
-    {"/users.svc/Rest/logout1", "logout", {}, &Service::logout},
+    {&webcalls::kLogin, agreed(webcalls::kLogin, kLogin), &Service::login},
+    {&webcalls::kPwdReset, agreed(webcalls::kPwdReset, kPwdReset), &Service::pwdreset},
+    {&webcalls::kAccount, agreed(webcalls::kAccount, kAccount), &Service::account},
+    {&webcalls::kProfile, agreed(webcalls::kProfile, kProfile), &Service::profile},
+    {&webcalls::kUpdateProfile, agreed(webcalls::kUpdateProfile, kUpdateProfile),
+     &Service::updateprofile},
+    {&webcalls::kDevKey, agreed(webcalls::kDevKey, kDevKey), &Service::devkey},
+    {&webcalls::kMyRank, agreed(webcalls::kMyRank, kMyRank), &Service::myrank},
+    {&webcalls::kTopScores, agreed(webcalls::kTopScores, kTopScores), &Service::topscores},
+    {&webcalls::kBackup, agreed(webcalls::kBackup, kBackup), &Service::backup},
+    {&webcalls::kActivate, agreed(webcalls::kActivate, kActivate), &Service::activate},
+    {&webcalls::kRestore, agreed(webcalls::kRestore, kRestore), &Service::restore},
+    {&webcalls::kMessages, agreed(webcalls::kMessages, kMessages), &Service::messages},
+    {&webcalls::kMessagePost, agreed(webcalls::kMessagePost, kMessagePost), &Service::messagepost},
+    {&webcalls::kReferralBonus, agreed(webcalls::kReferralBonus, kReferral),
+     &Service::referralbonus},
+    {&webcalls::kLogout, agreed(webcalls::kLogout, {}), &Service::logout},
 };
 
 // The reset mails waiting for the mailer thread.
@@ -355,14 +347,14 @@ Reply Service::error(int status, std::string_view reason) {
 
 bool Service::knows(std::string_view path) const {
     return std::any_of(std::begin(kCalls), std::end(kCalls),
-                       [&](const Call& c) { return path == c.path; });
+                       [&](const Call& c) { return path == c.api->path; });
 }
 
 Reply Service::call(std::string_view path, std::string_view body, std::string_view authorization,
                     std::string_view client) {
     const Call* call = nullptr;
     for (const Call& c : kCalls)
-        if (path == c.path) call = &c;
+        if (path == c.api->path) call = &c;
     if (!call) return error(404, "unknown path");
     if (body.empty()) return error(400, "the request has no body");
     if (body.size() > 64 * 1024) return error(413, "the request body is larger than 64 KiB");
@@ -423,10 +415,10 @@ Reply Service::call(std::string_view path, std::string_view body, std::string_vi
     try {
         return (this->*call->handler)(ctx);
     } catch (const StoreError& e) {
-        std::fprintf(stderr, "storage error on %s: %s\n", call->command, e.what());
+        std::fprintf(stderr, "storage error on %s: %s\n", call->api->command, e.what());
         return error(503, "the service's storage is not available");
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "failure on %s: %s\n", call->command, e.what());
+        std::fprintf(stderr, "failure on %s: %s\n", call->api->command, e.what());
         return error(500, "the service failed");
     }
 }
@@ -574,6 +566,10 @@ void Service::loginSucceeded(Connection& c, std::string_view uidKey, std::string
         {pairKey(uidKey, client), std::string(uidKey)});
 }
 
+void Service::loginCleared(std::string_view uidKey, std::string_view client) {
+    store_.transact([&](Connection& c) { loginSucceeded(c, uidKey, client); });
+}
+
 // ---- accounts --------------------------------------------------------------------------
 
 Reply Service::login(Context& ctx) {
@@ -586,7 +582,8 @@ Reply Service::login(Context& ctx) {
         return tooMany("too many failed logins", wait);
     Rows r;
     if (!uid.empty())
-        r = store_.acquire()->query("SELECT pid, pwhash FROM players WHERE uid_key = ?", {uidKey});
+        r = store_.acquire()->query("SELECT pid, pwhash, banned FROM players WHERE uid_key = ?",
+                                    {uidKey});
     // An unknown user costs one verification too, so the time taken names no accounts.
     bool ok =
         verifyPassword(r.empty() ? dummyHash_ : r[0].text(1), pass) && !r.empty() && !pass.empty();
@@ -595,13 +592,21 @@ Reply Service::login(Context& ctx) {
         return Out().str("pid", "").str("valid", "no").done();
     }
     int64_t pid = r[0].integer(0);
+    // Told only to whoever knows the password, so it names no account to a guesser.
+    if (r[0].integer(2) != 0) return error(403, kBanned);
     std::string token = randomToken();
-    store_.transact([&](Connection& c) {
+    bool started = store_.transact([&](Connection& c) {
+        // The player's row is the lock against a ban taken while the password was checked.
+        Rows p = c.query(
+            std::string("SELECT banned FROM players WHERE pid = ?") + store_.forUpdate(), {pid});
+        if (p.empty() || p[0].integer(0) != 0) return false;
         loginSucceeded(c, uidKey, ctx.client);
         c.query("DELETE FROM sessions WHERE pid = ? AND expires <= ?", {pid, now()});
         c.query("INSERT INTO sessions(token_hash, pid, expires, created) VALUES(?, ?, ?, ?)",
                 {sha256Hex(token), pid, now() + config_.tokenSeconds, now()});
+        return true;
     });
+    if (!started) return error(403, kBanned);
     return Out().str("pid", std::to_string(pid)).str("valid", "yes").str("token", token).done();
 }
 
@@ -911,7 +916,7 @@ Reply Service::myrank(Context& ctx) {
     auto lease = store_.acquire();
     std::string sql = std::string("SELECT ") + report->keyColumn + ", " +
                       (report->periodColumn ? report->periodColumn : "0") +
-                      " FROM scores WHERE game = ? AND did = ?";
+                      " FROM scores WHERE game = ? AND did = ? AND hidden = 0";
     Rows r = lease->query(sql, {a.text("game"), a.text("devID")});
     int64_t period = periodOf(*report, now());
     if (r.empty() || r[0].integer(1) != period) return Out().str("rank", "").done();
@@ -932,7 +937,7 @@ Reply Service::topscores(Context& ctx) {
     int64_t period = periodOf(*report, now());
     std::string key = report->keyColumn;
     std::string where =
-        std::string("game = ?") +
+        std::string("game = ? AND hidden = 0") +
         (report->periodColumn ? std::string(" AND ") + report->periodColumn + " = ?" : "");
     auto params = [&](std::vector<Param> more) {
         std::vector<Param> p{game};
@@ -1005,12 +1010,24 @@ Reply Service::backup(Context& ctx) {
                     {did, game})
                 .empty())
             return false;
-        Rows old = c.query(std::string("SELECT skey, day, day_key, week, week_key FROM scores "
-                                       "WHERE game = ? AND did = ?") +
+        Rows old = c.query(std::string("SELECT skey, day, day_key, week, week_key, hidden FROM "
+                                       "scores WHERE game = ? AND did = ?") +
                                store_.forUpdate(),
                            {game, did});
         std::vector<ranks::Change> changes;
-        if (!old.empty()) {
+        // A banned player's score stays out of the lists and the counts; one the operator
+        // removed was counted out then, and the next score counts again.
+        const int64_t hidden = old.empty() ? 0 : old[0].integer(5);
+        if (hidden == 1) {
+            c.query(
+                "UPDATE scores SET name = ?, city = ?, cont = ?, scr = ?, skey = ?, day = ?, "
+                "day_key = ?, week = ?, week_key = ?, updated = ?, "
+                "backup = CASE WHEN ? = '' THEN backup ELSE ? END WHERE game = ? AND did = ?",
+                {a.text("name"), a.text("city"), a.text("cont"), scr, key, day, key, week, key, t,
+                 a.text("data"), a.text("data"), game, did});
+            return true;
+        }
+        if (!old.empty() && hidden == 0) {
             const Row& o = old[0];
             changes.push_back({ranks::AllTime, 0, o.integer(0), -1});
             if (o.integer(1) == day) changes.push_back({ranks::Day, day, o.integer(2), -1});
@@ -1029,7 +1046,7 @@ Reply Service::backup(Context& ctx) {
             "name = excluded.name, city = excluded.city, cont = excluded.cont, scr = excluded.scr, "
             "skey = excluded.skey, day = excluded.day, day_key = excluded.day_key, week = "
             "excluded.week, "
-            "week_key = excluded.week_key, updated = excluded.updated, "
+            "week_key = excluded.week_key, updated = excluded.updated, hidden = 0, "
             "backup = CASE WHEN excluded.backup = '' THEN scores.backup ELSE excluded.backup END",
             {game, did, a.text("name"), a.text("city"), a.text("cont"), scr, key, day, key, week,
              key, a.text("data"), t});
@@ -1088,7 +1105,8 @@ Reply Service::messages(Context& ctx) {
     if (thid < 0 || index < 0) return error(400, "\"thid\" and \"index\" may not be negative");
     if (count < 1 || count > 50) return error(400, "\"count\" must be 1 to 50");
     std::string sql =
-        "SELECT name, msg, pid, thid, id FROM messages WHERE game = ? AND type = ? AND thid = ?";
+        "SELECT name, msg, pid, thid, id FROM messages WHERE game = ? AND type = ? AND thid = ? "
+        "AND hidden = 0";
     std::vector<Param> p{a.text("game"), type, thid};
     if (type == 2) {
         // Feedback goes to the support team; a player reads back only their own.
@@ -1137,18 +1155,21 @@ Reply Service::messagepost(Context& ctx) {
     if (int refused = checkToken(ctx.authorization, pid))
         return error(refused, refused == 401 ? "log in first" : "this is another player's account");
     const std::string& game = a.text("game");
-    enum { Posted, Limited, NoThread, NoPlayer };
+    enum { Posted, Limited, NoThread, NoPlayer, Banned };
     int64_t t = now();
     int outcome = store_.transact([&](Connection& c) {
         // The player's row is the lock that makes the count and the insert one step.
         Rows p = c.query(
-            std::string("SELECT name, uid FROM players WHERE pid = ?") + store_.forUpdate(), {pid});
+            std::string("SELECT name, uid, banned FROM players WHERE pid = ?") + store_.forUpdate(),
+            {pid});
         if (p.empty()) return int{NoPlayer};
+        if (p[0].integer(2) != 0) return int{Banned};
         Rows n =
             c.query("SELECT COUNT(*) FROM messages WHERE pid = ? AND created > ?", {pid, t - 60});
         if (!n.empty() && n[0].integer(0) >= config_.postsPerMinute) return int{Limited};
         if (thid &&
-            c.query("SELECT 1 FROM messages WHERE id = ? AND game = ? AND type = ? AND thid = 0",
+            c.query("SELECT 1 FROM messages WHERE id = ? AND game = ? AND type = ? AND thid = 0 "
+                    "AND hidden = 0",
                     {thid, game, type})
                 .empty())
             return int{NoThread};
@@ -1164,6 +1185,7 @@ Reply Service::messagepost(Context& ctx) {
                      "at most " + std::to_string(config_.postsPerMinute) + " messages a minute");
     if (outcome == NoThread) return error(200, "unknown thread");
     if (outcome == NoPlayer) return error(200, "unknown player");
+    if (outcome == Banned) return error(403, kBanned);
     return Out().done();
 }
 

@@ -9,6 +9,8 @@
 #include <semaphore>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "FieldCipher.h"
 #include "Store.h"
@@ -49,6 +51,9 @@ struct Reply {
     std::string body;
     std::string contentType = "application/json";
     int64_t retryAfter = 0;  // seconds; above 0, sent as the Retry-After header (a 429)
+    // More header fields (Set-Cookie, Location, Content-Security-Policy, ...), sent as they
+    // stand; a field named here replaces the HTTP layer's own of that name.
+    std::vector<std::pair<std::string, std::string>> headers;
 };
 
 // Owns its cipher and configuration; borrows the store, which outlives it. Every method may
@@ -84,6 +89,12 @@ class Service {
     static Reply error(int status, std::string_view reason);
     // Whether the store answers a trivial query (the health check).
     bool healthy();
+
+    // The failed-login throttle, also taken by the operator's console: the seconds a sign-in
+    // under `key` from `client` must wait (0: none), a failure, and a success.
+    int64_t loginWait(std::string_view uidKey, std::string_view client);
+    void loginFailed(std::string_view uidKey, std::string_view client);
+    void loginCleared(std::string_view uidKey, std::string_view client);
 
     struct Args;
     struct Context;
@@ -122,9 +133,6 @@ class Service {
     // One more hit on a rate limit of `limit` a `window` seconds; 0 when it is within the
     // limit, else the seconds until the window ends.
     int64_t hit(const char* scope, std::string_view subject, int64_t limit, int64_t window);
-    // The seconds a login must wait (0: none), and the failure and success that move it.
-    int64_t loginWait(std::string_view uidKey, std::string_view client);
-    void loginFailed(std::string_view uidKey, std::string_view client);
     // Runs inside the transaction that starts the session.
     void loginSucceeded(Connection& c, std::string_view uidKey, std::string_view client);
 

@@ -173,6 +173,28 @@ constexpr Migration kMigrations[] = {
         CREATE INDEX scores_day ON scores(game, day, day_key, did);
         DROP INDEX scores_week;
         CREATE INDEX scores_week ON scores(game, week, week_key, did);)"},
+    // The operator's console: banned players (the time of the ban, 0 for none), hidden
+    // messages, scores out of the lists (1: the player is banned, 2: removed by the operator),
+    // the console's sessions and the audit log of every action taken in it.
+    {5,
+     R"(ALTER TABLE players ADD COLUMN banned BIGINT NOT NULL DEFAULT 0;
+        ALTER TABLE messages ADD COLUMN hidden BIGINT NOT NULL DEFAULT 0;
+        ALTER TABLE scores ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0;
+        CREATE INDEX scores_pid ON scores(pid);
+        CREATE TABLE admin_sessions(token_hash TEXT PRIMARY KEY, csrf TEXT NOT NULL,
+          client TEXT NOT NULL, created BIGINT NOT NULL, expires BIGINT NOT NULL);
+        CREATE TABLE audit_log(id INTEGER PRIMARY KEY AUTOINCREMENT, at BIGINT NOT NULL,
+          who TEXT NOT NULL, client TEXT NOT NULL, action TEXT NOT NULL, subject TEXT NOT NULL,
+          detail TEXT NOT NULL);)",
+     R"(ALTER TABLE players ADD COLUMN banned BIGINT NOT NULL DEFAULT 0;
+        ALTER TABLE messages ADD COLUMN hidden BIGINT NOT NULL DEFAULT 0;
+        ALTER TABLE scores ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0;
+        CREATE INDEX scores_pid ON scores(pid);
+        CREATE TABLE admin_sessions(token_hash TEXT PRIMARY KEY, csrf TEXT NOT NULL,
+          client TEXT NOT NULL, created BIGINT NOT NULL, expires BIGINT NOT NULL);
+        CREATE TABLE audit_log(id BIGSERIAL PRIMARY KEY, at BIGINT NOT NULL,
+          who TEXT NOT NULL, client TEXT NOT NULL, action TEXT NOT NULL, subject TEXT NOT NULL,
+          detail TEXT NOT NULL);)"},
 };
 
 }  // namespace

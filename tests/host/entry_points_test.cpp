@@ -6,6 +6,7 @@
 
 #include "engine/Log.h"
 #include "engine/ProtectedStore.h"
+#include "game/formats/webReply.h"
 #include "game/host/hostEntryPoints.h"
 #include "host/HostTestSupport.h"
 
@@ -183,6 +184,31 @@ TEST_F(HostTest, AWebReplyIsPostedInItsEnvelope) {
         posts.seen(),
         Texts{"httpresponse={\"data\":\"{\\\"m\\\":\\\"\xF0\x9F\x98\x80\\\\n\xEF\xBF\xBD\\\"}\","
               "\"command\":\"messages\"}"});
+}
+
+// The reply is read once, by the entry point: every receiver of the post gets that one reading,
+// while the object stays the envelope's text for whoever reads it as text.
+TEST_F(HostTest, AWebReplyTravelsWithItsOneReading) {
+    std::vector<std::shared_ptr<const webReply>> readings;
+    int owners[3] = {};
+    std::vector<std::unique_ptr<eng::ObserverScope>> receivers;
+    for (int& owner : owners) {
+        receivers.push_back(std::make_unique<eng::ObserverScope>(&owner));
+        receivers.back()->observe("httpresponse",
+                                  [&](eng::Ref* o) { readings.push_back(webReply::read(o)); });
+    }
+    httpResponse(u"myrank", u"{\"status\":\"success\",\"rank\":\"4\"}");
+    ASSERT_EQ(readings.size(), 3u);
+    EXPECT_EQ(readings[0], readings[1]);
+    EXPECT_EQ(readings[1], readings[2]);
+    const webReply& r = *readings[0];
+    EXPECT_TRUE(r.is(webcalls::kMyRank));
+    EXPECT_TRUE(r.succeeded());
+    EXPECT_EQ(r.text("rank"), "4");
+    // A text posted by anyone else is read by each receiver on its own.
+    auto plain = eng::makeString(R"({"data":"{\"status\":\"error\"}","command":"myrank"})");
+    EXPECT_NE(webReply::read(plain.get()), webReply::read(plain.get()));
+    EXPECT_EQ(webReply::read(plain.get())->status, "error");
 }
 
 TEST_F(HostTest, AnEmptyWebReplyPostsNothing) {

@@ -9,16 +9,18 @@
 
 #include "core/ScreenFixture.h"
 #include "engine/Notification.h"
-#include "game/online/JSONX.h"
+#include "game/formats/JSONX.h"
+#include "game/formats/webReply.h"
 
 class OnlineTest : public ScreenTest {
   protected:
-    // Posts "httpresponse" with the envelope of this reply body.
+    // Posts "httpresponse" with the envelope of this reply body, read as the entry point reads it.
     static void reply(const std::string& command, const std::string& body) {
         JSONX envelope;
         envelope.add("data", body);
         envelope.add("command", command);
-        eng::NotificationCenter::shared().post("httpresponse", eng::makeString(envelope.getJSON()));
+        eng::NotificationCenter::shared().post("httpresponse",
+                                               webReply::envelope(envelope.getJSON()));
     }
 
     // Records the posts of the names while it lives: "name=text".

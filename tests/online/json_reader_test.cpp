@@ -5,7 +5,7 @@
 #include <climits>
 #include <string>
 
-#include "game/online/JsonReader.h"
+#include "game/formats/JsonReader.h"
 
 namespace {
 

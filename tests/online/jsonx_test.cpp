@@ -11,8 +11,8 @@
 #include <random>
 #include <string>
 
-#include "game/online/JSONX.h"
-#include "game/online/JsonReader.h"
+#include "game/formats/JSONX.h"
+#include "game/formats/JsonReader.h"
 
 namespace {
 

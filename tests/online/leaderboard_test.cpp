@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 
 #include "OnlineFixture.h"
+#include "game/formats/base64.h"
 #include "game/online/LeaderboardScene.h"
 #include "game/online/LoginDialog.h"
-#include "game/online/base64.h"
 #include "game/online/onlineUi.h"
 
 using ::testing::ElementsAre;

@@ -4,9 +4,10 @@
 
 #include <string>
 
+#include "game/formats/base64.h"
+#include "game/formats/webReply.h"
+#include "game/formats/webRequest.h"
 #include "game/host/javaInvoke.h"
-#include "game/online/base64.h"
-#include "game/online/webReply.h"
 
 namespace {
 
@@ -89,6 +90,23 @@ TEST(WebReplyTest, ReadsTheEnvelopeAndTheBodyInside) {
         EXPECT_EQ(r.status, f.status) << f.envelope;
         EXPECT_EQ(r.empty(), f.empty) << f.envelope;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A request takes its members in the catalogue's order and kinds; one built otherwise would
+// reach the service as another call, so the game stops instead.
+TEST(WebRequestDeathTest, AMemberOutOfTheCataloguesOrderStopsTheGame) {
+    webRequest ok(webcalls::kRestore);
+    ok.add("game", "zndrl").add("pid", "7");
+    EXPECT_EQ(ok.body(), R"({"game":"zndrl","pid":"7"})");
+    EXPECT_DEATH(webRequest(webcalls::kRestore).add("pid", "7"), "");
+    EXPECT_DEATH(webRequest(webcalls::kMyRank).add("game", "g").add("devID", "d").add("asc", "0"),
+                 "");
+    EXPECT_DEATH(webRequest(webcalls::kDevKey).send(), "");
+    EXPECT_DEATH(webRequest(webcalls::kDevKey).add("game", "g").add("game", "g"), "");
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "FieldCipher.h"
-#include "game/online/JSONX.h"
-#include "game/online/JsonReader.h"
+#include "game/formats/JSONX.h"
+#include "game/formats/JsonReader.h"
 
 namespace e2e {
 

@@ -4,7 +4,7 @@
 
 #include "E2eSupport.h"
 #include "FieldCipher.h"
-#include "game/online/base64.h"
+#include "game/formats/base64.h"
 
 namespace {
 

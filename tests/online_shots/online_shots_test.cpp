@@ -8,7 +8,7 @@
 
 #include "core/CoreFixture.h"
 #include "engine/Notification.h"
-#include "game/online/JSONX.h"
+#include "game/formats/JSONX.h"
 #include "game/online/LeaderboardScene.h"
 #include "game/online/LoginDialog.h"
 #include "game/online/SupportScene.h"

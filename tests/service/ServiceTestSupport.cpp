@@ -178,7 +178,9 @@ bool Harness::start(Backend b, const std::string& postgresUrl) {
     config.now = [this] { return clock.load(); };
     service = std::make_unique<svc::Service>(*store, keys, config);
     log = std::fopen((dir.path / "requests.log").c_str(), "w");
+    admin = std::make_unique<svc::AdminConsole>(*store, *service, false);
     http = std::make_unique<svc::HttpServer>(*service, limits, log);
+    http->setAdmin(admin.get());
     port = http->bind("127.0.0.1", 0);
     if (port <= 0) return false;
     service->setBaseUrl("http://127.0.0.1:" + std::to_string(port));
@@ -193,6 +195,7 @@ Harness::~Harness() {
     if (thread.joinable()) thread.join();
     client.reset();
     http.reset();
+    admin.reset();
     service.reset();
     store.reset();
     if (log) std::fclose(log);

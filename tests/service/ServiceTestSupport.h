@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "Admin.h"
 #include "FieldCipher.h"
 #include "HttpServer.h"
 #include "Service.h"
@@ -102,6 +103,7 @@ class Harness {
     svc::Config config;          // as the service was started with
     int64_t lastRetryAfter = 0;  // of the last reply `from` gave
     std::unique_ptr<svc::Service> service;
+    std::unique_ptr<svc::AdminConsole> admin;  // served at /admin
     std::unique_ptr<svc::HttpServer> http;
     svc::HttpLimits limits{.threads = 16};  // set before start()
     std::thread thread;

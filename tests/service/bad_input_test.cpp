@@ -2,6 +2,7 @@
 // and the service still answering afterwards.
 #include "Base64.h"
 #include "ServiceTestSupport.h"
+#include "common/WebCalls.h"
 
 using namespace svctest;
 
@@ -114,6 +115,17 @@ TEST_F(BadInput, OtherMethodsAndTheLimitAtExactly64KiB) {
     EXPECT_EQ(h.post("/Score.svc/Rest/devid", body).http, 200);
     body.insert(body.begin() + 10, ' ');
     EXPECT_EQ(h.post("/Score.svc/Rest/devid", body).http, 413);
+}
+
+// The service answers every call of the catalogue the game builds its requests from, and
+// only those.
+TEST_F(BadInput, EveryCallOfTheCatalogueHasAHandler) {
+    for (const webcalls::Call* call : webcalls::kCatalogue) {
+        EXPECT_TRUE(h.service->knows(call->path)) << call->path;
+        EXPECT_NE(h.post(call->path, "{}").http, 404) << call->path;
+    }
+    EXPECT_FALSE(h.service->knows("/Score.svc/Rest/devid2"));
+    EXPECT_EQ(h.post("/Score.svc/Rest/devid2", "{}").http, 404);
 }
 
 TEST_F(BadInput, PermissionTable) {

@@ -1,4 +1,4 @@
-#include "game/online/JSONX.h"
+#include "game/formats/JSONX.h"
 
 #include "common/RapidJson.h"
 

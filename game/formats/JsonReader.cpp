@@ -1,4 +1,4 @@
-#include "game/online/JsonReader.h"
+#include "game/formats/JsonReader.h"
 
 #include "common/RapidJson.h"
 

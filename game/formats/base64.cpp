@@ -1,4 +1,4 @@
-#include "game/online/base64.h"
+#include "game/formats/base64.h"
 
 const std::string base64::base64_chars =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
