@@ -125,7 +125,15 @@ void GiftScene::spriteMoveFinished(eng::Node* /*node*/) {
         return;
     }
     eng::RefPtr<GiftScene> keep(this);
+    GraphicsBase* table = getDialogParent();
     removeFromParent(true);
+    if (!unlockedPopup || !table) return;
+    releaseParent();
+    if (openAfterGift)
+        openAfterGift(unlockedPopup);
+    else
+        table->openDialog(unlockedPopup.get());
+    unlockedPopup = nullptr;
 }
 
 void GiftScene::pointAtBox() {
@@ -181,10 +189,9 @@ void GiftScene::menuCloseCallback(eng::Ref* /*sender*/) {
         batch.commit();
     }
     if (scoreCallBack) scoreCallBack->notificationScore(3, eng::format("%.0f", data->score));
-    if (!unlocked) return;
-    GraphicsBase* table = getDialogParent();
-    if (auto popup = AchievementLayer::createUnlocked(unlocked.get(), landscape); popup && table)
-        table->openDialog(popup.get());
+    // The unlock opens when the gift has gone: over the opened box it would be half hidden, and
+    // the touch meant for it would send the gift away instead.
+    if (unlocked) unlockedPopup = AchievementLayer::createUnlocked(unlocked.get(), landscape);
 }
 
 void GiftScene::onTouchesBegan(const std::vector<eng::Touch>& /*touches*/) {
@@ -196,7 +203,8 @@ void GiftScene::onTouchesBegan(const std::vector<eng::Touch>& /*touches*/) {
 void GiftScene::disapearBox() {
     if (boxState != kOpened) return;
     observers.stop(notificationNames::kGiftOpen);
-    releaseParent();
+    // With an unlock to follow, the table stays inert until that opens.
+    if (!unlockedPopup) releaseParent();
     openBox->setVisible(false);
     boxState = kLeaving;
     boxButton->runAction(eng::Sequence::create(

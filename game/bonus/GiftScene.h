@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ class GiftScene : public GraphicsBase {
     eng::RefPtr<eng::Sprite> openBox;
     eng::RefPtr<eng::Sprite> hand;
     eng::RefPtr<eng::Label> prizeBubble;
+    // Opens the unlock this gift paid once the gift has gone (the table's queue of after-hand
+    // dialogs); without one it opens straight over the gift's screen.
+    std::function<void(const eng::RefPtr<GraphicsBase>&)> openAfterGift;
 
   private:
     class TouchShield;
@@ -76,4 +80,6 @@ class GiftScene : public GraphicsBase {
     // The touch that sends the box away ends here, not on the table's buttons below.
     eng::RefPtr<TouchShield> shield;
     bool swallowSendAway = false;
+    // The popup of a target this gift unlocked, shown when the gift has gone.
+    eng::RefPtr<GraphicsBase> unlockedPopup;
 };

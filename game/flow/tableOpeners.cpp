@@ -40,7 +40,13 @@ void openGiftBoxIfDue(gameScene& table, bool landscape) {
     const bool due = GiftScene::isTimeToShow();
     eng::log("gift box: %s", due ? "opened" : "not due");
     if (!due) return;
-    if (auto gift = GiftScene::create(landscape)) table.openInTurn(gift);
+    auto gift = GiftScene::create(landscape);
+    if (!gift) return;
+    // The gift is the table's child: it calls this only while the table stands.
+    gift->openAfterGift = [&table](const eng::RefPtr<GraphicsBase>& popup) {
+        table.openInTurn(popup);
+    };
+    table.openInTurn(gift);
 }
 
 void openLeaderboardScreen() {

@@ -336,6 +336,10 @@ void OptionsScene::assignInAppAdIncentive(eng::Ref* object) {
     data->addSideGames(earned);
     data->save();
     updateInventory();
+    // The video has closed: the player is told what it earned, where a purchase is confirmed.
+    showMessage(showMessageBubble(areaWidthExact / 2, areaHeightExact / 2,
+                                  eng::format("You earned %d side games", earned),
+                                  menuSizes::textSize(), 0));
 }
 
 void OptionsScene::playSideCallback(eng::Ref*) {

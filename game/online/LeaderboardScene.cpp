@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <utility>
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -23,6 +24,14 @@ using onlineUi::kGreen;
 namespace {
 
 constexpr float kRowW = 730, kRowH = 65;
+constexpr float kListX = 35;  // the list's left edge on the screen
+// The list's columns, from a row's left edge. The rows' texts and the titles over them start at
+// the column's left edge, and the last column ends inside the row, so the list clips no text.
+struct Column {
+    float x, w;
+};
+constexpr Column kPlaceColumn{20, 50}, kScoreColumn{80, 150}, kPlayerColumn{240, 200},
+    kCityColumn{450, 270};
 constexpr const char* kTabNames[] = {"Submit", "Today", "Week", "Ahead Players", "AllTime"};
 
 // The list requests of the four list screens: report and category.
@@ -233,9 +242,11 @@ void LeaderboardScene::getListLayer(int n) {
     onlineUi::addScaled(*this, (w - 900) / 2, 123, 900, h - 123, pic("board.png"));
     onlineUi::addScaled(*this, 15, 150, 770, 65, pic("popupheader.png"));
     const float titleSize = onlineUi::textSize(0.7f);
-    onlineUi::addText(*this, 35, 150, 240, 65, "Score", titleSize, eng::Color3B::white());
-    onlineUi::addText(*this, 385, 150, 200, 65, "Player", titleSize, eng::Color3B::white());
-    onlineUi::addText(*this, 500, 150, 300, 65, "City / Country", titleSize, eng::Color3B::white());
+    for (const auto& [title, column] :
+         {std::pair{"Score", kScoreColumn}, std::pair{"Player", kPlayerColumn},
+          std::pair{"City / Country", kCityColumn}})
+        onlineUi::addText(*this, kListX + column.x, 150, column.w, 65, title, titleSize,
+                          eng::Color3B::white(), eng::TextHAlignment::Left);
     listStatus = onlineUi::addText(*this, 100, h / 2 - 40, w - 200, 80, "Loading info...", fontSize,
                                    eng::Color3B::black());
     rankText = onlineUi::addText(*this, 35, 225, 730, 55, "MY RANK: ", fontSize,
@@ -245,7 +256,7 @@ void LeaderboardScene::getListLayer(int n) {
     listTable->setDirection(eng::ScrollDirection::Vertical);
     listTable->setVerticalFillOrder(eng::VerticalFillOrder::TopDown);
     listTable->setDelegate(this);
-    listTable->setPosition(origin.x + 35, origin.y + 167);
+    listTable->setPosition(origin.x + kListX, origin.y + 167);
     addChild(listTable, zCounter++);
     listTable->reloadData();
     onlineUi::addCaptionButton(*this, (w - 160) / 2, h - 140, submitPictures(), "Close",
@@ -623,17 +634,17 @@ eng::RefPtr<eng::TableViewCell> LeaderboardScene::tableCellAtIndex(eng::TableVie
     stripe->setAnchorPoint({0, 0});
     cell->addChild(stripe, 0);
     const float size = onlineUi::textSize(0.7f);
-    auto text = [&](const std::string& s, float x, float w) {
-        auto label = eng::Label::create(s, GraphicsBase::fontName, size, eng::Size(w, kRowH),
+    auto text = [&](const std::string& s, Column column) {
+        auto label = eng::Label::create(s, GraphicsBase::fontName, size, eng::Size(column.w, kRowH),
                                         eng::TextHAlignment::Left, eng::TextVAlignment::Center);
         label->setColor(eng::Color3B::black());
-        label->setPosition(x + w / 2, 32);
+        label->setPosition(column.x + column.w / 2, 32);
         cell->addChild(label, static_cast<int>(cell->getChildrenCount()) + 1);
     };
-    text(eng::format("%d.", static_cast<int>(idx) + 1), 20, 140);
-    text(eng::format("%.0f", row->scr), 170, 240);
-    text(row->name, 350, 200);
-    text(eng::format("%s / %s", row->city.c_str(), row->cont.c_str()), 610, 300);
+    text(eng::format("%d.", static_cast<int>(idx) + 1), kPlaceColumn);
+    text(eng::format("%.0f", row->scr), kScoreColumn);
+    text(row->name, kPlayerColumn);
+    text(eng::format("%s / %s", row->city.c_str(), row->cont.c_str()), kCityColumn);
     return cell;
 }
 

@@ -23,6 +23,9 @@ namespace {
 constexpr float kRowW = 770, kRowH = 125;
 constexpr int kFeedbackLength = 255;
 constexpr int kForumLength = 115;
+// The board's picture begins with a few clear rows: it starts under the header's lower edge so
+// that no strip of the background shows between them.
+constexpr float kBoardTop = 119;
 
 std::string pic(const char* name) {
     return eng::format("%s%s", SupportScene::pref, name);
@@ -151,7 +154,7 @@ void SupportScene::showScreen(int tab) {
 
 void SupportScene::getFeedbackLayer() {
     const float w = static_cast<float>(areaWidth), h = static_cast<float>(areaHeight);
-    onlineUi::addScaled(*this, (w - 900) / 2, 125, 900, h - 125, pic("board.png"));
+    onlineUi::addScaled(*this, (w - 900) / 2, kBoardTop, 900, h - kBoardTop, pic("board.png"));
     onlineUi::addText(*this, 100, 150, 600, 150,
                       "Post game feedback, new feature request to support team",
                       onlineUi::textSize(1.0f), eng::Color3B::red());
@@ -168,7 +171,7 @@ void SupportScene::getFeedbackLayer() {
 
 void SupportScene::getForumLayer() {
     const float w = static_cast<float>(areaWidth), h = static_cast<float>(areaHeight);
-    onlineUi::addScaled(*this, (w - 900) / 2, 125, 900, h - 125, pic("board.png"));
+    onlineUi::addScaled(*this, (w - 900) / 2, kBoardTop, 900, h - kBoardTop, pic("board.png"));
     onlineUi::addScaled(*this, 15, 150, 770, 65, pic("popupheader.png"));
     onlineUi::addText(*this, 35, 150, 300, 65, "Messages", onlineUi::textSize(0.9f),
                       eng::Color3B::white(), eng::TextHAlignment::Left);
@@ -206,7 +209,7 @@ bool SupportScene::getPostMessageLayer() {
     observers.observe(notificationNames::kHttpResponse,
                       [this](eng::Ref* o) { requestResponse(o); });
     const float w = static_cast<float>(areaWidth), h = static_cast<float>(areaHeight);
-    onlineUi::addScaled(*this, (w - 900) / 2, 125, 900, h - 125, pic("board.png"));
+    onlineUi::addScaled(*this, (w - 900) / 2, kBoardTop, 900, h - kBoardTop, pic("board.png"));
     onlineUi::addText(*this, 100, 150, 600, 150, "Post game tips tricks in forum",
                       onlineUi::textSize(1.0f), eng::Color3B::red());
     messageBox =
@@ -461,8 +464,10 @@ eng::RefPtr<eng::TableViewCell> SupportScene::tableCellAtIndex(eng::TableView*, 
         label->setPosition(x + w / 2, kRowH / 2);
         cell->addChild(label, static_cast<int>(cell->getChildrenCount()) + 1);
     };
-    text(eng::format("%s >", m->name.c_str()), 10, 290, onlineUi::kBlue);
-    text(eng::format("%s", m->msg.c_str()), 190, 580, eng::Color3B::black());
+    // The author's column ends where the message's begins: a long name wraps in it instead of
+    // running into the message.
+    text(eng::format("%s >", m->name.c_str()), 10, 170, onlineUi::kBlue);
+    text(eng::format("%s", m->msg.c_str()), 190, 570, eng::Color3B::black());
     return cell;
 }
 

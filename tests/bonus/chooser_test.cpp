@@ -214,6 +214,52 @@ TEST_F(ChooserTest, TwoAchievementPopupsOfOneHandShowOneAfterAnother) {
     EXPECT_TRUE(tableAnswers());
 }
 
+TEST_F(ChooserTest, TheGiftsOwnUnlockShowsOnceTheGiftHasGoneAndTakesItsOwnTaps) {
+    // The fifth hand finds a gift due; it is the 300th gift opened.
+    openTable(true);
+    data().setTargetString(
+        R"({"id":3,"target":300,"scr":299,"bonus":1500,"isachieved":false,"msg":"300 Gift Opened"})",
+        3);
+    playTo(5);
+    auto gifts = over<GiftScene>(*table);
+    ASSERT_EQ(gifts.size(), 1u);
+    GiftScene& gift = *gifts[0];
+    seconds(0.6);
+    const double before = data().score;
+    tap(gift.boxButton.get());
+    ASSERT_EQ(gift.boxState, GiftScene::kOpened);
+    EXPECT_DOUBLE_EQ(data().score, before + gift.prize->amount + 1500)
+        << "the prize and the bonus are paid at once, as before";
+    EXPECT_DOUBLE_EQ(store().getDouble("score", 0), data().score);
+
+    // While the opened box is shown, nothing stands over it.
+    seconds(0.5);
+    EXPECT_TRUE(over<AchievementLayer>(*table).empty()) << "the unlock waits for the gift";
+    expectAlone(*table, gift);
+
+    // The touch that sends the gift away; the table stays inert until the unlock has opened.
+    eng::RefPtr<GiftScene> keep(&gift);
+    touchAt(50, 50);
+    EXPECT_EQ(gift.boxState, GiftScene::kLeaving);
+    EXPECT_TRUE(dealIgnored()) << "the unlock is still to come";
+    seconds(0.7);
+    EXPECT_EQ(gift.getParent(), nullptr) << "the gift has gone";
+    auto popups = over<AchievementLayer>(*table);
+    ASSERT_EQ(popups.size(), 1u);
+    seconds(0.3);
+    expectAlone(*table, *popups[0]);
+    EXPECT_TRUE(dealIgnored());
+
+    // A tap on its close button reaches it and closes it; nothing is paid twice.
+    const double paid = data().score;
+    tap(popups[0]->closeButton.get());
+    seconds(0.4);
+    EXPECT_TRUE(over<AchievementLayer>(*table).empty());
+    EXPECT_FALSE(table->isDialogOpen());
+    EXPECT_TRUE(tableAnswers());
+    EXPECT_DOUBLE_EQ(data().score, paid);
+}
+
 TEST_F(ChooserTest, TheFlagByHandKeepsItsMeaningBesideTheDialogsOpened) {
     openTable(true);
     auto first = eng::make<GraphicsBase>(), second = eng::make<GraphicsBase>();

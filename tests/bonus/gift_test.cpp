@@ -242,10 +242,21 @@ TEST_F(GiftTest, EachOpenedGiftCountsForItsTargetAndTheThreeHundredthPaysItsBonu
     EXPECT_TRUE(stored->isachieved);
     EXPECT_DOUBLE_EQ(data().score, 500 + 500 + 1500) << "the prize and the bonus";
     EXPECT_EQ(table->creditsLabel->getString(), "2500");
+    auto popup = [this] {
+        for (const auto& child : table->getChildren())
+            if (auto* a = dynamic_cast<AchievementLayer*>(child.get());
+                a && a->getDialogParent() == table)
+                return a;
+        return static_cast<AchievementLayer*>(nullptr);
+    };
     frames(1);
-    bool popup = false;
-    for (const auto& child : table->getChildren())
-        if (auto* a = dynamic_cast<AchievementLayer*>(child.get()))
-            popup = popup || a->getDialogParent() == table;
-    EXPECT_TRUE(popup) << "the unlock is announced over the table";
+    EXPECT_EQ(popup(), nullptr) << "not over the opened box";
+    eng::RefPtr<GiftScene> keep(&last);
+    touchAt(50, 50);
+    EXPECT_TRUE(table->isDialogOpen()) << "the table waits for the unlock";
+    seconds(0.7);
+    EXPECT_EQ(last.getParent(), nullptr);
+    ASSERT_NE(popup(), nullptr) << "the unlock is announced over the table once the gift has gone";
+    EXPECT_TRUE(table->isDialogOpen());
+    EXPECT_DOUBLE_EQ(data().score, 2500) << "nothing more when it opens";
 }

@@ -92,6 +92,7 @@ const State kStates[] = {
     {"menu achievements", "menu", [](Stage& s) { s.step(kSettle); s.tap("image=achivmentnew.png"); s.step(1); }},
     {"options", "options", [](Stage& s) { s.step(kSettle); }},
     {"options purchase message", "options", [](Stage& s) { s.step(kSettle); s.host("ApiInAppResponse 2500"); s.step(0.3); }},
+    {"options video reward", "options", [](Stage& s) { s.step(kSettle); s.host("ApiInAppAdResponse 20"); s.step(0.3); }},
     {"options buy side games", "options", [](Stage& s) { s.step(kSettle); s.tap("image=buysidegame.png"); s.step(1); }},
     {"crossads", "crossads", [](Stage& s) { s.step(1); }},
     {"games", "games", [](Stage& s) { s.step(kSettle); }},

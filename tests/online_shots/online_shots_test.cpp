@@ -194,6 +194,53 @@ TEST_F(OnlineShotTest, TheLeaderboardDrawsItsTabsButtonsTextsAndRowsOverItsBackg
     expectRowsDrawn(*shot, board, 3, "Today");
 }
 
+// Each column title starts where its column's texts start, and no text of a row runs past the
+// row's end, where the list cuts it off.
+TEST_F(OnlineShotTest, TheLeaderboardsColumnTitlesStandOverTheirColumnsAndNoRowTextIsCut) {
+    auto* board = run<LeaderboardScene>(LeaderboardScene::scene());
+    ASSERT_NE(board, nullptr);
+    testing_support::tapNode(board->tabs[4].get());  // AllTime
+    testing_support::stepSeconds(0.2);
+    reply("topscores", R"({"status":"success","rank":"2","list":[)"
+                       R"({"name":"Alexandra Longname","city":"San Francisco",)"
+                       R"("cont":"United States","scr":"1234567"},)"
+                       R"({"name":"Bo","city":"Rome","cont":"IT","scr":"800"},)"
+                       R"({"name":"Jean-Christophe","city":"Saint-Remy-de-Provence",)"
+                       R"("cont":"France","scr":"7"}]})");
+    testing_support::stepSeconds(0.2);
+    auto shot = shoot("columns.png");
+    auto rows = cells(board);
+    ASSERT_EQ(rows.size(), 3u);
+    const Rect list = board->listTable->worldBoundingBox();
+    const char* titles[] = {"Score", "Player", "City / Country"};
+    for (std::size_t column = 0; column < 3; ++column) {
+        SCOPED_TRACE(titles[column]);
+        std::vector<Node*> found;
+        collect(
+            board,
+            [&](Node* n) {
+                auto* l = dynamic_cast<Label*>(n);
+                return l && l->getString() == titles[column];
+            },
+            found);
+        ASSERT_EQ(found.size(), 1u);
+        const Box title = shot->bounds(whiteInk, pixelsOf(found[0]->worldBoundingBox()));
+        ASSERT_FALSE(title.empty()) << "the title draws no ink";
+        int columnStart = shot->width();
+        for (Node* row : rows) {
+            // The row's texts follow its stripe: place, score, player, city / country.
+            auto* text = dynamic_cast<Label*>(row->getChildren().at(column + 2).get());
+            ASSERT_NE(text, nullptr);
+            const Rect box = text->worldBoundingBox();
+            EXPECT_LE(box.maxX(), list.maxX() + 0.5f) << text->getString() << " runs past the row";
+            const Box words = shot->bounds(ink, pixelsOf(box));
+            ASSERT_FALSE(words.empty()) << text->getString();
+            columnStart = std::min(columnStart, words.x0);
+        }
+        EXPECT_NEAR(title.x0, columnStart, 4) << "the title starts where its column does";
+    }
+}
+
 TEST_F(OnlineShotTest, TheSupportScreenDrawsItsTabsButtonsStatusLinesAndForumRows) {
     gameData::getData()->pid = "42";
     auto* support = run<SupportScene>(SupportScene::scene());
@@ -251,6 +298,60 @@ TEST_F(OnlineShotTest, TheSupportScreenDrawsItsTabsButtonsStatusLinesAndForumRow
     testing_support::stepSeconds(0.1);
     expectTextDrawn(*shoot("paging-error.png"), support->listStatus.get(), redInk,
                     "Error! while retrieving profile over rows");
+}
+
+// The board meets the header: no strip of the dark background shows between them, on either
+// screen and on every tab of the support screen.
+TEST_F(OnlineShotTest, TheBoardMeetsTheHeaderWithNoStripOfBackgroundBetween) {
+    auto background = [](Color4B p) { return p.r < 60 && p.b > p.r + 30; };
+    auto expectClosed = [&](const std::string& what) {
+        auto shot = shoot(what + ".png");
+        // From the header's gold edge down into the board, across the screen.
+        const Box seam = pixelsOf(Rect(10, 1280 - 140, 780, 24));
+        EXPECT_EQ(shot->count(background, seam), 0) << what;
+    };
+    run<LeaderboardScene>(LeaderboardScene::scene());
+    expectClosed("leaderboard");
+    Director::shared().reset();
+    auto* support = run<SupportScene>(SupportScene::scene());
+    ASSERT_NE(support, nullptr);
+    expectClosed("support-feedback");
+    testing_support::tapNode(support->forumTab.get());
+    testing_support::stepSeconds(0.2);
+    expectClosed("support-forum");
+}
+
+// A long author name wraps in its own column: its ink stays left of the message's, in the row.
+TEST_F(OnlineShotTest, AForumRowsAuthorAndMessageKeepToTheirColumns) {
+    auto* support = run<SupportScene>(SupportScene::scene());
+    ASSERT_NE(support, nullptr);
+    testing_support::tapNode(support->forumTab.get());
+    testing_support::stepSeconds(0.2);
+    reply("messages",
+          R"({"status":"success","itemlist":[)"
+          R"({"name":"Alexandra Longname","msg":"Short","id":3},)"
+          R"({"name":"Bo","msg":"Hold any pair and draw three, the pair pays","id":2}]})");
+    testing_support::stepSeconds(0.2);
+    auto shot = shoot("forum-columns.png");
+    auto rows = cells(support);
+    ASSERT_EQ(rows.size(), 2u);
+    auto blue = [](Color4B p) { return p.b > 150 && p.r < 60; };
+    for (Node* row : rows) {
+        ASSERT_EQ(row->getChildren().size(), 3u);
+        auto* author = dynamic_cast<Label*>(row->getChildren()[1].get());
+        auto* message = dynamic_cast<Label*>(row->getChildren()[2].get());
+        ASSERT_TRUE(author && message);
+        SCOPED_TRACE(author->getString());
+        const Rect rowBox = row->getChildren()[0]->worldBoundingBox();
+        EXPECT_LE(author->worldBoundingBox().maxX(), message->worldBoundingBox().minX() + 0.5f)
+            << "the boxes lie side by side";
+        EXPECT_LE(message->worldBoundingBox().maxX(), rowBox.maxX() + 0.5f);
+        const Box name = shot->bounds(blue, pixelsOf(author->worldBoundingBox()));
+        const Box words = shot->bounds(ink, pixelsOf(message->worldBoundingBox()));
+        ASSERT_FALSE(name.empty());
+        ASSERT_FALSE(words.empty());
+        EXPECT_LT(name.x1, words.x0) << "the name's ink ends before the message's begins";
+    }
 }
 
 TEST_F(OnlineShotTest, AnAccountOutcomeFloatsReadableOverTheFormAndReplacesTheOneBefore) {

@@ -123,11 +123,20 @@ TEST_F(OptionsTest, ARewardedVideoOfTwentyAddsTwentySideGames) {
     EXPECT_EQ(data().nosidegames, 45);
     EXPECT_EQ(o.inventoryLabel->text(), "[ 45 ]");
     EXPECT_EQ(store().getInt("nosidegames", -1), 45);
+    // The reward is confirmed on the screen, and the message goes by itself.
+    ASSERT_TRUE(o.message);
+    EXPECT_EQ(o.message->text(), "You earned 20 side games");
+    EXPECT_EQ(labelsWith(o, "You earned 20 side games").size(), 1u);
+    seconds(3.1);
+    EXPECT_TRUE(labelsWith(o, "You earned 20 side games").empty());
 
-    // A reward that is not a positive number adds nothing.
+    // A reward that is not a positive number adds nothing and says nothing.
     for (const char* bad : {"abc", "-5", "0"}) {
         optionshost::answer("ApiInAppAdResponse", bad);
         EXPECT_EQ(data().nosidegames, 45) << bad;
+        for (const char* shown : {bad, "0"})
+            EXPECT_TRUE(labelsWith(o, eng::format("You earned %s side games", shown)).empty())
+                << bad;
     }
 }
 

@@ -85,6 +85,11 @@ TEST_F(OptionsTest, MessagesOverTheListsStandOnABackingAndEachReplacesTheOneBefo
     tap(o.videoButton.get());
     ASSERT_EQ(messagesOn(o).size(), 1u);
     expectReadable(o, *o.message, "+20 Side Games - watch small video");
+    // The video's reward, confirmed in its place.
+    seconds(2.1);
+    optionshost::answer("ApiInAppAdResponse", "20");
+    ASSERT_EQ(messagesOn(o).size(), 1u);
+    expectReadable(o, *o.message, "You earned 20 side games");
     // Each still goes by itself.
     seconds(5.5);
     EXPECT_TRUE(messagesOn(o).empty());

@@ -298,3 +298,24 @@ TEST_F(TextTest, ArialBoldLabelsDrawWithTheBoldFace) {
     ASSERT_GT(regularInk, 0);
     EXPECT_GT(boldInk, regularInk * 5 / 4) << "bold " << boldInk << ", regular " << regularInk;
 }
+
+// A label made by a screen itself with the face's name (the list rows, the check box texts)
+// draws with the same bold face as one made through the builder.
+TEST_F(TextTest, ArialBoldAskedByNameIsTheBoldFaceToo) {
+    auto screen = eng::make<GraphicsBase>();
+    ASSERT_TRUE(screen->initBase());
+    scene->addChild(screen);
+    auto built = screen->addLabel(400, 400, "Wheel Of Fortune", "Arial Bold", 40);
+    auto byName = eng::Label::create("Wheel Of Fortune", "Arial Bold", 40 * 1.1f);
+    byName->setPosition(400, 480);
+    screen->addChild(byName);
+    EXPECT_EQ(fonts().resolve("Arial Bold"), fonts().resolve(built->getFontName()));
+    auto shot = shoot();
+    auto white = [](Color4B p) { return p.r > 160 && p.g > 160 && p.b > 160; };
+    const int builtInk = shot->count(white, pixelsOf(built->worldBoundingBox()));
+    const int nameInk = shot->count(white, pixelsOf(byName->worldBoundingBox()));
+    ASSERT_GT(builtInk, 0);
+    EXPECT_EQ(nameInk, builtInk);
+    EXPECT_EQ(fonts().resolve("Arial"), fonts().resolve(kGameFont))
+        << "other names keep the screen font";
+}

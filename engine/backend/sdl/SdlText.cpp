@@ -19,6 +19,14 @@ constexpr const char* kSystemFallbacks[] = {
     "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
 };
 
+// System faces the screens ask for by name, as on the phone, and the pack's face that stands in
+// for each (Liberation Sans Bold is metric-compatible with Arial Bold).
+struct SystemFace {
+    const char* name;
+    const char* file;
+};
+constexpr SystemFace kSystemFaces[] = {{"Arial Bold", "fonts/sansbold.ttf"}};
+
 bool isTtfName(const std::string& name) {
     if (name.size() < 4) return false;
     std::string ext = name.substr(name.size() - 4);
@@ -107,6 +115,11 @@ std::string FontLibrary::fallbackPath() const {
 }
 
 std::string FontLibrary::resolve(const std::string& fontName) {
+    for (const SystemFace& face : kSystemFaces) {
+        if (fontName != face.name) continue;
+        std::string full = FileUtils::shared().fullPathForFilename(face.file);
+        if (!full.empty()) return full;
+    }
     if (isTtfName(fontName)) {
         std::string full = FileUtils::shared().fullPathForFilename(fontName);
         if (!full.empty()) return full;
