@@ -208,6 +208,9 @@ int runApp(int argc, char** argv) {
 
     installSignalHandlers();
     if (!o.dataDir.empty()) eng::setDataDirectory(o.dataDir);
+    // The JVM starts while the content is checked and the platform opens; the first host call
+    // (the game's set-up) waits for it.
+    HostLaunch hostLaunch(o);
     eng::FileUtils::shared().setResourceRoot(o.resDir.empty() ? contentFolder() : o.resDir);
     gameConfig::current() = loadConfig(eng::dataDirectory());
     // Without its pictures the game would run on a black screen and report nothing.
@@ -240,7 +243,7 @@ int runApp(int argc, char** argv) {
 
     Automation automation(platform.get());
 
-    HostSession host = startHost(o, automation);
+    HostSession host = startHost(std::move(hostLaunch), automation);
     // Every start runs the launch's set-up; the start "launch" then picks the first screen.
     AppDelegate::hostLayer = host.handle != nullptr;
     AppDelegate app;

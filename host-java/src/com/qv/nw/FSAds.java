@@ -55,18 +55,31 @@ public final class FSAds {
 
     // ---- the program's side ----------------------------------------------------------
 
-    /** Called once by the program, on its main thread, after the entry points are bound. */
+    /**
+     * Called once by the program after the entry points are bound, on the thread that started
+     * the JVM (lines it logs wait for the first drain); then {@link #bindMainThread()}.
+     */
     public static void start(String dataDir) {
-        mainThread = Thread.currentThread();
+        long t0 = System.nanoTime();
         dataDirectory = Path.of(dataDir);
         String base = System.getProperty(SERVICE_PROPERTY);
         if (base == null || base.isEmpty()) base = System.getenv(SERVICE_VARIABLE);
         if (base == null || base.isEmpty()) base = DEFAULT_SERVICE;
         configureService(base);
+        long t1 = System.nanoTime();
         if (serviceProblem == null) log("web service at %s", serviceBase);
         else log("web service address unusable: %s", serviceProblem);
+        long t2 = System.nanoTime();
         Session.load();
+        long t3 = System.nanoTime();
         if (serviceProblem == null) Http.CLIENT.prepare();
+        long t4 = System.nanoTime();
+        System.err.println("JT " + (t1-t0)/1000 + " " + (t2-t1)/1000 + " " + (t3-t2)/1000 + " " + (t4-t3)/1000);
+    }
+
+    /** Called by the program on its main thread, the one that calls the host methods. */
+    public static void bindMainThread() {
+        mainThread = Thread.currentThread();
     }
 
     /** Runs the answers queued before this call; main thread only. */
@@ -92,9 +105,36 @@ public final class FSAds {
     private static native void hostLog(String line);
 
     private static void log(String format, Object... args) {
-        String line = String.format(format, args);
+        String line = fill(format, args);
         if (Thread.currentThread() == mainThread) writeLog(line);
         else answers.add(() -> writeLog(line));
+    }
+
+    /**
+     * The format with each %s or %d replaced by the next argument. The log's formats need no
+     * more, and java.util.Formatter's first use costs the start about 10 ms.
+     */
+    static String fill(String format, Object... args) {
+        StringBuilder out = new StringBuilder(format.length() + 32);
+        int next = 0;
+        for (int i = 0; i < format.length(); ++i) {
+            char c = format.charAt(i);
+            if (c == '%' && i + 1 < format.length()) {
+                char kind = format.charAt(i + 1);
+                if ((kind == 's' || kind == 'd') && next < args.length) {
+                    out.append(args[next++]);
+                    ++i;
+                    continue;
+                }
+                if (kind == '%') {
+                    out.append('%');
+                    ++i;
+                    continue;
+                }
+            }
+            out.append(c);
+        }
+        return out.toString();
     }
 
     private static void writeLog(String line) {
@@ -460,14 +500,16 @@ public final class FSAds {
             return;
         }
         log("ExecuteRequest %s %s", command, path);
-        HttpRequest.Builder builder = HttpRequest.newBuilder(target)
-                .timeout(Duration.ofSeconds(30))
-                .header("Content-Type", "application/json; charset=utf-8")
-                .POST(HttpRequest.BodyPublishers.ofString(body, StandardCharsets.UTF_8));
         boolean login = "login".equals(command);
         String token = Session.token();
-        if (token != null && !login) builder.header("Authorization", "Bearer " + token);
-        client().sendAsync(builder.build(), HttpResponse.BodyHandlers.ofString(StandardCharsets.UTF_8))
+        client().sendAsync(() -> {
+                    HttpRequest.Builder builder = HttpRequest.newBuilder(target)
+                            .timeout(Duration.ofSeconds(30))
+                            .header("Content-Type", "application/json; charset=utf-8")
+                            .POST(HttpRequest.BodyPublishers.ofString(body, StandardCharsets.UTF_8));
+                    if (token != null && !login) builder.header("Authorization", "Bearer " + token);
+                    return builder.build();
+                }, HttpResponse.BodyHandlers.ofString(StandardCharsets.UTF_8))
                 .whenComplete((response, error) -> {
                     String problem = null;
                     String reply = null;
@@ -527,13 +569,12 @@ public final class FSAds {
             log("endSession: no session to end on the service");
             return;
         }
-        HttpRequest request = HttpRequest.newBuilder(target)
-                .timeout(Duration.ofSeconds(30))
-                .header("Content-Type", "application/json; charset=utf-8")
-                .header("Authorization", "Bearer " + token)
-                .POST(HttpRequest.BodyPublishers.ofString("{}", StandardCharsets.UTF_8))
-                .build();
-        client().sendAsync(request, HttpResponse.BodyHandlers.discarding())
+        client().sendAsync(() -> HttpRequest.newBuilder(target)
+                        .timeout(Duration.ofSeconds(30))
+                        .header("Content-Type", "application/json; charset=utf-8")
+                        .header("Authorization", "Bearer " + token)
+                        .POST(HttpRequest.BodyPublishers.ofString("{}", StandardCharsets.UTF_8))
+                        .build(), HttpResponse.BodyHandlers.discarding())
                 .whenComplete((response, error) -> {
                     if (error != null) log("endSession: the service was not reached: %s", describe(error));
                     else log("endSession: the service answered HTTP %d", response.statusCode());
@@ -551,7 +592,8 @@ public final class FSAds {
     /**
      * The HTTP client, made on a host thread of its own at the first request: building one
      * sets up TLS and takes about half a second, which the game's first frame must not wait
-     * for. Requests made meanwhile go out, in order, once it is there.
+     * for. Requests made meanwhile go out, in order, once it is there; each is built there
+     * too.
      */
     static final class Http {
         static final Http CLIENT = new Http();
@@ -577,10 +619,16 @@ public final class FSAds {
             });
         }
 
+        /**
+         * Sends the request, built on the HTTP thread too: the first request's classes load
+         * there, not on the game's main thread. A request that cannot be built fails the
+         * exchange like a refused connection.
+         */
         <T> java.util.concurrent.CompletableFuture<HttpResponse<T>> sendAsync(
-                HttpRequest request, HttpResponse.BodyHandler<T> handler) {
-            return java.util.concurrent.CompletableFuture.supplyAsync(this::made, thread)
-                    .thenCompose(c -> c.sendAsync(request, handler));
+                java.util.function.Supplier<HttpRequest> request, HttpResponse.BodyHandler<T> handler) {
+            return java.util.concurrent.CompletableFuture
+                    .supplyAsync(() -> made().sendAsync(request.get(), handler), thread)
+                    .thenCompose(exchange -> exchange);
         }
 
         private HttpClient made() {
