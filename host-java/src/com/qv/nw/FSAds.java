@@ -418,8 +418,11 @@ public final class FSAds {
      */
     static final class Session {
         static final String FILE = "session-token";
-        private static final Pattern TOKEN = Pattern.compile(",?\\s*\"token\"\\s*:\\s*\"([A-Za-z0-9_\\-=+/.]*)\"\\s*,?");
-        private static final Pattern SUCCESS = Pattern.compile("\"status\"\\s*:\\s*\"success\"");
+        /** Compiled at the first login reply, on the HTTP thread, not at the host's start. */
+        private static final class Reply {
+            static final Pattern TOKEN = Pattern.compile(",?\\s*\"token\"\\s*:\\s*\"([A-Za-z0-9_\\-=+/.]*)\"\\s*,?");
+            static final Pattern SUCCESS = Pattern.compile("\"status\"\\s*:\\s*\"success\"");
+        }
         private static String token;
 
         private Session() {}
@@ -474,9 +477,9 @@ public final class FSAds {
 
         /** Keeps the token of a login reply and returns the reply without it. */
         static String takeToken(String reply) {
-            Matcher m = TOKEN.matcher(reply);
+            Matcher m = Reply.TOKEN.matcher(reply);
             if (!m.find()) return reply;
-            if (SUCCESS.matcher(reply).find()) store(m.group(1));
+            if (Reply.SUCCESS.matcher(reply).find()) store(m.group(1));
             String match = m.group();
             // Keep one comma when the member sat between two others.
             String glue = match.startsWith(",") && match.endsWith(",") ? "," : "";
