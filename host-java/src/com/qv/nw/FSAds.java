@@ -60,21 +60,16 @@ public final class FSAds {
      * the JVM (lines it logs wait for the first drain); then {@link #bindMainThread()}.
      */
     public static void start(String dataDir) {
-        long t0 = System.nanoTime();
         dataDirectory = Path.of(dataDir);
         String base = System.getProperty(SERVICE_PROPERTY);
         if (base == null || base.isEmpty()) base = System.getenv(SERVICE_VARIABLE);
         if (base == null || base.isEmpty()) base = DEFAULT_SERVICE;
         configureService(base);
-        long t1 = System.nanoTime();
         if (serviceProblem == null) log("web service at %s", serviceBase);
         else log("web service address unusable: %s", serviceProblem);
-        long t2 = System.nanoTime();
         Session.load();
-        long t3 = System.nanoTime();
-        if (serviceProblem == null) Http.CLIENT.prepare();
-        long t4 = System.nanoTime();
-        System.err.println("JT " + (t1-t0)/1000 + " " + (t2-t1)/1000 + " " + (t3-t2)/1000 + " " + (t4-t3)/1000);
+        // No HTTP client yet: the first request makes it, on the host's HTTP thread. Made here,
+        // its TLS set-up ran beside the game's first frame and slowed it by tens of ms.
     }
 
     /** Called by the program on its main thread, the one that calls the host methods. */
@@ -609,18 +604,6 @@ public final class FSAds {
         private HttpClient http;  // on the host's HTTP thread only
 
         private Http() {}
-
-        /** Makes the client, and loads the classes of a request, ahead of the first request. */
-        void prepare() {
-            thread.execute(() -> {
-                made();
-                HttpRequest.newBuilder(URI.create("http://127.0.0.1/"))
-                        .timeout(Duration.ofSeconds(30))
-                        .header("Content-Type", "application/json; charset=utf-8")
-                        .POST(HttpRequest.BodyPublishers.ofString("", StandardCharsets.UTF_8))
-                        .build();
-            });
-        }
 
         /**
          * Sends the request, built on the HTTP thread too: the first request's classes load
