@@ -282,14 +282,17 @@ HostSession startHost(HostLaunch launch, Automation& automation) {
     } else if (launch.start_) {
         launch.start_->join();
         host = launch.start_->host;
-        if (!host)
+        if (!host) {
             logNoHost(launch.start_->why);
-        else if (!launch.start_->why.empty())
-            eng::log("host: %s", launch.start_->why.c_str());
-        if (host && host->bindMainThread())
-            eng::log("host: desktop host running (%s)", launch.start_->classes.c_str());
-        else if (host)
-            host = nullptr, logNoHost("the host lacks bindMainThread");
+        } else {
+            if (!launch.start_->why.empty()) eng::log("host: %s", launch.start_->why.c_str());
+            if (host->bindMainThread()) {
+                eng::log("host: desktop host running (%s)", launch.start_->classes.c_str());
+            } else {
+                host = nullptr;
+                logNoHost("the host lacks bindMainThread");
+            }
+        }
     }
 
     std::weak_ptr<DesktopHost> weak = host;
