@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop/Host.h"
@@ -38,14 +39,26 @@ std::string nextWord(const std::string& text, std::size_t& pos) {
     return word;
 }
 
+// What the JVM's start needs, read on the main thread before the start's own thread begins.
+struct StartSettings {
+    bool window = false;
+    std::string library;
+    std::string classes;
+    std::string dataDir;
+};
+
 class DesktopHost {
   public:
-    static std::shared_ptr<DesktopHost> start(bool window);
+    // Runs on the start's own thread, which it leaves detached from the JVM; a host that cannot
+    // run gives nullptr and the reason in why.
+    static std::shared_ptr<DesktopHost> start(const StartSettings& settings, std::string& why);
     DesktopHost(jclass host, jmethodID drain) : host_(host), drain_(drain) {}
     ~DesktopHost();
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
+    // Tells the host which thread calls it and drains its answers: the calling one.
+    bool bindMainThread();
     void drainAnswers();
     Automation::Result callEntry(const std::string& rest);
 
@@ -54,19 +67,14 @@ class DesktopHost {
     jmethodID drain_;
 };
 
-// Logs why the host cannot run; the game then runs with every host call at its default.
-std::shared_ptr<DesktopHost> noHost(const std::string& why) {
-    eng::log("host: %s; the game runs without the desktop host (host calls answer their defaults)",
-             why.c_str());
-    return nullptr;
-}
-
 // window: the game runs in a window, so the host may open pages in the desktop's browser.
-std::shared_ptr<DesktopHost> DesktopHost::start(bool window) {
-    // The build's JDK and host classes, or the installed ones, unless the environment points
-    // elsewhere.
-    const std::string lib = jvmLibrary();
-    const std::string classes = hostClassPath();
+std::shared_ptr<DesktopHost> DesktopHost::start(const StartSettings& settings, std::string& why) {
+    auto noHost = [&](const std::string& reason) {
+        why = reason;
+        return nullptr;
+    };
+    const std::string& lib = settings.library;
+    const std::string& classes = settings.classes;
     std::error_code ec;
     if (!std::filesystem::exists(lib, ec)) return noHost("no Java runtime at " + lib);
     if (!std::filesystem::exists(classes, ec)) return noHost("no desktop host at " + classes);
@@ -75,7 +83,7 @@ std::shared_ptr<DesktopHost> DesktopHost::start(bool window) {
     // -Xrs leaves SIGINT and SIGTERM to the program, which ends its loop cleanly on them.
     // The JVM's own warnings go to stderr: stdout carries the automation's answers.
     options.options = {"-Djava.class.path=" + classes, "-Xrs",
-                       std::string("-Dzendrel.window=") + (window ? "true" : "false"),
+                       std::string("-Dzendrel.window=") + (settings.window ? "true" : "false"),
                        "-Xlog:disable", "-Xlog:all=warning:stderr"};
     // The build's archive of the host's classes, made from this jar, cuts the classes' loading
     // at the start; the JVM checks that it matches the jar and goes without it otherwise.
@@ -108,15 +116,22 @@ std::shared_ptr<DesktopHost> DesktopHost::start(bool window) {
     jmethodID drain = env->GetStaticMethodID(host, "drainAnswers", "()V");
     if (eng::clearPendingException(env) || !drain) return fail("the host lacks drainAnswers");
 
-    eng::setJavaVM(vm);
     auto session = std::make_shared<DesktopHost>(host, drain);
     // The data directory crosses as a host string, so any path survives unchanged.
-    jstring dataDir = eng::newHostString(env, eng::dataDirectory());
+    jstring dataDir = eng::newHostString(env, settings.dataDir);
     env->CallStaticVoidMethod(host, startMethod, dataDir);
-    if (eng::clearPendingException(env)) eng::log("host: the desktop host failed to start");
+    if (eng::clearPendingException(env)) why = "the desktop host failed to start";
     if (dataDir) env->DeleteLocalRef(dataDir);
-    eng::log("host: desktop host running (%s)", classes.c_str());
+    // The game's main thread attaches itself at its first host call.
+    vm->DetachCurrentThread();
+    eng::setJavaVM(vm);
     return session;
+}
+
+// Logs why the host cannot run; the game then runs with every host call at its default.
+void logNoHost(const std::string& why) {
+    eng::log("host: %s; the game runs without the desktop host (host calls answer their defaults)",
+             why.c_str());
 }
 
 DesktopHost::~DesktopHost() {
@@ -125,6 +140,15 @@ DesktopHost::~DesktopHost() {
     eng::setJavaVM(nullptr);
     // No DestroyJavaVM: it waits for every non-daemon host thread (an HTTP exchange still in
     // flight), so quitting could hang; the process ends right after and takes the JVM with it.
+}
+
+bool DesktopHost::bindMainThread() {
+    JNIEnv* env = eng::envForThread();
+    if (!env) return false;
+    jmethodID bind = env->GetStaticMethodID(host_, "bindMainThread", "()V");
+    if (eng::clearPendingException(env) || !bind) return false;
+    env->CallStaticVoidMethod(host_, bind);
+    return !eng::clearPendingException(env);
 }
 
 void DesktopHost::drainAnswers() {
@@ -222,12 +246,54 @@ Automation::Result DesktopHost::callEntry(const std::string& rest) {
 
 }  // namespace
 
-HostSession startHost(const Options& o, Automation& automation) {
+// The JVM's start on a thread of its own; the result waits for the main thread's join.
+struct HostLaunch::Start {
+    std::thread thread;
     std::shared_ptr<DesktopHost> host;
-    if (o.noHost)
+    std::string classes;
+    std::string why;
+
+    void join() {
+        if (thread.joinable()) thread.join();
+    }
+    ~Start() { join(); }
+};
+
+HostLaunch::HostLaunch(const Options& o) : noHost_(o.noHost) {
+    if (noHost_) return;
+    auto start = std::make_shared<Start>();
+    // The build's JDK and host classes, or the installed ones, unless the environment points
+    // elsewhere.
+    StartSettings settings{!o.headless, jvmLibrary(), hostClassPath(), eng::dataDirectory()};
+    start->classes = settings.classes;
+    start->thread = std::thread([settings = std::move(settings), raw = start.get()] {
+        raw->host = DesktopHost::start(settings, raw->why);
+    });
+    start_ = std::move(start);
+}
+
+HostLaunch::~HostLaunch() = default;
+HostLaunch::HostLaunch(HostLaunch&&) noexcept = default;
+
+HostSession startHost(HostLaunch launch, Automation& automation) {
+    std::shared_ptr<DesktopHost> host;
+    if (launch.noHost_) {
         eng::log("host: --no-host: host calls answer their defaults");
-    else
-        host = DesktopHost::start(!o.headless);
+    } else if (launch.start_) {
+        launch.start_->join();
+        host = launch.start_->host;
+        if (!host) {
+            logNoHost(launch.start_->why);
+        } else {
+            if (!launch.start_->why.empty()) eng::log("host: %s", launch.start_->why.c_str());
+            if (host->bindMainThread()) {
+                eng::log("host: desktop host running (%s)", launch.start_->classes.c_str());
+            } else {
+                host = nullptr;
+                logNoHost("the host lacks bindMainThread");
+            }
+        }
+    }
 
     std::weak_ptr<DesktopHost> weak = host;
     automation.addCommand("host", [weak](const Args& args) {
@@ -240,6 +306,10 @@ HostSession startHost(const Options& o, Automation& automation) {
         if (auto running = weak.lock()) running->drainAnswers();
     });
     return HostSession{host};
+}
+
+HostSession startHost(const Options& o, Automation& automation) {
+    return startHost(HostLaunch(o), automation);
 }
 
 }  // namespace desktop

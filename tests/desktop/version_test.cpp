@@ -47,11 +47,13 @@ TEST(Version, BothProgramsPrintTheBuildsVersionAndCommit) {
     const bool git = sourceIsGitCheckout();
     struct Case {
         const char* program;
-        const char* otherArgs;  // --version wins over them
+        const char* otherArgs;       // --version wins over them
+        const char* name = nullptr;  // the name it prints, when not its own
     };
     const Case cases[] = {
         {"zendrel", ""},
         {"zendrel", "--headless --start table"},
+        {"zendrel-game", "--headless", "zendrel"},
         {"zendrel-service", ""},
         {"zendrel-service", "--data /nonexistent/folder --listen nonsense"},
     };
@@ -62,7 +64,7 @@ TEST(Version, BothProgramsPrintTheBuildsVersionAndCommit) {
         ASSERT_TRUE(WIFEXITED(r.status));
         EXPECT_EQ(WEXITSTATUS(r.status), 0);
         std::smatch m;
-        const std::regex line(std::string("^") + c.program +
+        const std::regex line(std::string("^") + (c.name ? c.name : c.program) +
                               " ([0-9.]+)( \\(git ([0-9a-f]{7,40})\\))?\n$");
         ASSERT_TRUE(std::regex_match(r.out, m, line)) << r.out;
         EXPECT_EQ(m[1].str(), version);

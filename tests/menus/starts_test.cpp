@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "MenuFixture.h"
 
@@ -13,12 +14,14 @@ struct ProgramRun {
     std::string output;  // answers and log lines together
 };
 
-ProgramRun runProgram(const std::string& args, const std::string& script) {
+// dataDir: the run's data folder, a fresh one that goes with the run when empty.
+ProgramRun runProgram(const std::string& args, const std::string& script,
+                      const std::string& dataDir = "") {
     testing_support::TempDir dir;
     testing_support::writeFile(dir.file("script.txt"), script);
     const std::string cmd = std::string(ZENDREL_BIN_DIR) + "/zendrel --headless --data " +
-                            dir.path() + " " + args + " --script " + dir.file("script.txt") +
-                            " 2>&1";
+                            (dataDir.empty() ? dir.path() : dataDir) + " " + args + " --script " +
+                            dir.file("script.txt") + " 2>&1";
     ProgramRun r;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -69,4 +72,29 @@ TEST(WholeRun, LoadingScreenMenuExitScreenAndTheEndOnTheDesktopHostAndWithoutIt)
     EXPECT_NE(r.output.find("would open the store page of com.qv.zendrelapp (market 1)"),
               std::string::npos)
         << r.output;
+}
+
+// The JVM starts beside the platform, and the launch's set-up waits for it: its first host calls
+// get the desktop host's answers (the host's files folder, which it makes, comes first in the
+// search paths), and the lines the host logged while starting come out at the first frame.
+TEST(WholeRun, TheLaunchsFirstFrameHasTheDesktopHostsAnswers) {
+    for (const bool host : {true, false}) {
+        SCOPED_TRACE(host ? "desktop host" : "--no-host");
+        testing_support::TempDir data;
+        const ProgramRun r =
+            runProgram(host ? "" : "--no-host", "step 0.0167\nquit\n", data.path());
+        ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
+        EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.output;
+        EXPECT_EQ(std::filesystem::is_directory(data.file("files")), host) << r.output;
+        const auto running = r.output.find("host: desktop host running");
+        const auto frame = r.output.find("{\"ok\":true,\"frames\":1");
+        const auto started = r.output.find("D/FSAds: web service at http");
+        ASSERT_NE(frame, std::string::npos) << r.output;
+        if (host) {
+            EXPECT_LT(running, frame) << r.output;
+            EXPECT_LT(started, frame) << r.output;
+        } else {
+            EXPECT_EQ(running, std::string::npos) << r.output;
+        }
+    }
 }

@@ -54,7 +54,7 @@ tr '\n' ' ' <"$WORK/control/postinst" | grep -q "adduser [^;]*--system[^;]* zend
 ROOT="$WORK/root"
 dpkg -x "$GAME_DEB" "$ROOT"
 dpkg -x "$SERVICE_DEB" "$ROOT"
-for f in usr/bin/zendrel usr/bin/zendrel-service usr/share/zendrel/manifest.txt \
+for f in usr/bin/zendrel usr/libexec/zendrel/zendrel-game usr/bin/zendrel-service usr/share/zendrel/manifest.txt \
          usr/share/zendrel/zendrel-host.jar usr/share/zendrel/gfx/logoicon.png \
          usr/share/applications/zendrel.desktop usr/share/man/man6/zendrel.6.gz \
          usr/share/man/man8/zendrel-service.8.gz usr/lib/systemd/system/zendrel-service.service \
@@ -149,6 +149,15 @@ assert im.size == (800, 1280), im.size
 colours = im.getcolors(1 << 20)  # None: more than that many
 assert colours is None or len(colours) > 1000, "too few colours for the table"
 EOF
+
+# The program entry runs the analyses itself, without mapping the game's libraries.
+note "running the installed analysis"
+if readelf -d "$ROOT/usr/bin/zendrel" | grep -qi "NEEDED.*\(SDL\|jvm\|sqlite\)"; then
+  readelf -d "$ROOT/usr/bin/zendrel" >&2; fail "the program entry links the game's libraries"
+fi
+"$ROOT/usr/bin/zendrel" --analyze >"$WORK/analyze.out" 2>"$WORK/analyze.log" &&
+  grep -q '"returnPercent":' "$WORK/analyze.out" ||
+  { cat "$WORK/analyze.out" "$WORK/analyze.log" >&2; fail "the installed program did not analyse the machine"; }
 
 # Without its pack the installed game names its own folder, not the build's.
 rm "$ROOT/usr/share/zendrel/manifest.txt"

@@ -55,9 +55,11 @@ public final class FSAds {
 
     // ---- the program's side ----------------------------------------------------------
 
-    /** Called once by the program, on its main thread, after the entry points are bound. */
+    /**
+     * Called once by the program after the entry points are bound, on the thread that started
+     * the JVM (lines it logs wait for the first drain); then {@link #bindMainThread()}.
+     */
     public static void start(String dataDir) {
-        mainThread = Thread.currentThread();
         dataDirectory = Path.of(dataDir);
         String base = System.getProperty(SERVICE_PROPERTY);
         if (base == null || base.isEmpty()) base = System.getenv(SERVICE_VARIABLE);
@@ -66,7 +68,13 @@ public final class FSAds {
         if (serviceProblem == null) log("web service at %s", serviceBase);
         else log("web service address unusable: %s", serviceProblem);
         Session.load();
-        if (serviceProblem == null) Http.CLIENT.prepare();
+        // No HTTP client yet: the first request makes it, on the host's HTTP thread. Made here,
+        // its TLS set-up ran beside the game's first frame and slowed it by tens of ms.
+    }
+
+    /** Called by the program on its main thread, the one that calls the host methods. */
+    public static void bindMainThread() {
+        mainThread = Thread.currentThread();
     }
 
     /** Runs the answers queued before this call; main thread only. */
@@ -92,9 +100,36 @@ public final class FSAds {
     private static native void hostLog(String line);
 
     private static void log(String format, Object... args) {
-        String line = String.format(format, args);
+        String line = fill(format, args);
         if (Thread.currentThread() == mainThread) writeLog(line);
         else answers.add(() -> writeLog(line));
+    }
+
+    /**
+     * The format with each %s or %d replaced by the next argument. The log's formats need no
+     * more, and java.util.Formatter's first use costs the start about 10 ms.
+     */
+    static String fill(String format, Object... args) {
+        StringBuilder out = new StringBuilder(format.length() + 32);
+        int next = 0;
+        for (int i = 0; i < format.length(); ++i) {
+            char c = format.charAt(i);
+            if (c == '%' && i + 1 < format.length()) {
+                char kind = format.charAt(i + 1);
+                if ((kind == 's' || kind == 'd') && next < args.length) {
+                    out.append(args[next++]);
+                    ++i;
+                    continue;
+                }
+                if (kind == '%') {
+                    out.append('%');
+                    ++i;
+                    continue;
+                }
+            }
+            out.append(c);
+        }
+        return out.toString();
     }
 
     private static void writeLog(String line) {
@@ -378,8 +413,11 @@ public final class FSAds {
      */
     static final class Session {
         static final String FILE = "session-token";
-        private static final Pattern TOKEN = Pattern.compile(",?\\s*\"token\"\\s*:\\s*\"([A-Za-z0-9_\\-=+/.]*)\"\\s*,?");
-        private static final Pattern SUCCESS = Pattern.compile("\"status\"\\s*:\\s*\"success\"");
+        /** Compiled at the first login reply, on the HTTP thread, not at the host's start. */
+        private static final class Reply {
+            static final Pattern TOKEN = Pattern.compile(",?\\s*\"token\"\\s*:\\s*\"([A-Za-z0-9_\\-=+/.]*)\"\\s*,?");
+            static final Pattern SUCCESS = Pattern.compile("\"status\"\\s*:\\s*\"success\"");
+        }
         private static String token;
 
         private Session() {}
@@ -434,9 +472,9 @@ public final class FSAds {
 
         /** Keeps the token of a login reply and returns the reply without it. */
         static String takeToken(String reply) {
-            Matcher m = TOKEN.matcher(reply);
+            Matcher m = Reply.TOKEN.matcher(reply);
             if (!m.find()) return reply;
-            if (SUCCESS.matcher(reply).find()) store(m.group(1));
+            if (Reply.SUCCESS.matcher(reply).find()) store(m.group(1));
             String match = m.group();
             // Keep one comma when the member sat between two others.
             String glue = match.startsWith(",") && match.endsWith(",") ? "," : "";
@@ -460,14 +498,16 @@ public final class FSAds {
             return;
         }
         log("ExecuteRequest %s %s", command, path);
-        HttpRequest.Builder builder = HttpRequest.newBuilder(target)
-                .timeout(Duration.ofSeconds(30))
-                .header("Content-Type", "application/json; charset=utf-8")
-                .POST(HttpRequest.BodyPublishers.ofString(body, StandardCharsets.UTF_8));
         boolean login = "login".equals(command);
         String token = Session.token();
-        if (token != null && !login) builder.header("Authorization", "Bearer " + token);
-        client().sendAsync(builder.build(), HttpResponse.BodyHandlers.ofString(StandardCharsets.UTF_8))
+        client().sendAsync(() -> {
+                    HttpRequest.Builder builder = HttpRequest.newBuilder(target)
+                            .timeout(Duration.ofSeconds(30))
+                            .header("Content-Type", "application/json; charset=utf-8")
+                            .POST(HttpRequest.BodyPublishers.ofString(body, StandardCharsets.UTF_8));
+                    if (token != null && !login) builder.header("Authorization", "Bearer " + token);
+                    return builder.build();
+                }, HttpResponse.BodyHandlers.ofString(StandardCharsets.UTF_8))
                 .whenComplete((response, error) -> {
                     String problem = null;
                     String reply = null;
@@ -527,13 +567,12 @@ public final class FSAds {
             log("endSession: no session to end on the service");
             return;
         }
-        HttpRequest request = HttpRequest.newBuilder(target)
-                .timeout(Duration.ofSeconds(30))
-                .header("Content-Type", "application/json; charset=utf-8")
-                .header("Authorization", "Bearer " + token)
-                .POST(HttpRequest.BodyPublishers.ofString("{}", StandardCharsets.UTF_8))
-                .build();
-        client().sendAsync(request, HttpResponse.BodyHandlers.discarding())
+        client().sendAsync(() -> HttpRequest.newBuilder(target)
+                        .timeout(Duration.ofSeconds(30))
+                        .header("Content-Type", "application/json; charset=utf-8")
+                        .header("Authorization", "Bearer " + token)
+                        .POST(HttpRequest.BodyPublishers.ofString("{}", StandardCharsets.UTF_8))
+                        .build(), HttpResponse.BodyHandlers.discarding())
                 .whenComplete((response, error) -> {
                     if (error != null) log("endSession: the service was not reached: %s", describe(error));
                     else log("endSession: the service answered HTTP %d", response.statusCode());
@@ -551,7 +590,8 @@ public final class FSAds {
     /**
      * The HTTP client, made on a host thread of its own at the first request: building one
      * sets up TLS and takes about half a second, which the game's first frame must not wait
-     * for. Requests made meanwhile go out, in order, once it is there.
+     * for. Requests made meanwhile go out, in order, once it is there; each is built there
+     * too.
      */
     static final class Http {
         static final Http CLIENT = new Http();
@@ -565,22 +605,16 @@ public final class FSAds {
 
         private Http() {}
 
-        /** Makes the client, and loads the classes of a request, ahead of the first request. */
-        void prepare() {
-            thread.execute(() -> {
-                made();
-                HttpRequest.newBuilder(URI.create("http://127.0.0.1/"))
-                        .timeout(Duration.ofSeconds(30))
-                        .header("Content-Type", "application/json; charset=utf-8")
-                        .POST(HttpRequest.BodyPublishers.ofString("", StandardCharsets.UTF_8))
-                        .build();
-            });
-        }
-
+        /**
+         * Sends the request, built on the HTTP thread too: the first request's classes load
+         * there, not on the game's main thread. A request that cannot be built fails the
+         * exchange like a refused connection.
+         */
         <T> java.util.concurrent.CompletableFuture<HttpResponse<T>> sendAsync(
-                HttpRequest request, HttpResponse.BodyHandler<T> handler) {
-            return java.util.concurrent.CompletableFuture.supplyAsync(this::made, thread)
-                    .thenCompose(c -> c.sendAsync(request, handler));
+                java.util.function.Supplier<HttpRequest> request, HttpResponse.BodyHandler<T> handler) {
+            return java.util.concurrent.CompletableFuture
+                    .supplyAsync(() -> made().sendAsync(request.get(), handler), thread)
+                    .thenCompose(exchange -> exchange);
         }
 
         private HttpClient made() {

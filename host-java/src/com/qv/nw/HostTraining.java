@@ -15,6 +15,12 @@ public final class HostTraining {
         Path data = Files.createTempDirectory("zendrel-host-training");
         try {
             FSAds.start(data.toString());
+            FSAds.bindMainThread();
+            // The game's first calls; the files folder is there already on every later start.
+            FSAds.getFileDir();
+            FSAds.getFileDir();
+            FSAds.isAppOpenAdEnabled();
+            FSAds.QueryConsent();
             FSAds.ExecuteRequest("/Score.svc/Rest/devid", "{\"game\":\"zndrl\"}", "devkey");
             // The reply (a refused connection) arrives on the host's threads.
             for (int i = 0; i < 100 && !FSAds.answered(); ++i) Thread.sleep(20);

@@ -1,0 +1,140 @@
+// The command line, and the commands that need neither the game nor the platform: the analyses.
+#include "desktop/Commands.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "game/analysis/machineReturn.h"
+#include "game/analysis/parallel.h"
+#include "game/analysis/rankAll.h"
+
+namespace desktop {
+
+namespace {
+
+const char* kUsage =
+    "usage: zendrel [--headless] [--data DIR] [--no-host] [--script FILE | --stdin]\n"
+    "               [--start NAME] [--zoom Z] [--res DIR]\n"
+    "       zendrel --rank-all [--gametype 0|1]\n"
+    "       zendrel --analyze [--gametype 0|1] [--paytable 800,50,25,9,6,4,3,2,1]\n"
+    "       zendrel --version\n";
+
+bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--no-host")
+            o.noHost = true;
+        else if (a == "--stdin")
+            o.stdinCommands = true;
+        else if (a == "--rank-all")
+            o.rankAll = true;
+        else if (a == "--analyze")
+            o.analyze = true;
+        else if (a == "--paytable") {
+            if (!value(o.paytable)) return false;
+        } else if (a == "--data") {
+            if (!value(o.dataDir)) return false;
+        } else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--start") {
+            if (!value(o.start)) return false;
+        } else if (a == "--res") {
+            if (!value(o.resDir)) return false;
+        } else if (a == "--gametype") {
+            if (!value(v)) return false;
+            if (v != "0" && v != "1") {
+                error = "--gametype must be 0 or 1";
+                return false;
+            }
+            o.gametype = v[0] - '0';
+        } else if (a == "--zoom") {
+            if (!value(v)) return false;
+            o.zoom = std::strtof(v.c_str(), nullptr);
+            if (!(o.zoom > 0.05f && o.zoom <= 4)) {
+                error = "--zoom must be between 0.05 and 4";
+                return false;
+            }
+        } else if (a == "--help" || a == "-h") {
+            error = "help";
+            return false;
+        } else {
+            error = "unknown option: " + a;
+            return false;
+        }
+    }
+    if (!o.paytable.empty() && !o.analyze) {
+        error = "--paytable goes with --analyze";
+        return false;
+    }
+    if (!o.script.empty() && o.stdinCommands) {
+        error = "--script and --stdin exclude each other";
+        return false;
+    }
+    return true;
+}
+
+// The machine's return with perfect play as one JSON line; a progress line on a terminal
+// once the work has taken more than a second.
+int runAnalyze(const Options& o) {
+    const int gameType = o.gametype + 1;
+    analysis::PayScale scale = analysis::PayScale::ofGame(gameType);
+    if (!o.paytable.empty()) {
+        std::vector<int> pays;
+        std::string error;
+        if (!analysis::PayScale::parseList(o.paytable, pays, error) ||
+            !analysis::PayScale::fromMultipliers(gameType, pays, scale, error)) {
+            std::fprintf(stderr, "zendrel: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    const bool terminal = isatty(STDERR_FILENO);
+    bool shown = false;
+    auto progress = [&](double fraction, double seconds) {
+        if (!terminal || seconds < 1) return;
+        std::fprintf(stderr, "\ranalyzing: %3.0f%% (%.1f s)", fraction * 100, seconds);
+        std::fflush(stderr);
+        shown = true;
+    };
+    const analysis::MachineReturn result =
+        analysis::analyzeMachine(scale, analysis::allCores(), progress);
+    if (shown) std::fputs("\r\033[K", stderr);
+    std::printf("%s\n", analysis::machineReturnJson(result).c_str());
+    return 0;
+}
+
+}  // namespace
+
+std::optional<int> runCommandLine(int argc, char** argv, Options& o) {
+    std::string error;
+    if (!parseArgs(argc, argv, o, error)) {
+        if (error == "help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "zendrel: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    if (o.rankAll) {
+        std::string json = rankAllJson(o.gametype);
+        std::printf("%s\n", json.c_str());
+        return 0;
+    }
+    if (o.analyze) return runAnalyze(o);
+    return std::nullopt;
+}
+
+}  // namespace desktop

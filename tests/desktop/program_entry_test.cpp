@@ -1,0 +1,54 @@
+// The program entry on its own: it answers the analyses without the game program, and names the
+// game program it cannot run rather than failing quietly.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+struct Ran {
+    int status = -1;
+    std::string out;  // standard output and error together
+};
+
+Ran run(const std::string& command) {
+    Ran r;
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+    r.status = ::pclose(p);
+    return r;
+}
+
+}  // namespace
+
+TEST(ProgramEntry, RunsTheAnalysesWithoutTheGameProgramAndNamesItWhenItIsMissing) {
+    // A copy of the entry in a folder of its own: no game program beside it or in ../libexec.
+    testing_support::TempDir dir;
+    const std::string entry = dir.file("zendrel");
+    std::filesystem::copy_file(std::string(ZENDREL_BIN_DIR) + "/zendrel", entry);
+
+    const Ran ranked = run(entry + " --rank-all");
+    ASSERT_TRUE(WIFEXITED(ranked.status)) << ranked.out;
+    EXPECT_EQ(WEXITSTATUS(ranked.status), 0) << ranked.out;
+    EXPECT_NE(ranked.out.find("\"Royal Flush\""), std::string::npos) << ranked.out;
+
+    const Ran bad = run(entry + " --gametype 7 --analyze");
+    ASSERT_TRUE(WIFEXITED(bad.status)) << bad.out;
+    EXPECT_EQ(WEXITSTATUS(bad.status), 2) << bad.out;
+    EXPECT_NE(bad.out.find("zendrel: --gametype must be 0 or 1"), std::string::npos) << bad.out;
+
+    const Ran game = run(entry + " --headless --no-host --stdin </dev/null");
+    ASSERT_TRUE(WIFEXITED(game.status)) << game.out;
+    EXPECT_EQ(WEXITSTATUS(game.status), 1) << game.out;
+    EXPECT_NE(game.out.find("zendrel: cannot run the game program /"), std::string::npos)
+        << game.out;
+    EXPECT_NE(game.out.find("/zendrel-game: No such file or directory"), std::string::npos)
+        << game.out;
+}
