@@ -177,19 +177,21 @@ TEST_F(WidgetTest, TableViewFillsFromTheTopScrollsByDragAndReportsTouchedCells) 
     EXPECT_FLOAT_EQ(table->maxScrollOffset(), 0);
 }
 
+// Rows of one button each, as the more-games list and the online lists build them.
+struct ButtonRows : Rows {
+    std::vector<std::string>* log = nullptr;
+    RefPtr<TableViewCell> tableCellAtIndex(TableView*, std::size_t i) override {
+        auto cell = TableViewCell::create();
+        auto menu = Menu::create();
+        menu->addChild(button(*log, "row " + std::to_string(i), {150, 25}));
+        cell->addChild(menu);
+        return cell;
+    }
+};
+
 // A button in a cell scrolled out of the list's view is not drawn, so it takes no taps either:
 // the button drawn over that spot does.
 TEST_F(WidgetTest, ButtonsScrolledOutOfATableViewTakeNoTaps) {
-    struct ButtonRows : Rows {
-        std::vector<std::string>* log = nullptr;
-        RefPtr<TableViewCell> tableCellAtIndex(TableView*, std::size_t i) override {
-            auto cell = TableViewCell::create();
-            auto menu = Menu::create();
-            menu->addChild(button(*log, "row " + std::to_string(i), {150, 25}));
-            cell->addChild(menu);
-            return cell;
-        }
-    };
     auto scene = stage();
     std::vector<std::string> log;
     ButtonRows rows;
@@ -208,18 +210,6 @@ TEST_F(WidgetTest, ButtonsScrolledOutOfATableViewTakeNoTaps) {
     tapAt({250, 325});
     EXPECT_EQ(log, (std::vector<std::string>{"row 0", "under the list", "under the list"}));
 }
-
-// Rows of one button each, as the more-games list and the online lists build them.
-struct ButtonRows : Rows {
-    std::vector<std::string>* log = nullptr;
-    RefPtr<TableViewCell> tableCellAtIndex(TableView*, std::size_t i) override {
-        auto cell = TableViewCell::create();
-        auto menu = Menu::create();
-        menu->addChild(button(*log, "row " + std::to_string(i), {150, 25}));
-        cell->addChild(menu);
-        return cell;
-    }
-};
 
 // A drag that starts on a row's button scrolls the list and presses nothing; a tap, or a touch
 // that moves less than a drag, still presses the button.
