@@ -19,7 +19,7 @@
 #include "game/online/leaderboardWorker.h"
 #include "game/promo/CrossAds.h"
 #include "game/promo/GamesLayer.h"
-#include "game/table/gameScene.h"
+#include "game/tablescreen/gameScene.h"
 #include "game/ui/GraphicsBase.h"
 
 namespace desktop {

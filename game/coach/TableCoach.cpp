@@ -3,7 +3,7 @@
 
 #include "engine/Settings.h"
 #include "game/coach/StatisticsDialog.h"
-#include "game/table/gameScene.h"
+#include "game/tablescreen/gameScene.h"
 
 namespace coach {
 

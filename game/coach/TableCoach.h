@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "game/analysis/Coach.h"
+#include "game/play/Coach.h"
 #include "game/coach/PaytableBand.h"
 
 class gameScene;
