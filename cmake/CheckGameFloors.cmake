@@ -8,9 +8,8 @@
 # Lowest first.
 set(GAME_FLOORS names formats table analysis ui core host achievements play coach tablescreen online bonus promo menus flow)
 
-set(KNOWN_CROSSINGS
-  # The table's coach still reaches into the table screen that owns it.
-  game/coach/TableCoach.cpp>tablescreen)
+# None left; an entry is "file>folder".
+set(KNOWN_CROSSINGS)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "CheckGameFloors: set SOURCE_DIR")
@@ -65,4 +64,9 @@ if(failures)
   message(FATAL_ERROR "includes against the floors of game/ (${floors}, lowest first):\n  ${text}")
 endif()
 list(LENGTH sources count)
-message(STATUS "game/: ${count} files, no include upwards but the known crossings")
+list(LENGTH KNOWN_CROSSINGS known_count)
+if(known_count)
+  message(STATUS "game/: ${count} files, no include upwards but the known crossings")
+else()
+  message(STATUS "game/: ${count} files, no include upwards")
+endif()

@@ -54,7 +54,8 @@ bool gameScene::init() {
     setBackCard();
     setMainButtonsEnabled(true);
     setHoldButtonsEnabled(false);
-    coachView = std::make_shared<coach::TableCoach>(*this);
+    coachView = std::make_shared<coach::TableCoach>(coach::CoachedTable{
+        *this, play, portrait, cardButtons, dealButton, betButton, betMaxButton, sideGameLabel});
 
     if (betReset) showBet();
     javaInvoke::showAds(1);
