@@ -21,7 +21,7 @@
 #include "engine/backend/sdl/PngFile.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "game/core/gameData.h"
-#include "game/table/gameScene.h"
+#include "game/tablescreen/gameScene.h"
 
 namespace {
 

@@ -6,24 +6,10 @@
 # can shrink.
 
 # Lowest first.
-set(GAME_FLOORS names formats table analysis ui core host achievements coach online bonus promo menus flow)
+set(GAME_FLOORS names formats table analysis ui core host achievements play coach tablescreen online bonus promo menus flow)
 
-set(KNOWN_CROSSINGS
-  # The table screen and hand play still share game/table/ with the card rules below them.
-  game/table/HandPlay.h>core
-  game/table/HandPlay.h>achievements
-  game/table/HandPlay.cpp>core
-  game/table/HandPlay.cpp>achievements
-  game/table/gameScene.h>core
-  game/table/gameScene.h>ui
-  game/table/gameScene.cpp>core
-  game/table/gameScene.cpp>ui
-  game/table/gameScene.cpp>host
-  game/table/gameScene.cpp>achievements
-  game/table/gameScene.cpp>coach
-  game/table/gameSceneLayout.cpp>core
-  # The coach at a hand plays through HandPlay and reads the game state.
-  game/analysis/Coach.cpp>core)
+# None left; an entry is "file>folder".
+set(KNOWN_CROSSINGS)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "CheckGameFloors: set SOURCE_DIR")
@@ -78,4 +64,9 @@ if(failures)
   message(FATAL_ERROR "includes against the floors of game/ (${floors}, lowest first):\n  ${text}")
 endif()
 list(LENGTH sources count)
-message(STATUS "game/: ${count} files, no include upwards but the known crossings")
+list(LENGTH KNOWN_CROSSINGS known_count)
+if(known_count)
+  message(STATUS "game/: ${count} files, no include upwards but the known crossings")
+else()
+  message(STATUS "game/: ${count} files, no include upwards")
+endif()

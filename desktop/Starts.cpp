@@ -8,8 +8,8 @@
 #include "game/bonus/FortuneWheelScene.h"
 #include "game/bonus/MatakaScene.h"
 #include "game/coach/StatisticsDialog.h"
-#include "game/flow/AppDelegate.h"
 #include "game/core/gameData.h"
+#include "game/flow/AppDelegate.h"
 #include "game/menus/MenuScene.h"
 #include "game/menus/OptionsScene.h"
 #include "game/menus/SplashScene.h"
@@ -19,7 +19,7 @@
 #include "game/online/leaderboardWorker.h"
 #include "game/promo/CrossAds.h"
 #include "game/promo/GamesLayer.h"
-#include "game/table/gameScene.h"
+#include "game/tablescreen/gameScene.h"
 #include "game/ui/GraphicsBase.h"
 
 namespace desktop {

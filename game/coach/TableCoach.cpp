@@ -3,7 +3,6 @@
 
 #include "engine/Settings.h"
 #include "game/coach/StatisticsDialog.h"
-#include "game/table/gameScene.h"
 
 namespace coach {
 
@@ -14,11 +13,11 @@ constexpr eng::Color3B kMarkColour{120, 255, 120};
 constexpr float kMarkTextSize = 26;
 }  // namespace
 
-TableCoach::TableCoach(gameScene& table) : coach(table.play), table_(table) {
+TableCoach::TableCoach(const CoachedTable& table) : coach(table.play), table_(table) {
     eng::SettingsStore& store = eng::SettingsStore::shared();
     adviceOn_ = analysis::adviceOn(store);
-    if (gameScene::portrait) {
-        band = std::make_unique<PaytableBand>(table, kBandX, kBandY, kBandWidth,
+    if (table.portrait) {
+        band = std::make_unique<PaytableBand>(table.layer, kBandX, kBandY, kBandWidth,
                                               table.play.gameType(), table.play.currentBet(),
                                               table.sideGameLabel->getLocalZOrder() - 1);
         band->onTap([this] { openStatistics(); });
@@ -77,8 +76,8 @@ void TableCoach::drawing() {
     if (band && band->isVisible()) {
         band->showAdvice(lastAdvice);
     } else {
-        table_.showMessageBubbleBMLong(table_.areaWidth / 2.0f, 240, lastAdvice, kAdviceTextSize,
-                                       40);
+        table_.layer.showMessageBubbleBMLong(table_.layer.areaWidth / 2.0f, 240, lastAdvice,
+                                             kAdviceTextSize, 40);
     }
 }
 
@@ -96,7 +95,7 @@ void TableCoach::betChanged() {
 void TableCoach::setAdviceOn(bool on) {
     adviceOn_ = on;
     analysis::setAdviceOn(eng::SettingsStore::shared(), on);
-    if (on && table_.state() == HandPlay::State::Holding) {
+    if (on && table_.play.state() == HandPlay::State::Holding) {
         showMarks();
     } else if (!on) {
         hideMarks();
@@ -104,7 +103,7 @@ void TableCoach::setAdviceOn(bool on) {
 }
 
 void TableCoach::openStatistics() {
-    StatisticsDialog::openOver(table_, [this] {
+    StatisticsDialog::openOver(table_.layer, [this] {
         const eng::SettingsStore& store = eng::SettingsStore::shared();
         if (analysis::adviceOn(store) != adviceOn_) setAdviceOn(!adviceOn_);
         if (band) band->setVisible(analysis::paytableShown(store));
@@ -112,14 +111,14 @@ void TableCoach::openStatistics() {
 }
 
 bool TableCoach::statisticsShown() const {
-    for (const auto& child : table_.getChildren())
+    for (const auto& child : table_.layer.getChildren())
         if (dynamic_cast<StatisticsDialog*>(child.get())) return true;
     return false;
 }
 
 void TableCoach::closeStatistics() {
     std::vector<StatisticsDialog*> open;
-    for (const auto& child : table_.getChildren())
+    for (const auto& child : table_.layer.getChildren())
         if (auto* d = dynamic_cast<StatisticsDialog*>(child.get()); d && d->isKeypadEnabled())
             open.push_back(d);
     for (StatisticsDialog* d : open) d->closeCallback(nullptr);
@@ -138,10 +137,11 @@ void TableCoach::keyPressed(int key) {
     } else if (key == 'm') {
         press(table_.betMaxButton);
     } else if (key == 'h') {
-        if (table_.isDialogOpen()) return;
+        if (table_.layer.isDialogOpen()) return;
         setAdviceOn(!adviceOn_);
-        table_.showMessageBubbleBM(table_.areaWidth / 2.0f, 240,
-                                   adviceOn_ ? "Advice ON" : "Advice OFF", kAdviceTextSize + 6, 40);
+        table_.layer.showMessageBubbleBM(table_.layer.areaWidth / 2.0f, 240,
+                                         adviceOn_ ? "Advice ON" : "Advice OFF",
+                                         kAdviceTextSize + 6, 40);
     } else if (key == 's') {
         if (statisticsShown()) {
             closeStatistics();

@@ -1,24 +1,24 @@
 // The coach at the poker table: the paytable band of the portrait table, the best hold marked
 // on the cards, the word on a worse hold, the statistics dialog and the table's keys. The
 // table owns it and calls its steps; it plays through the table's HandPlay (analysis::Coach)
-// and draws on the table's layer, whose scene graph owns what it adds. Main thread only.
+// and draws on the table's layer, whose scene graph owns what it adds. It knows the table only
+// through CoachedTable. Main thread only.
 #pragma once
 
 #include <array>
 #include <memory>
 #include <string>
 
-#include "game/analysis/Coach.h"
+#include "game/coach/CoachedTable.h"
 #include "game/coach/PaytableBand.h"
-
-class gameScene;
+#include "game/play/Coach.h"
 
 namespace coach {
 
 class TableCoach {
   public:
     // Sets the play's onHolding and onHandEnded while it lives.
-    explicit TableCoach(gameScene& table);
+    explicit TableCoach(const CoachedTable& table);
     ~TableCoach();
     TableCoach(const TableCoach&) = delete;
     TableCoach& operator=(const TableCoach&) = delete;
@@ -57,7 +57,7 @@ class TableCoach {
     void showMarks();
     void hideMarks();
 
-    gameScene& table_;
+    CoachedTable table_;
     bool adviceOn_ = false;
 };
 

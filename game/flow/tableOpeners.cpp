@@ -1,5 +1,5 @@
 // The table's openers: the dialogs and screens the table opens that live elsewhere.
-#include "game/table/tableOpeners.h"
+#include "game/tablescreen/tableOpeners.h"
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -12,7 +12,7 @@
 #include "game/online/LeaderboardScene.h"
 #include "game/online/SupportScene.h"
 #include "game/online/leaderboardWorker.h"
-#include "game/table/gameScene.h"
+#include "game/tablescreen/gameScene.h"
 
 namespace tableOpeners {
 

@@ -18,7 +18,7 @@
 #include "game/menus/menuMessage.h"
 #include "game/menus/menuSizes.h"
 #include "game/names/notificationNames.h"
-#include "game/table/gameScene.h"
+#include "game/tablescreen/gameScene.h"
 #include "game/ui/screenMaker.h"
 
 namespace {

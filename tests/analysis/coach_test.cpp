@@ -1,6 +1,6 @@
 // The coach at real hands: HandPlay on a real settings file, the deal fed through the random
 // source; advice on a worse hold, and statistics stored with the hand and read back.
-#include "game/analysis/Coach.h"
+#include "game/play/Coach.h"
 
 #include "core/CoreFixture.h"
 #include "table/tableTestSupport.h"

@@ -24,7 +24,7 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "game/achievements/AchievementLayer.h"
-#include "game/table/HandPlay.h"
+#include "game/play/HandPlay.h"
 #include "support/TestSupport.h"
 #include "table/tableTestSupport.h"
 

@@ -2,7 +2,7 @@
 // launch's screens, the table and the bonus games.
 #include "desktop/Starts.h"
 #include "bonus/BonusFixture.h"
-#include "game/table/gameScene.h"
+#include "game/tablescreen/gameScene.h"
 #include "menus/MenuFixture.h"
 
 TEST_F(MenuTest, EveryStartNameOpensItsScreen) {

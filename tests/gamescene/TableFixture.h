@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/ScreenFixture.h"
-#include "game/table/gameScene.h"
+#include "game/tablescreen/gameScene.h"
 #include "table/tableTestSupport.h"
 
 class TableTest : public ScreenTest {

@@ -6,7 +6,7 @@
 
 #include "core/CoreFixture.h"
 #include "game/achievements/AchievementLayer.h"
-#include "game/table/HandPlay.h"
+#include "game/play/HandPlay.h"
 #include "table/tableTestSupport.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // them, and the counters' texts drawn in their boxes.
 #include "core/CoreFixture.h"
 #include "engine/Random.h"
-#include "game/table/gameScene.h"
+#include "game/tablescreen/gameScene.h"
 #include "support/Stepping.h"
 #include "tests/sdl/SdlTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include "engine/Random.h"
 #include "game/core/gameData.h"
 #include "game/core/gameSound.h"
-#include "game/table/gameScene.h"
+#include "game/tablescreen/gameScene.h"
 #include "game/ui/GraphicsBase.h"
 
 namespace testing_support {

@@ -1,6 +1,6 @@
 // The table's side of hand play: what each tap asks of the play and how its answers are drawn,
 // the table's notifications, its back key and its other buttons.
-#include "game/table/gameScene.h"
+#include "game/tablescreen/gameScene.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@
 #include "game/core/gameSound.h"
 #include "game/host/javaInvoke.h"
 #include "game/names/notificationNames.h"
-#include "game/table/tableOpeners.h"
+#include "game/tablescreen/tableOpeners.h"
 #include "game/ui/screenMaker.h"
 
 int gameScene::gameType = kAnyPairGame;
@@ -54,7 +54,8 @@ bool gameScene::init() {
     setBackCard();
     setMainButtonsEnabled(true);
     setHoldButtonsEnabled(false);
-    coachView = std::make_shared<coach::TableCoach>(*this);
+    coachView = std::make_shared<coach::TableCoach>(coach::CoachedTable{
+        *this, play, portrait, cardButtons, dealButton, betButton, betMaxButton, sideGameLabel});
 
     if (betReset) showBet();
     javaInvoke::showAds(1);

@@ -10,7 +10,7 @@
 
 #include "game/analysis/coachStats.h"
 #include "game/analysis/holdValues.h"
-#include "game/table/HandPlay.h"
+#include "game/play/HandPlay.h"
 
 namespace analysis {
 

@@ -5,7 +5,7 @@
 
 #include "engine/Action.h"
 #include "game/core/gameData.h"
-#include "game/table/gameScene.h"
+#include "game/tablescreen/gameScene.h"
 
 namespace {
 

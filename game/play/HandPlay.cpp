@@ -1,6 +1,6 @@
 // Hand play without a screen: stake, deal, holds, draw, payout, achievements and the
 // after-hand schedule, stored as the hand goes.
-#include "game/table/HandPlay.h"
+#include "game/play/HandPlay.h"
 
 #include <algorithm>
 

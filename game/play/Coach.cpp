@@ -1,5 +1,5 @@
 // The coach's steps at a hand and its statistics.
-#include "game/analysis/Coach.h"
+#include "game/play/Coach.h"
 
 #include "engine/Log.h"
 #include "engine/Settings.h"

@@ -14,7 +14,7 @@
 #include "engine/Menu.h"
 #include "engine/Node.h"
 #include "game/core/gameData.h"
-#include "game/table/HandPlay.h"
+#include "game/play/HandPlay.h"
 #include "game/ui/GraphicsBase.h"
 
 namespace coach {

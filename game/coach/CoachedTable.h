@@ -1,0 +1,28 @@
+// What the table's coach needs of the table it coaches: the layer it draws on, the play it
+// follows, the buttons its keys press and the label its band stands under. The table hands it
+// over when it makes its coach; the references are the table's own members, so the coach sees
+// what the table holds at each step and never includes the table screen.
+#pragma once
+
+#include <array>
+
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "game/play/HandPlay.h"
+#include "game/table/card.h"
+#include "game/ui/GraphicsBase.h"
+
+namespace coach {
+
+struct CoachedTable {
+    GraphicsBase& layer;
+    HandPlay& play;
+    bool portrait;  // the portrait table, which has the paytable band
+    const std::array<eng::RefPtr<eng::MenuItemImage>, kHandSize>& cardButtons;
+    const eng::RefPtr<eng::MenuItemImage>& dealButton;
+    const eng::RefPtr<eng::MenuItemImage>& betButton;
+    const eng::RefPtr<eng::MenuItemImage>& betMaxButton;
+    const eng::RefPtr<eng::BMFontLabel>& sideGameLabel;  // the band stands just under it
+};
+
+}  // namespace coach
