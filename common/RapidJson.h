@@ -168,6 +168,25 @@ RAPIDJSON_NAMESPACE_END
 
 namespace rapidjsonfix {
 
+// Hands a number the reader passed as text to the handler, read exactly: integers that fit 64
+// bits as integers, the rest correctly rounded, as std::from_chars reads them.
+template <class Handler>
+bool exactNumber(Handler& h, const char* s, rapidjson::SizeType n) {
+    const std::string_view v(s, n);
+    const char* end = s + n;
+    if (v.find_first_of(".eE") == std::string_view::npos) {
+        std::int64_t i = 0;
+        if (auto r = std::from_chars(s, end, i); r.ec == std::errc() && r.ptr == end)
+            return h.Int64(i);
+        std::uint64_t u = 0;
+        if (auto r = std::from_chars(s, end, u); r.ec == std::errc() && r.ptr == end)
+            return h.Uint64(u);
+    }
+    double x = 0;
+    auto r = std::from_chars(s, end, x);
+    return r.ec == std::errc() && r.ptr == end && h.Double(x);
+}
+
 // Parses size bytes of text into doc with the reader's flags, reading every number exactly
 // (correctly rounded, as std::from_chars reads it). RapidJSON's own exact reading
 // (kParseFullPrecisionFlag) normalises a zero mantissa with clz(0), undefined behaviour, for a
@@ -185,21 +204,7 @@ rapidjson::ParseResult parseExactNumbers(rapidjson::Document& doc, const char* t
         bool Int64(std::int64_t i) { return d.Int64(i); }
         bool Uint64(std::uint64_t u) { return d.Uint64(u); }
         bool Double(double x) { return d.Double(x); }
-        bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
-            const std::string_view v(s, n);
-            const char* end = s + n;
-            if (v.find_first_of(".eE") == std::string_view::npos) {
-                std::int64_t i = 0;
-                if (auto r = std::from_chars(s, end, i); r.ec == std::errc() && r.ptr == end)
-                    return d.Int64(i);
-                std::uint64_t u = 0;
-                if (auto r = std::from_chars(s, end, u); r.ec == std::errc() && r.ptr == end)
-                    return d.Uint64(u);
-            }
-            double x = 0;
-            auto r = std::from_chars(s, end, x);
-            return r.ec == std::errc() && r.ptr == end && d.Double(x);
-        }
+        bool RawNumber(const char* s, rapidjson::SizeType n, bool) { return exactNumber(d, s, n); }
         bool String(const char* s, rapidjson::SizeType n, bool copy) {
             return d.String(s, n, copy);
         }

@@ -79,8 +79,8 @@ void JSONX::addInt(const std::string& name, int value) {
     addMember(name, v);
 }
 
-void JSONX::addfloat(const std::string& name, float value) {
-    rapidjson::Value v(static_cast<double>(value));
+void JSONX::addfloat(const std::string& name, double value) {
+    rapidjson::Value v(value);
     addMember(name, v);
 }
 

@@ -15,12 +15,13 @@ class JSONX {
     // Members keep the order they were added in; a name added twice is written twice.
     void add(const std::string& name, const std::string& text);
     void addInt(const std::string& name, int value);
-    // Held and written as the double the float widens to (0.1f is 0.10000000149011612).
-    void addfloat(const std::string& name, float value);
+    // Held and written as a double: whole numbers up to 2^53 (the credits) come back exactly.
+    // A float passed in is written as the double it widens to (0.1f is 0.10000000149011612).
+    void addfloat(const std::string& name, double value);
     void addBool(const std::string& name, bool value);
 
     // Compact text: no whitespace, strings escaped as JSON requires, bytes of 0x80 and above
-    // unchanged, floats in their shortest round-trip form with ".0" on whole numbers.
+    // unchanged, numbers in their shortest round-trip form with ".0" on whole numbers.
     std::string getJSON() const;
 
   private:

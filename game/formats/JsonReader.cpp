@@ -21,7 +21,11 @@ class DepthLimitedHandler {
     bool Int64(int64_t i) { return doc_.Int64(i); }
     bool Uint64(uint64_t u) { return doc_.Uint64(u); }
     bool Double(double d) { return doc_.Double(d); }
-    bool RawNumber(const char* s, SizeType n, bool copy) { return doc_.RawNumber(s, n, copy); }
+    // Numbers come as text and are read exactly: a score of 2^53 - 1 written as
+    // "9007199254740991.0" must not lose its last unit.
+    bool RawNumber(const char* s, SizeType n, bool) {
+        return rapidjsonfix::exactNumber(doc_, s, n);
+    }
     bool String(const char* s, SizeType n, bool copy) { return doc_.String(s, n, copy); }
     bool Key(const char* s, SizeType n, bool copy) { return doc_.Key(s, n, copy); }
     bool StartObject() { return enter() && doc_.StartObject(); }
@@ -52,7 +56,9 @@ JsonReader::JsonReader(std::string_view text) {
             rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(bytes);
             DepthLimitedHandler handler(doc);
             rapidjson::Reader reader;
-            valid_ = !reader.Parse<rapidjson::kParseIterativeFlag>(in, handler).IsError();
+            constexpr unsigned kFlags =
+                rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+            valid_ = !reader.Parse<kFlags>(in, handler).IsError();
             return valid_;
         };
         doc_.Populate(generate);

@@ -31,7 +31,7 @@ webRequest& webRequest::addInt(const char* name, int value) {
     return *this;
 }
 
-webRequest& webRequest::addfloat(const char* name, float value) {
+webRequest& webRequest::addfloat(const char* name, double value) {
     next(name, webcalls::Kind::Number);
     json_.addfloat(name, value);
     return *this;

@@ -16,7 +16,7 @@ class webRequest {
 
     webRequest& add(const char* name, const std::string& text);
     webRequest& addInt(const char* name, int value);
-    webRequest& addfloat(const char* name, float value);
+    webRequest& addfloat(const char* name, double value);
 
     const webcalls::Call& call() const { return call_; }
     std::string body() const { return json_.getJSON(); }

@@ -115,7 +115,7 @@ void LeaderboardScene::getTopScorer(const std::string& game, int count, int asc,
 
 void LeaderboardScene::backupdata(const std::string& game, const std::string& did,
                                   const std::string& name, const std::string& city,
-                                  const std::string& cont, float scr, const std::string& record) {
+                                  const std::string& cont, double scr, const std::string& record) {
     onlineClient::backupdata(game, did, name, city, cont, scr, record);
 }
 
@@ -173,8 +173,7 @@ bool LeaderboardScene::getBackGroundLayer(const std::string& text) {
     activeTab = tabs[0].get();
     currentScreen = -1;
     quiet = false;
-    observers.observe(notificationNames::kHttpResponse,
-                      [this](eng::Ref* o) { requestResponse(o); });
+    observers.observe(notificationNames::kHttpResponse, [this](eng::Ref* o) { requestResponse(o); });
     observers.observe(notificationNames::kEnableDisableLead,
                       [this](eng::Ref* o) { enabledisbalelead(o); });
     observers.observe(notificationNames::kUserLoggedIn, [this](eng::Ref* o) { userloggedin(o); });
@@ -328,8 +327,7 @@ void LeaderboardScene::submitCallback(eng::Ref*) {
     if (cityBox) data->city = cityBox->getText();
     if (countryBox) data->country = countryBox->getText();
     data->save();
-    onlineClient::postScore(static_cast<float>(std::strtod(scoreText.c_str(), nullptr)),
-                            getBackupData());
+    onlineClient::postScore(std::strtod(scoreText.c_str(), nullptr), getBackupData());
 }
 
 void LeaderboardScene::loginCallback(eng::Ref*) {
@@ -349,9 +347,7 @@ void LeaderboardScene::syncCallback(eng::Ref*) {
 
 void LeaderboardScene::backupCallback(eng::Ref*) {
     showStatus("", kGreen);
-    login_.run(3, [this] {
-        onlineClient::postScore(static_cast<float>(gameData::getData()->score), getBackupData());
-    });
+    login_.run(3, [this] { onlineClient::postScore(gameData::getData()->score, getBackupData()); });
 }
 
 void LeaderboardScene::restoreCallback(eng::Ref*) {
@@ -401,7 +397,7 @@ void LeaderboardScene::userloggedin(eng::Ref* object) {
             restoreScore(gameData::gameName, data->pid);
             break;
         case 3:
-            onlineClient::postScore(static_cast<float>(data->score), getBackupData());
+            onlineClient::postScore(data->score, getBackupData());
             break;
         default:
             break;
@@ -514,7 +510,7 @@ void LeaderboardScene::handleDevKey(const webReply& r) {
         return;
     }
     stopBackground();
-    onlineClient::postScore(static_cast<float>(data->score), "");
+    onlineClient::postScore(data->score, "");
 }
 
 void LeaderboardScene::handleMyRank(const webReply& r) {
@@ -543,8 +539,8 @@ void LeaderboardScene::handleTopScores(const webReply& r) {
             row->cont = JsonReader::readString(item, "cont");
             // "scr" comes as text or as a number.
             const std::string scrText = JsonReader::readString(item, "scr");
-            row->scr = scrText.empty() ? JsonReader::readFloat(item, "scr", 0)
-                                       : std::strtof(scrText.c_str(), nullptr);
+            row->scr = scrText.empty() ? JsonReader::readDouble(item, "scr", 0)
+                                       : std::strtod(scrText.c_str(), nullptr);
             records->add(row);
         }
     }

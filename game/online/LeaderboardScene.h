@@ -24,7 +24,7 @@ class score : public eng::Ref {
   public:
     static eng::RefPtr<score> create() { return eng::make<score>(); }
     std::string name, city, cont, pid;
-    float scr = 0;
+    double scr = 0;
 };
 
 class LeaderboardScene : public GraphicsBase,
@@ -48,7 +48,7 @@ class LeaderboardScene : public GraphicsBase,
     static void getTopScorer(const std::string& game, int count, int asc, const std::string& report,
                              const std::string& did, int cat);
     static void backupdata(const std::string& game, const std::string& did, const std::string& name,
-                           const std::string& city, const std::string& cont, float scr,
+                           const std::string& city, const std::string& cont, double scr,
                            const std::string& record);
     static void activateBackup(const std::string& game, const std::string& did,
                                const std::string& pid);
@@ -83,7 +83,7 @@ class LeaderboardScene : public GraphicsBase,
     void updateScore(eng::Ref* text);
 
     // ---- backup record -----------------------------------------------------------------------
-    // {"score":<score as float>,"gamecount":<games as float>,"sound":"1"}.
+    // {"score":<credits>,"gamecount":<games>,"sound":"1"}, the numbers exact.
     std::string getBackupData() override;
     // Puts a backup record's values back into the game state; false, changing nothing, when
     // the record is not one a backup writes.

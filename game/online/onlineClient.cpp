@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #include "engine/Notification.h"
 #include "game/core/gameData.h"
@@ -16,6 +15,8 @@
 namespace onlineClient {
 
 namespace {
+
+constexpr double kLargestExact = 9007199254740992.0;  // 2^53
 
 // A finite, non-negative number member, or a decimal text of one (older records).
 bool readAmount(const JsonReader& json, const char* name, double& out) {
@@ -32,9 +33,9 @@ bool readAmount(const JsonReader& json, const char* name, double& out) {
     } else {
         return false;
     }
-    // A backup writes its amounts as floats: anything larger is not a record of ours (and would
-    // restore as infinite credits).
-    if (!std::isfinite(d) || d < 0 || d > std::numeric_limits<float>::max()) return false;
+    // The amounts are whole numbers a double holds exactly up to 2^53: anything larger is not a
+    // record of ours.
+    if (!std::isfinite(d) || d < 0 || d > kLargestExact) return false;
     out = d;
     return true;
 }
@@ -79,7 +80,7 @@ void getTopScorer(const std::string& game, int count, int asc, const std::string
 }
 
 void backupdata(const std::string& game, const std::string& did, const std::string& name,
-                const std::string& city, const std::string& cont, float scr,
+                const std::string& city, const std::string& cont, double scr,
                 const std::string& record) {
     webRequest body(webcalls::kBackup);
     body.add("game", game);
@@ -108,7 +109,7 @@ void restoreScore(const std::string& game, const std::string& pid) {
     body.send();
 }
 
-void postScore(float scr, const std::string& record) {
+void postScore(double scr, const std::string& record) {
     const gameData* data = gameData::getData();
     backupdata(gameData::gameName, data->devid, data->name, data->city, data->country, scr, record);
 }
@@ -116,8 +117,8 @@ void postScore(float scr, const std::string& record) {
 std::string backupRecord() {
     const gameData* data = gameData::getData();
     JSONX record;
-    record.addfloat("score", static_cast<float>(data->score));
-    record.addfloat("gamecount", static_cast<float>(data->games));
+    record.addfloat("score", data->score);
+    record.addfloat("gamecount", data->games);
     record.add("sound", "1");
     return record.getJSON();
 }
@@ -131,10 +132,10 @@ bool restoreRecord(const std::string& record) {
     if (JsonReader::member(json.root(), "gamecount") && !readAmount(json, "gamecount", games))
         return false;
     gameData* data = gameData::getData();
-    data->games = static_cast<float>(games);
+    data->games = games;
     const bool soundOn = json.readString("sound", "1") != "0";
     // Saved with the play count; every screen that shows the credits hears of them.
-    data->restoreCredits(static_cast<float>(credits), gameData::Save::Now);
+    data->restoreCredits(credits, gameData::Save::Now);
     if (soundOn != data->sound) data->setSound(soundOn);
     return true;
 }
@@ -143,7 +144,7 @@ void passRankOn(const webReply& reply) {
     const std::string rank = reply.text("rank");
     if (rank.empty()) return;
     eng::NotificationCenter::shared().post(notificationNames::kRankUpdate, eng::makeString(rank));
-    postScore(static_cast<float>(gameData::getData()->score), backupRecord());
+    postScore(gameData::getData()->score, backupRecord());
 }
 
 bool backgroundWork::needsDeviceKey() {

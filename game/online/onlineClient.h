@@ -21,16 +21,16 @@ void getTopScorer(const std::string& game, int count, int asc, const std::string
                   const std::string& did, int cat);
 // The record is sent as Base64.
 void backupdata(const std::string& game, const std::string& did, const std::string& name,
-                const std::string& city, const std::string& cont, float scr,
+                const std::string& city, const std::string& cont, double scr,
                 const std::string& record);
 void activateBackup(const std::string& game, const std::string& did, const std::string& pid);
 void restoreScore(const std::string& game, const std::string& pid);
 
 // Posts the score with the game state's device id and leaderboard name, city and country.
-void postScore(float scr, const std::string& record);
+void postScore(double scr, const std::string& record);
 
 // ---- the backup record ------------------------------------------------------------------
-// {"score":<score as float>,"gamecount":<games as float>,"sound":"1"}.
+// {"score":<credits>,"gamecount":<games>,"sound":"1"}, the numbers exact.
 std::string backupRecord();
 // Puts a backup record's values back into the game state and saves it; false, changing
 // nothing, when the record is not one a backup writes.

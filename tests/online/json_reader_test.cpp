@@ -29,6 +29,29 @@ TEST(JsonReaderTest, ReadsEachKindWhenTheTypeMatches) {
     EXPECT_EQ(JsonReader::readInt(*obj, "inner", 0), 5);
 }
 
+// Every number is read correctly rounded, however it is spelled: a fraction of zeros or an
+// exponent must not cost a whole number its last unit.
+TEST(JsonReaderTest, NumbersAreReadExactly) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"9007199254740991.0", 9007199254740991.0},
+        {"9007199254740991", 9007199254740991.0},
+        {"90071992547409910e-1", 9007199254740991.0},
+        {"123456789.000", 123456789.0},
+        {"0.1", 0.1},
+        {"18446744073709551615", 18446744073709551615.0},
+        {"2.2250738585072014e-308", 2.2250738585072014e-308},
+    };
+    for (const auto& c : cases) {
+        const JsonReader r(std::string("{\"n\":") + c.text + "}");
+        ASSERT_TRUE(r.valid()) << c.text;
+        EXPECT_EQ(r.readDouble("n", 7), c.value) << c.text;
+    }
+    EXPECT_FALSE(JsonReader(R"({"n":1e999})").valid()) << "too large for a double";
+}
+
 TEST(JsonReaderTest, MissingMembersAndWrongTypesGiveTheDefault) {
     const JsonReader r(kSample);
     for (const char* name : {"missing", "s", "b", "n", "arr", "obj", "big", "whole", "f"})

@@ -109,6 +109,30 @@ TEST(JsonxTest, FloatsAreWidenedAndWrittenInShortestRoundTripForm) {
         EXPECT_EQ(floatMember(c.in), std::string("{\"f\":") + c.out + "}") << c.out;
 }
 
+// The credits are whole numbers in a double: every one a double holds exactly (up to 2^53) is
+// written to the unit and reads back as itself, where a float would have rounded it.
+TEST(JsonxTest, WholeCreditsAreWrittenToTheUnitAndReadBackExactly) {
+    struct Case {
+        double in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {0, "0.0"},
+        {1, "1.0"},
+        {16777217, "16777217.0"},
+        {123456789, "123456789.0"},
+        {9007199254740991, "9007199254740991.0"},
+        {9007199254740992, "9007199254740992.0"},
+    };
+    for (const Case& c : cases) {
+        JSONX j;
+        j.addfloat("scr", c.in);
+        const std::string json = j.getJSON();
+        EXPECT_EQ(json, std::string("{\"scr\":") + c.out + "}") << c.out;
+        EXPECT_EQ(JsonReader(json).readDouble("scr", -1), c.in) << c.out;
+    }
+}
+
 // JSON has no form for them; a member without a value would break the whole text.
 TEST(JsonxTest, NanAndInfinityAreWrittenAsNull) {
     JSONX j;

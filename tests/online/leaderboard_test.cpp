@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "OnlineFixture.h"
+#include "engine/Log.h"
 #include "game/formats/base64.h"
 #include "game/online/LeaderboardScene.h"
 #include "game/online/LoginDialog.h"
@@ -124,6 +125,8 @@ TEST_F(LeaderboardTest, TheBackupRecordRestoresAndAForeignOneChangesNothing) {
                    {R"({"score":1e999})", false},
                    // more than a backup's float can hold: it would restore as infinite credits
                    {R"({"score":1e300})", false},
+                   // past 2^53 a double no longer holds every whole number of credits
+                   {R"({"score":9007199254740994.0})", false},
                    {R"({"score":5,"gamecount":1e40})", false}};
     for (const auto& f : foreign) {
         reply("restore", std::string(R"({"status":"success","backup":")") + record(f.body) + "\"}");
@@ -148,6 +151,36 @@ TEST_F(LeaderboardTest, TheBackupRecordRestoresAndAForeignOneChangesNothing) {
     restart();
     EXPECT_DOUBLE_EQ(data().score, 5);
     reply("restore", R"({"status":"error"})");
+}
+
+// Credits past a float's 2^24 keep every unit through the backup record, the restore, the
+// score shown and the list rows.
+TEST_F(LeaderboardTest, LargeCreditsKeepEveryUnit) {
+    data().devid = "d";
+    data().pid = "41";
+    LeaderboardScene& b = open();
+    for (const double credits : {16777217.0, 123456789.0, 9007199254740991.0, 9007199254740992.0}) {
+        data().score = credits;
+        data().games = credits;
+        const std::string saved = b.getBackupData();
+        EXPECT_EQ(saved, eng::format(R"({"score":%.0f.0,"gamecount":%.0f.0,"sound":"1"})", credits,
+                                     credits));
+        data().score = 10;
+        data().games = 0;
+        reply("restore", std::string(R"({"status":"success","backup":")") + record(saved) + "\"}");
+        EXPECT_EQ(data().score, credits) << saved;
+        EXPECT_EQ(data().games, credits) << saved;
+        EXPECT_EQ(b.myScoreText->getString(), eng::format("My Score:     %.0f", credits));
+    }
+
+    b.showScreen(1);
+    reply("topscores", R"({"status":"success","rank":"1","list":[)"
+                       R"({"name":"Ann","scr":"9007199254740991"},)"
+                       R"({"name":"Bob","scr":123456789},{"name":"Cy","scr":"16777217"}]})");
+    ASSERT_EQ(b.listTable->cellCount(), 3u);
+    EXPECT_EQ(rowText(b, 0, 1), "9007199254740991");
+    EXPECT_EQ(rowText(b, 1, 1), "123456789");
+    EXPECT_EQ(rowText(b, 2, 1), "16777217");
 }
 
 TEST_F(LeaderboardTest, LoggedOutActionsOpenTheLoginFirstAndResumeAfterIt) {

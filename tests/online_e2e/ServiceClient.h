@@ -6,6 +6,8 @@
 #include "common/RapidJson.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "FieldCipher.h"
 #include "game/formats/JSONX.h"
@@ -44,7 +46,7 @@ class ServiceClient {
         b.add("game", "zndrl");
         return JsonReader(call("/Score.svc/Rest/devid", b.getJSON())).readString("devid");
     }
-    bool postScore(const std::string& did, const std::string& name, float scr) {
+    bool postScore(const std::string& did, const std::string& name, double scr) {
         JSONX b;
         b.add("game", "zndrl");
         b.add("did", did);
@@ -55,6 +57,25 @@ class ServiceClient {
         b.addfloat("scr", scr);
         return JsonReader(call("/Score.svc/Rest/backup", b.getJSON())).readString("status") ==
                "success";
+    }
+
+    // The all-time list, best first: each row's name and its score as the service writes it.
+    std::vector<std::pair<std::string, std::string>> allTime(const std::string& did, int count) {
+        JSONX b;
+        b.add("game", "zndrl");
+        b.add("report", "all");
+        b.add("did", did);
+        b.addInt("count", count);
+        b.addInt("asc", 0);
+        b.addInt("cat", 1);
+        const JsonReader r(call("/Score.svc/Rest/topscores", b.getJSON()));
+        std::vector<std::pair<std::string, std::string>> rows;
+        if (const rapidjson::Value* list = JsonReader::member(r.root(), "list");
+            list && list->IsArray())
+            for (const auto& item : list->GetArray())
+                rows.emplace_back(JsonReader::readString(item, "name"),
+                                  JsonReader::readString(item, "scr"));
+        return rows;
     }
 
   private:

@@ -5,10 +5,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "E2eSupport.h"
 #include "ServiceClient.h"
 #include "engine/Log.h"
+#include "engine/Settings.h"
 
 namespace {
 
@@ -27,6 +31,10 @@ class LeaderboardE2e : public ::testing::Test {
         ASSERT_TRUE(g.waitFor("type=Label,text=Logout"));
     }
     static double number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+    // A data folder whose saved game holds these credits, as a long run at the table leaves it.
+    static void seedCredits(const std::string& dataDir, double credits) {
+        eng::SettingsStore(dataDir + "/settings.db").setDouble("score", credits);
+    }
 
     e2e::Service service;
     e2e::ServiceClient client{service.port(), service.modulus(), service.exponent()};
@@ -121,6 +129,65 @@ TEST_F(LeaderboardE2e, ABackupRestoresIntoAFreshDataFolder) {
         EXPECT_EQ(number(g->setting("games")), 3);
         g->quit();
     }
+}
+
+// Credits past what a float holds (2^24) go to the service, back into its lists and through a
+// backup and restore without losing a unit.
+TEST_F(LeaderboardE2e, LargeCreditsArePostedListedAndShownExactly) {
+    const struct {
+        double credits;
+        const char* shown;
+    } table[] = {{0, "0"},
+                 {1, "1"},
+                 {16777217, "16777217"},
+                 {123456789, "123456789"},
+                 {9007199254740991, "9007199254740991"}};
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const auto& row : table) {
+        testing_support::TempDir dir;
+        seedCredits(dir.path(), row.credits);
+        auto g = game(dir.path(), "leaderboard");
+        EXPECT_EQ(g->count(std::string("type=Label,text=My Score:     ") + row.shown), 1)
+            << row.shown;
+        ASSERT_TRUE(g->until([&] { return !g->setting("devid").empty(); })) << row.shown;
+        const std::string name = std::string("P") + row.shown;
+        ASSERT_TRUE(g->type("type=EditBox,text=Enter name", name));
+        ASSERT_TRUE(g->tap("type=Label,text=Post Score"));
+        ASSERT_TRUE(g->waitFor(
+            "type=Label,text=Score updated Successfully! Log in to back it up to your account"))
+            << row.shown;
+        g->quit();
+        expected.insert(expected.begin(), {name, row.shown});  // the best first
+    }
+    EXPECT_EQ(client.allTime(client.devkey(), 10), expected);
+
+    // Each list row shows its score to the unit.
+    auto g = game(a.path(), "leaderboard");
+    ASSERT_TRUE(g->tap("type=Label,text=AllTime"));
+    ASSERT_TRUE(g->until([&] { return g->count("type=Label,text=Loading info...") == 0; }));
+    for (const auto& row : table)
+        EXPECT_EQ(g->count(std::string("type=Label,text=") + row.shown), 1) << row.shown;
+    g->quit();
+}
+
+TEST_F(LeaderboardE2e, ABackupOfLargeCreditsRestoresThemExactly) {
+    ASSERT_TRUE(client.createAccount("ann", "Tulip4pw", "Ann"));
+    seedCredits(a.path(), 123456789);
+    {
+        auto g = game(a.path(), "leaderboard");
+        ASSERT_TRUE(g->until([&] { return !g->setting("devid").empty(); }));
+        login(*g, "ann", "Tulip4pw");
+        ASSERT_TRUE(g->tap("type=Label,text=Backup Score"));
+        ASSERT_TRUE(g->waitFor("type=Label,text=Score backedup Successfully!"));
+        g->quit();
+    }
+    auto g = game(b.path(), "leaderboard");
+    login(*g, "ann", "Tulip4pw");
+    ASSERT_TRUE(g->tap("type=Label,text=Restore Score"));
+    ASSERT_TRUE(g->waitFor("type=Label,text=Score restored Successfully!"));
+    EXPECT_EQ(number(g->setting("score")), 123456789);
+    EXPECT_EQ(g->count("type=Label,text=My Score:     123456789"), 1);
+    g->quit();
 }
 
 TEST_F(LeaderboardE2e, TheSessionOutlivesTheRunAndAForgedTokenIsRefused) {
