@@ -128,4 +128,3 @@ eng::RefPtr<target> achievementTargets::advanceAndPay(int id, gameData& data) {
     batch.commit();
     return unlocked ? t : nullptr;
 }
-

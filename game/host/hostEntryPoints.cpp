@@ -174,7 +174,8 @@ JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiHTTPResponse(JNIEnv* env, jclass,
     eng::platformLog(kDebug, javaInvoke::kLogTag, "httpresponse: %s, %zu bytes",
                      commandText.c_str(), envelope.size());
     // Read once here; every receiver shares the reading.
-    eng::NotificationCenter::shared().post(notificationNames::kHttpResponse, webReply::envelope(envelope));
+    eng::NotificationCenter::shared().post(notificationNames::kHttpResponse,
+                                           webReply::envelope(envelope));
 }
 
 }  // extern "C"

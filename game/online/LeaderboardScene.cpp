@@ -67,7 +67,8 @@ onlineUi::ButtonPictures submitPictures() {
 // The dialog hides the submit screen while it is open.
 LeaderboardScene::LeaderboardScene()
     : login_(
-          *this, loginDialog, pendingAction, [] { post(notificationNames::kEnableDisableLead, "0"); },
+          *this, loginDialog, pendingAction,
+          [] { post(notificationNames::kEnableDisableLead, "0"); },
           [this](bool on) { quiet = on; }) {
     records = eng::make<eng::Array>();
     observers.observe(notificationNames::kUpdateScore, [this](eng::Ref* o) { updateScore(o); });
@@ -133,13 +134,15 @@ void LeaderboardScene::restoreScore(const std::string& game, const std::string& 
 void LeaderboardScene::getUniqueKey() {
     if (!onlineClient::backgroundWork::needsDeviceKey()) return;
     quiet = true;
-    observers.observe(notificationNames::kHttpResponse, [this](eng::Ref* o) { requestResponse(o); });
+    observers.observe(notificationNames::kHttpResponse,
+                      [this](eng::Ref* o) { requestResponse(o); });
     background_.askDeviceKey();
 }
 
 void LeaderboardScene::getMyLeaderboardRank() {
     quiet = true;
-    observers.observe(notificationNames::kHttpResponse, [this](eng::Ref* o) { requestResponse(o); });
+    observers.observe(notificationNames::kHttpResponse,
+                      [this](eng::Ref* o) { requestResponse(o); });
     background_.askRank();
 }
 
@@ -173,7 +176,8 @@ bool LeaderboardScene::getBackGroundLayer(const std::string& text) {
     activeTab = tabs[0].get();
     currentScreen = -1;
     quiet = false;
-    observers.observe(notificationNames::kHttpResponse, [this](eng::Ref* o) { requestResponse(o); });
+    observers.observe(notificationNames::kHttpResponse,
+                      [this](eng::Ref* o) { requestResponse(o); });
     observers.observe(notificationNames::kEnableDisableLead,
                       [this](eng::Ref* o) { enabledisbalelead(o); });
     observers.observe(notificationNames::kUserLoggedIn, [this](eng::Ref* o) { userloggedin(o); });

@@ -7,8 +7,8 @@
 #include "game/core/gameData.h"
 #include "game/formats/webRequest.h"
 #include "game/host/javaInvoke.h"
-#include "game/online/LeaderboardScene.h"
 #include "game/names/notificationNames.h"
+#include "game/online/LeaderboardScene.h"
 #include "game/online/onlineUi.h"
 #include "game/ui/screenMaker.h"
 

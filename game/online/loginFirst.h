@@ -17,8 +17,7 @@ class loginFirst {
     // beforeOpening runs each time just before the dialog opens; parentQuiet is handed to each
     // dialog it opens (see LoginDialog::onParentQuiet).
     loginFirst(GraphicsBase& screen, eng::RefPtr<LoginDialog>& dialog, int& pending,
-               std::function<void()> beforeOpening = {},
-               std::function<void(bool)> parentQuiet = {})
+               std::function<void()> beforeOpening = {}, std::function<void(bool)> parentQuiet = {})
         : screen_(screen),
           dialog_(dialog),
           pending_(pending),
