@@ -13,6 +13,8 @@ PACKAGES=(
   libcpp-httplib-dev libboost-dev libsodium-dev libssl-dev libpq-dev postgresql zlib1g-dev libdeflate-dev
   xdg-utils
   chromium python3-websocket
+  # the packages test: dpkg-shlibdeps, readelf, groff (systemd-analyze is used when present)
+  dpkg-dev binutils groff-base
 )
 
 missing=()
