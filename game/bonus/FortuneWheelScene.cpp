@@ -16,7 +16,6 @@ namespace {
 const char* const kFont = "Arial Bold";
 constexpr float kWheelCentreY = 520;  // from the top
 constexpr float kPulseScale = 0.95f, kPulseSeconds = 2.0f;
-constexpr uint8_t kDisabledOpacity = 110;
 }  // namespace
 
 eng::RefPtr<FortuneWheelScene> FortuneWheelScene::create() {
@@ -129,8 +128,7 @@ void FortuneWheelScene::pay() {
 }
 
 void FortuneWheelScene::setCloseEnabled(bool enabled) {
-    closeButton->setEnabled(enabled);
-    closeButton->setOpacity(enabled ? 255 : kDisabledOpacity);
+    bonusLayout::setLive(*closeButton, enabled);
 }
 
 void FortuneWheelScene::spinDone(eng::Node* /*node*/) {

@@ -140,8 +140,8 @@ void MatakaScene::fitStake() {
 
 void MatakaScene::showPhase() {
     closeButton->setVisible(phase == kReady && !leaving);
-    betButton->setEnabled(!cannotPlay);
-    dealButton->setEnabled(!cannotPlay || phase != kReady);
+    bonusLayout::setLive(*betButton, !cannotPlay);
+    bonusLayout::setLive(*dealButton, !cannotPlay || phase != kReady);
     const int started = kGamesPerVisit - gamesLeft;
     if (phase == kReady && gamesLeft <= 0) {
         gameLabel->setString(eng::format("All %d games played", kGamesPerVisit));

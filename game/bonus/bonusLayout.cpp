@@ -32,4 +32,10 @@ void placeScaled(const GraphicsBase& screen, eng::Node& item, float x, float y, 
     item.setPosition(screen.cornerToEngine(x, y, s.width * scale, s.height * scale));
 }
 
+void setLive(eng::MenuItemImage& button, bool live) {
+    constexpr uint8_t kDimmed = 110;
+    button.setEnabled(live);
+    button.setOpacity(live ? 255 : kDimmed);
+}
+
 }  // namespace bonusLayout

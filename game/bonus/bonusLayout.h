@@ -19,6 +19,9 @@ float textSize(float factor);
 eng::RefPtr<eng::Label> addTextBox(GraphicsBase& screen, float x, float y, const std::string& text,
                                    float size, eng::Size box, eng::Color3B colour);
 
+// Turns a button on or off, dimmed when off so it does not look pressable.
+void setLive(eng::MenuItemImage& button, bool live);
+
 // Scales an item and puts its scaled top-left corner at (x, y).
 void placeScaled(const GraphicsBase& screen, eng::Node& item, float x, float y, float scale);
 

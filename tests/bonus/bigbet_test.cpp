@@ -78,6 +78,9 @@ TEST_F(BigBetTest, CreditsBelowTheLowestStakeSaySoOnceAndTheCloseButtonLeaves) {
     EXPECT_EQ(g.instructionLabel->getString(), "Credits are not sufficient");
     EXPECT_FALSE(g.betButton->isEnabled());
     EXPECT_FALSE(g.dealButton->isEnabled());
+    // Dimmed, so they do not look pressable.
+    EXPECT_LT(g.betButton->getOpacity(), 255);
+    EXPECT_LT(g.dealButton->getOpacity(), 255);
     EXPECT_TRUE(g.closeButton->isVisible());
     for (int press = 0; press < 3; ++press) {
         tap(g.dealButton.get());
