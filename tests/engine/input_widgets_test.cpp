@@ -143,14 +143,21 @@ struct Rows : TableViewDataSource, TableViewDelegate {
     void tableCellTouched(TableView*, TableViewCell* c) override { touched.push_back(c->getIdx()); }
 };
 
+// The lists of these tests: 300 x 200 at (100, 100), filled from the top, on the scene; rows
+// is their delegate too when delegate is set.
+RefPtr<TableView> addList(Scene& scene, Rows& rows, bool delegate) {
+    auto table = TableView::create(&rows, {300, 200});
+    if (delegate) table->setDelegate(&rows);
+    table->setVerticalFillOrder(VerticalFillOrder::TopDown);
+    table->setPosition(100, 100);
+    scene.addChild(table);
+    return table;
+}
+
 TEST_F(WidgetTest, TableViewFillsFromTheTopScrollsByDragAndReportsTouchedCells) {
     auto scene = stage();
     Rows rows;
-    auto table = TableView::create(&rows, {300, 200});
-    table->setDelegate(&rows);
-    table->setVerticalFillOrder(VerticalFillOrder::TopDown);
-    table->setPosition(100, 100);
-    scene->addChild(table);
+    auto table = addList(*scene, rows, true);
     table->reloadData();
     ASSERT_EQ(table->cellCount(), 30u);
     // Row 0 sits at the top of the view.
@@ -196,10 +203,7 @@ TEST_F(WidgetTest, ButtonsScrolledOutOfATableViewTakeNoTaps) {
     std::vector<std::string> log;
     ButtonRows rows;
     rows.log = &log;
-    auto table = TableView::create(&rows, {300, 200});
-    table->setVerticalFillOrder(VerticalFillOrder::TopDown);
-    table->setPosition(100, 100);
-    scene->addChild(table);
+    auto table = addList(*scene, rows, false);
     auto below = Menu::create();
     below->addChild(button(log, "under the list", {250, 325}));
     scene->addChild(below, -1);
@@ -218,11 +222,7 @@ TEST_F(WidgetTest, ADragFromARowsButtonScrollsTheListAndATapStillPressesIt) {
     std::vector<std::string> log;
     ButtonRows rows;
     rows.log = &log;
-    auto table = TableView::create(&rows, {300, 200});
-    table->setDelegate(&rows);
-    table->setVerticalFillOrder(VerticalFillOrder::TopDown);
-    table->setPosition(100, 100);
-    scene->addChild(table);
+    auto table = addList(*scene, rows, true);
     table->reloadData();
     auto& t = Director::shared().getTouchDispatcher();
     // On the button of row 1 (its middle at y 225), up by 100.
@@ -255,10 +255,7 @@ TEST_F(WidgetTest, TheMouseWheelScrollsTheListUnderThePointer) {
     std::vector<std::string> log;
     ButtonRows rows;
     rows.log = &log;
-    auto table = TableView::create(&rows, {300, 200});
-    table->setVerticalFillOrder(VerticalFillOrder::TopDown);
-    table->setPosition(100, 100);
-    scene->addChild(table);
+    auto table = addList(*scene, rows, false);
     table->reloadData();
     Rows across;
     across.count = 5;

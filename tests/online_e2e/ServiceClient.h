@@ -59,6 +59,32 @@ class ServiceClient {
                "success";
     }
 
+    // A new account (user, shown as name) and its forum messages, "<prefix><i>" for i from 0, as
+    // its game posts them; the service takes 10 a minute from one player. False when one fails.
+    bool postForumMessages(const std::string& user, const std::string& name,
+                           const std::string& prefix, int count) {
+        const std::string pass = "Tulip4pw";
+        if (!createAccount(user, pass, name)) return false;
+        JSONX login;
+        login.add("uid", enc(user));
+        login.add("pass", enc(pass));
+        JsonReader session(call("/users.svc/Rest/valid1", login.getJSON()));
+        const std::string token = session.readString("token"), pid = session.readString("pid");
+        if (token.empty()) return false;
+        for (int i = 0; i < count; ++i) {
+            JSONX m;
+            m.add("game", "214132");
+            m.add("pid", pid);
+            m.add("message", prefix + std::to_string(i));
+            m.addInt("type", 1);
+            m.addInt("thid", 0);
+            if (call("/Message.svc/Rest/message", m.getJSON(), token).find("success") ==
+                std::string::npos)
+                return false;
+        }
+        return true;
+    }
+
     // The all-time list, best first: each row's name and its score as the service writes it.
     std::vector<std::pair<std::string, std::string>> allTime(const std::string& did, int count) {
         JSONX b;

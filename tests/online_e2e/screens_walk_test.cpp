@@ -48,23 +48,7 @@ class Stage {
     }
     // A forum that holds messages from another player.
     void forumMessages(int count) {
-        ASSERT_TRUE(client.createAccount("bob", "Tulip4pw", "Bob"));
-        JSONX login;
-        login.add("uid", client.enc("bob"));
-        login.add("pass", client.enc("Tulip4pw"));
-        JsonReader session(client.call("/users.svc/Rest/valid1", login.getJSON()));
-        const std::string token = session.readString("token"), pid = session.readString("pid");
-        ASSERT_FALSE(token.empty());
-        for (int i = 0; i < count; ++i) {
-            JSONX m;
-            m.add("game", "214132");
-            m.add("pid", pid);
-            m.add("message", "Hold any pair, tip " + std::to_string(i));
-            m.addInt("type", 1);
-            m.addInt("thid", 0);
-            ASSERT_NE(client.call("/Message.svc/Rest/message", m.getJSON(), token).find("success"),
-                      std::string::npos);
-        }
+        ASSERT_TRUE(client.postForumMessages("bob", "Bob", "Hold any pair, tip ", count));
     }
     // Scores from other devices, for the leaderboard's lists.
     void scores(int count) {

@@ -55,24 +55,8 @@ TEST_F(SupportE2e, FeedbackLogsInFirstAndAForumPostIsReadBack) {
 }
 
 TEST_F(SupportE2e, TheForumPagesForwardAndBack) {
-    ASSERT_TRUE(client.createAccount("bob", "Tulip4pw", "Bob"));
-    JSONX login;
-    login.add("uid", client.enc("bob"));
-    login.add("pass", client.enc("Tulip4pw"));
-    JsonReader session(client.call("/users.svc/Rest/valid1", login.getJSON()));
-    const std::string token = session.readString("token"), pid = session.readString("pid");
-    ASSERT_FALSE(token.empty());
     // Ten: the most the service takes from one player in a minute.
-    for (int i = 0; i < 10; ++i) {
-        JSONX m;
-        m.add("game", "214132");
-        m.add("pid", pid);
-        m.add("message", "tip " + std::to_string(i));
-        m.addInt("type", 1);
-        m.addInt("thid", 0);
-        ASSERT_NE(client.call("/Message.svc/Rest/message", m.getJSON(), token).find("success"),
-                  std::string::npos);
-    }
+    ASSERT_TRUE(client.postForumMessages("bob", "Bob", "tip ", 10));
     auto g = game(service.url());
     ASSERT_TRUE(g->tap("type=Label,text=Forum"));
     ASSERT_TRUE(g->waitFor("type=Label,text=tip 9,hidden=1"));  // the newest first
