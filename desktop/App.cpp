@@ -116,6 +116,8 @@ int runApp(int argc, char** argv) {
 
     eng::sdl::PlatformOptions po;
     po.headless = o.headless;
+    // Only a run that answers commands asks what is drawn.
+    po.recordable = o.headless || !o.script.empty() || o.stdinCommands;
     po.zoom = o.zoom;
     std::unique_ptr<eng::sdl::Platform> platform = eng::sdl::Platform::create(po);
     if (!platform && !o.headless) {

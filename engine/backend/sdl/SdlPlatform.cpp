@@ -105,7 +105,8 @@ bool SdlPlatform::start() {
     if (!(options_.headless ? openSurface() : openWindow())) return false;
 
     fonts_ = std::make_unique<FontLibrary>();
-    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, *fonts_, !options_.headless);
+    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, *fonts_, !options_.headless,
+                                              options_.recordable);
     // A window that cannot keep the design's shape (full screen) shows it letterboxed.
     renderer_->setLetterbox(!options_.headless);
     // Labels measure with the fonts they are drawn with, with or without a display.

@@ -23,6 +23,9 @@ struct PlatformOptions {
     // stretched onto it like onto a window of that size.
     int surfaceWidth = 0;
     int surfaceHeight = 0;
+    // Keeps each picture's and text's alpha, which drawRecorded() reads; a run that never
+    // answers what is drawn (a plain window) turns it off and spares the copies.
+    bool recordable = true;
 };
 
 // One platform at a time; destroying it closes the window, the fonts and the sound device.

@@ -76,10 +76,11 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts, bool smooth)
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts, bool smooth, bool keepAlpha)
     : renderer_(renderer),
       fonts_(fonts),
       smooth_(smooth),
+      keepAlpha_(keepAlpha),
       serial_(nextSerial()),
       life_(std::make_shared<int>(0)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -163,7 +164,7 @@ void SdlRenderer::load(const std::string& path, TextureSlot& slot) {
     SDL_FreeSurface(raw);
     if (pixels) {
         slot.opaque = allOpaque(pixels);
-        if (!slot.opaque) slot.mask = alphaOf(pixels);
+        if (!slot.opaque && keepAlpha_) slot.mask = alphaOf(pixels);
         slot.texture = SDL_CreateTextureFromSurface(renderer_, pixels);
         SDL_FreeSurface(pixels);
     }
@@ -293,9 +294,12 @@ SdlRenderer::TextEntry* SdlRenderer::textFor(const TextDraw& text) {
             TextLines lines = FontLibrary::layout(font, text.text, box);
             if (SDL_Surface* s = FontLibrary::render(font, lines, box, align)) {
                 entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
-                if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
-                    entry.mask = alphaOf(argb);
-                    SDL_FreeSurface(argb);
+                if (keepAlpha_) {
+                    if (SDL_Surface* argb =
+                            SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+                        entry.mask = alphaOf(argb);
+                        SDL_FreeSurface(argb);
+                    }
                 }
                 entry.width = s->w;
                 entry.height = s->h;

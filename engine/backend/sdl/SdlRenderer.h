@@ -22,8 +22,9 @@ class TextureSlot;
 class SdlRenderer : public Renderer {
   public:
     // Neither the SDL renderer nor the fonts are owned; both must outlive this object.
-    // Textures it attaches to eng::Texture objects die with the SDL renderer.
-    SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts, bool smooth);
+    // Textures it attaches to eng::Texture objects die with the SDL renderer. keepAlpha keeps
+    // each picture's and text's alpha for recorded frames.
+    SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts, bool smooth, bool keepAlpha = true);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -92,6 +93,7 @@ class SdlRenderer : public Renderer {
     SDL_Renderer* renderer_;
     FontLibrary& fonts_;
     bool smooth_;
+    bool keepAlpha_;  // each picture's and text's alpha kept for recorded frames
     unsigned serial_;
     std::shared_ptr<int> life_;  // texture slots hold it weakly to know the renderer lives
     Affine view_;
