@@ -635,7 +635,7 @@ eng::RefPtr<eng::TableViewCell> LeaderboardScene::tableCellAtIndex(eng::TableVie
     cell->addChild(stripe, 0);
     const float size = onlineUi::textSize(0.7f);
     auto text = [&](const std::string& s, Column column) {
-        auto label = eng::Label::create(s, GraphicsBase::fontName, size, eng::Size(column.w, kRowH),
+        auto label = eng::Label::create(s, onlineUi::kFont, size, eng::Size(column.w, kRowH),
                                         eng::TextHAlignment::Left, eng::TextVAlignment::Center);
         label->setColor(eng::Color3B::black());
         label->setPosition(column.x + column.w / 2, 32);

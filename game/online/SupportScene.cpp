@@ -458,7 +458,7 @@ eng::RefPtr<eng::TableViewCell> SupportScene::tableCellAtIndex(eng::TableView*, 
     cell->addChild(stripe, 0);
     const float size = onlineUi::textSize(0.7f);
     auto text = [&](const std::string& s, float x, float w, eng::Color3B color) {
-        auto label = eng::Label::create(s, GraphicsBase::fontName, size, eng::Size(w, kRowH),
+        auto label = eng::Label::create(s, onlineUi::kFont, size, eng::Size(w, kRowH),
                                         eng::TextHAlignment::Left, eng::TextVAlignment::Center);
         label->setColor(color);
         label->setPosition(x + w / 2, kRowH / 2);

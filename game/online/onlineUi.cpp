@@ -22,7 +22,7 @@ float textSize(float factor) {
 eng::RefPtr<eng::Label> addText(GraphicsBase& screen, float x, float y, float w, float h,
                                 const std::string& text, float size, eng::Color3B color,
                                 eng::TextHAlignment align, eng::Node* target) {
-    auto label = eng::Label::create(text, GraphicsBase::fontName, size, eng::Size(w, h), align,
+    auto label = eng::Label::create(text, kFont, size, eng::Size(w, h), align,
                                     eng::TextVAlignment::Center);
     label->setColor(color);
     label->setPosition(screen.cornerToEngine(x, y, w, h));
@@ -38,7 +38,7 @@ eng::RefPtr<eng::MenuItemImage> addCaptionButton(GraphicsBase& screen, float x, 
     auto button = screen.addButton(x, y, pictures.normal, pictures.pressed, pictures.disabled,
                                    std::move(callback), target);
     eng::Size s = button->getContentSize();
-    auto label = eng::Label::create(caption, GraphicsBase::fontName, size, s,
+    auto label = eng::Label::create(caption, kFont, size, s,
                                     eng::TextHAlignment::Center, eng::TextVAlignment::Center);
     label->setColor(eng::Color3B::black());
     label->setPosition(s.width / 2, s.height / 2);
@@ -54,7 +54,7 @@ eng::Label* captionOf(eng::MenuItemImage* button) {
 eng::RefPtr<eng::EditBox> addEditBox(GraphicsBase& screen, const EditBoxLayout& layout,
                                      eng::EditBoxDelegate* delegate, eng::Node* target) {
     auto box = eng::EditBox::create({layout.width, layout.height}, layout.picture);
-    box->setFont(GraphicsBase::fontName, layout.fontSize);
+    box->setFont(kFont, layout.fontSize);
     box->setFontColor(eng::Color3B::black());
     box->setPlaceholderFontColor(eng::Color3B::black());
     box->setPlaceHolder(layout.placeholder);
