@@ -36,6 +36,9 @@ struct webReply {
     // The host's mark on a reply whose request the service refused for its session (HTTP 401:
     // expired, ended or unknown): the member "session" is "ended".
     bool sessionEnded() const { return text("session") == "ended"; }
+    // The service's own reason for a refusal; empty when the host failed to reach it (its
+    // failures carry "reached":"no") or the service gave none.
+    std::string serviceReason() const { return text("reached") == "no" ? std::string() : error; }
 };
 
 // One row of a receiver's table: the call whose replies it handles and its handler.

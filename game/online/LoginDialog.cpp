@@ -465,8 +465,13 @@ void LoginDialog::handleUpdateProfile(const webReply& r) {
 
 void LoginDialog::handleLogin(const webReply& r) {
     if (!r.succeeded()) {
-        showMessage("Error! while aurhentication, please re-try after some time",
-                    eng::Color3B::red());
+        // A refusal the service explains (a banned account, too many failed logins) is shown
+        // with its reason: retrying later would not help a banned player.
+        if (const std::string reason = r.serviceReason(); !reason.empty())
+            showMessage(eng::format("Error - %s", reason.c_str()), eng::Color3B::red());
+        else
+            showMessage("Error! while aurhentication, please re-try after some time",
+                        eng::Color3B::red());
         return;
     }
     if (r.text("valid") != "yes") {

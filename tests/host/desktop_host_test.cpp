@@ -280,6 +280,7 @@ void AFailedExchangeIsAnsweredWithAnErrorReply() {
         ASSERT_TRUE(byCommand.count(command));
         EXPECT_EQ(byCommand[command].status, "error");
         EXPECT_FALSE(byCommand[command].error.empty());
+        EXPECT_TRUE(byCommand[command].data.find(R"("reached":"no")") != std::string::npos);
     }
     EXPECT_EQ(byCommand["a"].error, "HTTP 500");
     EXPECT_TRUE(byCommand["b"].error.starts_with("unable to connect")) << byCommand["b"].error;

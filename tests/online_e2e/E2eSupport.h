@@ -148,6 +148,7 @@ class Service {
     const std::string& modulus() const { return modulus_; }
     const std::string& exponent() const { return exponent_; }
     std::string outbox() const { return dir_.file("outbox"); }
+    std::string file(const char* name) const { return dir_.file(name); }
     std::string log() const { return testing_support::readFile(dir_.file("service.log")); }
     void stop() { child_->stop(); }
 

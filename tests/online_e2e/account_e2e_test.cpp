@@ -8,6 +8,7 @@
 
 #include "E2eSupport.h"
 #include "ServiceClient.h"
+#include "Store.h"
 
 namespace {
 
@@ -156,3 +157,15 @@ TEST_F(AccountE2e, RecoverThePasswordThroughTheOutboxLink) {
 }
 
 }  // namespace
+
+TEST_F(AccountE2e, ARefusedLoginSaysTheServicesReason) {
+    ASSERT_TRUE(client.createAccount("bea", "Tulip4pw", "Bea"));
+    // The operator bans the player, as the console does, on the service's own store.
+    auto store = svc::openSqliteStore(service.file("service.db"));
+    store->acquire()->query("UPDATE players SET banned = 1 WHERE uid_key = ?", {std::string("bea")});
+    auto g = game();
+    loginWith(*g, "bea", "Tulip4pw");
+    EXPECT_TRUE(g->waitFor("type=Label,text=Error - this account is banned")) << g->log();
+    EXPECT_EQ(g->setting("pid"), "");
+    g->quit();
+}

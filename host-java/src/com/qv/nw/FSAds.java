@@ -667,8 +667,9 @@ public final class FSAds {
         return cause.getClass().getSimpleName() + (message != null ? ": " + message : "");
     }
 
+    /** The host's own failure: the service was not reached or gave no JSON of its own. */
     private static String failure(String why) {
-        return "{\"status\":\"error\",\"error\":" + jsonString(why) + "}";
+        return "{\"status\":\"error\",\"reached\":\"no\",\"error\":" + jsonString(why) + "}";
     }
 
     static String jsonString(String text) {
