@@ -106,6 +106,11 @@ std::string clientAddress(std::string_view peer, std::string_view forwardedFor,
     return current->to_string();
 }
 
+bool addressIn(std::string_view address, const std::vector<std::string>& ranges) {
+    auto a = parseAddress(address);
+    return a && trusted(*a, ranges);
+}
+
 bool validAddressRange(std::string_view range) {
     size_t slash = range.find('/');
     auto base = parseAddress(range.substr(0, slash));
@@ -655,6 +660,10 @@ class Client : public std::enable_shared_from_this<Client> {
             }
             if (path == "/metrics") {
                 if (method != http::verb::get) return Service::error(405, "this path takes GET");
+                static const std::vector<std::string> kHostsOwn = {"127.0.0.0/8", "::1"};
+                const auto& from = s_.limits.metricsFrom;
+                if (!addressIn(client, from.empty() ? kHostsOwn : from))
+                    return Service::error(403, "the metrics are not served to this address");
                 return Reply{200, s_.metrics.text(), "text/plain; version=0.0.4; charset=utf-8"};
             }
             if (s_.admin && AdminConsole::handles(path)) {

@@ -33,7 +33,13 @@ struct HttpLimits {
     int maxClientsPerAddress = 256;               // open client connections from one address (503)
     // Peers whose X-Forwarded-For names the client: addresses or ADDR/BITS ranges.
     std::vector<std::string> trustedProxies;
+    // Clients that /metrics answers (the address after trusted proxies): the figures tell a
+    // stranger how busy the service is and what it refuses. Empty: the host's own addresses.
+    std::vector<std::string> metricsFrom;
 };
+
+// Whether the client address lies in one of the ranges.
+bool addressIn(std::string_view address, const std::vector<std::string>& ranges);
 
 // The client's address: `peer`, or, when `peer` is a trusted proxy, the right-most address
 // of `forwardedFor` (the X-Forwarded-For values, joined by commas) that is not one; an entry

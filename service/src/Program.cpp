@@ -114,17 +114,18 @@ HttpOption parseHttpOption(const std::string& a, Value&& value, HttpLimits& l, s
     const Range* r = nullptr;
     for (const Range& x : kRanges)
         if (a == x.name) r = &x;
-    if (!r && a != "--trusted-proxy") return HttpOption::NotMine;
+    const bool ranges = a == "--trusted-proxy" || a == "--metrics-from";
+    if (!r && !ranges) return HttpOption::NotMine;
     std::optional<std::string> v = value();
     if (!v) return error = a + " needs a value", HttpOption::Bad;
     if (!r) {
+        std::vector<std::string>& into = a == "--trusted-proxy" ? l.trustedProxies : l.metricsFrom;
         std::stringstream list(*v);
         std::string one;
         while (std::getline(list, one, ',')) {
             if (!validAddressRange(one))
-                return error = "--trusted-proxy takes ADDR or ADDR/BITS, not " + one,
-                       HttpOption::Bad;
-            l.trustedProxies.push_back(one);
+                return error = a + " takes ADDR or ADDR/BITS, not " + one, HttpOption::Bad;
+            into.push_back(one);
         }
         return HttpOption::Taken;
     }
@@ -158,7 +159,7 @@ std::string usage() {
            "         [--event-loops N] [--max-clients N] [--max-clients-per-address N]\n"
            "         [--header-bytes N] [--header-count N] [--body-bytes N]\n"
            "         [--header-timeout S] [--body-timeout S] [--idle-timeout S]\n"
-           "         [--trusted-proxy ADDR[/BITS][,...]]...\n"
+           "         [--trusted-proxy ADDR[/BITS][,...]]... [--metrics-from ADDR[/BITS][,...]]...\n"
            "       zendrel-service --version\n";
 }
 

@@ -402,6 +402,30 @@ TEST_F(Hostile, HealthMetricsAndTheResetPagesHeaders) {
         EXPECT_NE(m->body.find(line), std::string::npos) << line << "\n" << m->body;
 }
 
+// The figures are the host's own by default: a client a proxy forwards from elsewhere is
+// refused, one that --metrics-from lists is answered.
+TEST_F(Hostile, MetricsAnswerOnlyTheHostOrTheListedClients) {
+    svc::HttpLimits l;
+    l.trustedProxies = {"127.0.0.1"};
+    start(l);
+    auto from = [](Harness& on, const char* client) {
+        httplib::Headers headers = {{"X-Forwarded-For", client}};
+        auto r = on.client->Get("/metrics", headers);
+        return r ? r->status : -1;
+    };
+    EXPECT_EQ(h.get("/metrics")->status, 200);
+    EXPECT_EQ(from(h, "203.0.113.9"), 403);
+    EXPECT_EQ(from(h, "::1"), 200);
+
+    Harness listed;
+    listed.limits = l;
+    listed.limits.metricsFrom = {"203.0.113.0/24"};
+    ASSERT_TRUE(listed.start(Backend::Sqlite));
+    EXPECT_EQ(from(listed, "203.0.113.9"), 200);
+    EXPECT_EQ(from(listed, "198.51.100.1"), 403);
+    EXPECT_EQ(listed.get("/metrics")->status, 403);  // a list replaces the host's own
+}
+
 TEST(ClientAddress, XForwardedForIsReadOnlyFromTrustedProxies) {
     const std::vector<std::string> proxies = {"10.0.0.1", "192.168.0.0/16", "::1"};
     struct Case {
