@@ -23,8 +23,6 @@ std::string gameScene::strRank;
 namespace {
 const char* const kFlipTimer = "flipCard";
 const char* const kDialogTurn = "dialogTurn";
-constexpr float kFlipInterval = 0.25f;
-constexpr int kCreditSteps = 10;
 constexpr int kFullScreenAd = 1;
 const char* const kShareTitle = "Zendrel";
 }  // namespace
@@ -97,7 +95,7 @@ void gameScene::showCreditsText(const std::string& text) {
 }
 
 void gameScene::countCreditsUp() {
-    updateLabelText(creditsLabel.get(), gameData::getData()->score, kCreditSteps);
+    updateLabelText(creditsLabel.get(), gameData::getData()->score, timing_->creditSteps);
 }
 
 void gameScene::showGames() {
@@ -176,6 +174,8 @@ void gameScene::dealCallback(eng::Ref*) {
         dealCards();
     } else if (state() == HandState::Holding) {
         drawCards();
+    } else if (state() == HandState::Dealing || state() == HandState::Drawing) {
+        if (timing_->dealShowsTheRest) revealTheRest();
     }
 }
 
@@ -210,7 +210,22 @@ void gameScene::dealCards() {
     setBackCard();
     setMainButtonsEnabled(false);
     setHoldButtonsEnabled(false);
-    schedule([this](float dt) { flipCard(dt); }, kFlipTimer, kFlipInterval);
+    startReveal();
+}
+
+void gameScene::startReveal() {
+    timing_ = &tableSpeed::of(gameData::getData()->speed);
+    if (timing_->flipInterval <= 0) {
+        revealTheRest();
+        return;
+    }
+    if (timing_->dealShowsTheRest) dealButton->setEnabled(true);
+    schedule([this](float dt) { flipCard(dt); }, kFlipTimer, timing_->flipInterval);
+}
+
+void gameScene::revealTheRest() {
+    for (int slot = play.revealNext(); slot >= 0; slot = play.revealNext()) showFace(slot);
+    flipCard(0);  // nothing left to reveal: ends the deal or the draw
 }
 
 void gameScene::flipCard(float) {
@@ -267,7 +282,7 @@ void gameScene::drawCards() {
     if (allHeld) {
         endOfHand();
     } else {
-        schedule([this](float dt) { flipCard(dt); }, kFlipTimer, kFlipInterval);
+        startReveal();
     }
 }
 

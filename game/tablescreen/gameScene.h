@@ -15,6 +15,7 @@
 #include "engine/Node.h"
 #include "game/core/gameData.h"
 #include "game/play/HandPlay.h"
+#include "game/tablescreen/tableSpeed.h"
 #include "game/ui/GraphicsBase.h"
 
 namespace coach {
@@ -143,6 +144,9 @@ class gameScene : public GraphicsBase {
     void addHoldButton(int slot, float x, float y, const std::string& normal,
                        const std::string& pressed, const std::string& disabled);
     void showFace(int slot);
+    // The reveal of a deal or a draw at the stored speed; the rest at once ends it.
+    void startReveal();
+    void revealTheRest();
     void toggleHold(int slot);
     void enterHolding();
     void showRanking();
@@ -164,6 +168,9 @@ class gameScene : public GraphicsBase {
     eng::RefPtr<eng::Label> cashOutBubble;  // the last message; a new one replaces it
     std::deque<eng::RefPtr<GraphicsBase>> waitingDialogs;
     eng::RefPtr<GraphicsBase> dialogInTurn;  // the one shown; the next waits until it has gone
+
+    // The speed of the hand being shown, read when its reveal starts.
+    const tableSpeed::Timing* timing_ = &tableSpeed::of(gameData::kSpeedNormal);
 
     // Engine y of each card at rest (up); a card down sits cardShift() below it.
     std::array<float, kHandSize> cardRestY{};
