@@ -6,6 +6,7 @@
 
 #include "TableFixture.h"
 #include "engine/Input.h"
+#include "game/coach/StatisticsDialog.h"
 #include "game/play/DoubleUp.h"
 #include "game/tablescreen/DoubleUpLayer.h"
 
@@ -165,6 +166,7 @@ TEST_F(DoubleUpTest, EachOutcomeMovesTheCreditsAndStatisticsInTheStore) {
         EXPECT_EQ(stored("doubleupwon"), c.won);
         EXPECT_EQ(stored("doubleuplost"), c.lost);
         EXPECT_EQ(stored("games"), 1) << "the hands count the hand alone";
+        EXPECT_EQ(stored("coachwon"), kWin) << "the hands' statistics leave double-up out";
 
         // A second tap on a card changes nothing.
         tap(d->cards[0].get());
@@ -207,6 +209,16 @@ TEST_F(DoubleUpTest, FiveDoublesAtMostThenOnlyTake) {
     EXPECT_FALSE(table->isDialogOpen());
     EXPECT_EQ(data().score, 4320);
     EXPECT_EQ(stored("score"), 4320);
+
+    // The statistics show double-up apart from the hands.
+    press('s');
+    frames(20);
+    auto* stats = dynamic_cast<coach::StatisticsDialog*>(table->getChildren().back().get());
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->doubleUpRoundsLabel->getString(), "Rounds 5");
+    EXPECT_EQ(stats->doubleUpAddedLabel->getString(), "Added 3720");
+    EXPECT_EQ(stats->doubleUpLostLabel->getString(), "Lost 0");
+    EXPECT_EQ(stats->wonLabel->getString(), "Won 120");
 }
 
 TEST_F(DoubleUpTest, TakingKeepsTheAmountAndTheTablePlaysOn) {
