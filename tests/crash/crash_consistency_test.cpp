@@ -350,6 +350,22 @@ DoubleUpStore readDoubleUp(const std::string& path) {
             store.getDouble("doubleupwon", 0), store.getDouble("doubleuplost", 0)};
 }
 
+// The rounds a run settled, from the store before and after it; each must have moved the
+// credits and the statistics by whole rounds.
+int checkRun(const std::string& path, DoubleUpStore& last) {
+    const DoubleUpStore now = readDoubleUp(path);
+    const double rounds = now.rounds - last.rounds;
+    EXPECT_TRUE(rounds >= 0 && rounds <= 3) << rounds << " rounds in one run";
+    if (rounds < 0 || rounds > 3) return -1;
+    const int r = static_cast<int>(rounds);
+    EXPECT_EQ(now.credits - last.credits, kRunCredits[r]) << "after " << r << " rounds";
+    EXPECT_EQ(now.won - last.won, kRunWon[r]) << "after " << r << " rounds";
+    EXPECT_EQ(now.lost - last.lost, kRunLost[r]) << "after " << r << " rounds";
+    EXPECT_EQ(now.credits - kStartCredits, now.won - now.lost);
+    last = now;
+    return r;
+}
+
 TEST_F(CrashTest, AKillDuringADoubleUpRoundLeavesTheCreditsAsBeforeIt) {
     std::random_device device;
     std::mt19937 rng(device());
@@ -358,7 +374,7 @@ TEST_F(CrashTest, AKillDuringADoubleUpRoundLeavesTheCreditsAsBeforeIt) {
     const std::string script = doubleUpScript();
     DoubleUpStore last = readDoubleUp(dbPath());
     ASSERT_EQ(last.credits, kStartCredits);
-    int kills = 0, settled = 0, wholeRuns = 0;
+    int kills = 0, settled = 0;
     const auto start = std::chrono::steady_clock::now();
     while (kills < maxKills && std::chrono::steady_clock::now() - start < budget) {
         Child c = spawnGame(dir.path(), "double-up");
@@ -370,22 +386,21 @@ TEST_F(CrashTest, AKillDuringADoubleUpRoundLeavesTheCreditsAsBeforeIt) {
             std::chrono::microseconds(std::uniform_int_distribution<int>(0, 1500)(rng)));
         finish(c, true, read);
         ++kills;
-
-        const DoubleUpStore now = readDoubleUp(dbPath());
-        const double rounds = now.rounds - last.rounds;
-        ASSERT_TRUE(rounds >= 0 && rounds <= 3) << rounds << " rounds in one run";
-        const int r = static_cast<int>(rounds);
-        ASSERT_EQ(now.credits - last.credits, kRunCredits[r]) << "after " << r << " rounds";
-        ASSERT_EQ(now.won - last.won, kRunWon[r]) << "after " << r << " rounds";
-        ASSERT_EQ(now.lost - last.lost, kRunLost[r]) << "after " << r << " rounds";
-        ASSERT_EQ(now.credits - kStartCredits, now.won - now.lost);
+        const int r = checkRun(dbPath(), last);
+        if (HasFailure()) return;
         settled += r;
-        wholeRuns += r == 3;
-        last = now;
     }
     EXPECT_GE(kills, kMinKills / 2);
     EXPECT_GT(settled, 0) << "no round was ever settled before a kill";
-    EXPECT_GT(wholeRuns, 0) << "no run reached its lower card";
+
+    // A last run plays its three rounds to the end and quits.
+    Child c = spawnGame(dir.path(), "double-up");
+    const std::string whole = script + "quit\n";
+    ASSERT_EQ(::write(c.in, whole.data(), whole.size()), static_cast<ssize_t>(whole.size()));
+    const int read = readAnswers(c.out, kDoubleUpLines + 1, std::chrono::seconds(20));
+    EXPECT_EQ(read, kDoubleUpLines + 1);
+    finish(c, false, read);
+    EXPECT_EQ(checkRun(dbPath(), last), 3);
     std::printf("double-up crash test: %d kills, %d rounds settled\n", kills, settled);
 }
 
