@@ -39,8 +39,8 @@ const char* DoubleUpLayer::outcomeText(DoubleUp::Outcome outcome) {
     return "";
 }
 
-eng::RefPtr<eng::BMFontLabel> DoubleUpLayer::text(float x, float y, const std::string& s,
-                                                  float size) {
+eng::RefPtr<eng::BMFontLabel> DoubleUpLayer::addText(float x, float y, const std::string& s,
+                                                     float size) {
     auto label = addBMLabel(0, 0, s, size * scale_);
     label->setAnchorPoint({0.5f, 0.5f});
     label->setPosition(at(x, y));
@@ -56,17 +56,17 @@ bool DoubleUpLayer::build(const std::string& cardBack, bool small) {
     background->setScale(scale_);
     background->setPosition(at(kWidth / 2, kHeight / 2));
 
-    titleLabel = text(kWidth / 2, 62, "Double Up", 44);
+    titleLabel = addText(kWidth / 2, 62, "Double Up", 44);
     titleLabel->setColor(eng::Color3B::black());
-    stakeLabel = text(kWidth / 2, 122, "", 32);
+    stakeLabel = addText(kWidth / 2, 122, "", 32);
     stakeLabel->setColor({170, 0, 0});
-    dealerLabel = text(kWidth / 2, 172, "DEALER", 24);
+    dealerLabel = addText(kWidth / 2, 172, "DEALER", 24);
     dealerLabel->setColor(eng::Color3B::black());
     dealerCard = eng::Sprite::create(cardBack_);
     dealerCard->setScale(scale_);
     dealerCard->setPosition(at(kWidth / 2, kDealerY));
     addChild(dealerCard, zCounter++);
-    promptLabel = text(kWidth / 2, 425, "", 28);
+    promptLabel = addText(kWidth / 2, 425, "", 28);
     promptLabel->setColor(eng::Color3B::black());
 
     for (int i = 0; i < DoubleUp::kFaceDown; ++i) {
@@ -77,7 +77,7 @@ bool DoubleUpLayer::build(const std::string& cardBack, bool small) {
         cards[i]->setScale(scale_);
         cards[i]->setPosition(at(kWidth / 2 + (i - 1.5f) * kCardPitch, kCardsY));
     }
-    doublesLabel = text(kWidth / 2, 700, "", 24);
+    doublesLabel = addText(kWidth / 2, 700, "", 24);
     doublesLabel->setColor(eng::Color3B::black());
 
     doubleButton =
@@ -87,7 +87,7 @@ bool DoubleUpLayer::build(const std::string& cardBack, bool small) {
     takeButton = coach::addTextButton(*this, 0, 0, "TAKE", 40 * scale_, [this] { takeCallback(); });
     takeButton->setName("doubleUpTake");
     takeButton->setPosition(at(kTakeX, kButtonsY));
-    keysLabel = text(kWidth / 2, 855, "Keys: 1-4 pick, D double, T take", 20);
+    keysLabel = addText(kWidth / 2, 855, "Keys: 1-4 pick, D double, T take", 20);
     keysLabel->setColor({90, 90, 90});
 
     play.deal();

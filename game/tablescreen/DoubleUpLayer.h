@@ -47,7 +47,7 @@ class DoubleUpLayer : public GraphicsBase {
     void showCard(int index, const std::string& picture);
     // (x, y) from the top left of the full-size dialog, shrunk with it.
     eng::Vec2 at(float x, float y) const { return pointToEngine(x * scale_, y * scale_); }
-    eng::RefPtr<eng::BMFontLabel> text(float x, float y, const std::string& s, float size);
+    eng::RefPtr<eng::BMFontLabel> addText(float x, float y, const std::string& s, float size);
 
     std::string cardBack_;
     float scale_ = 1;
