@@ -1,6 +1,7 @@
 // The game state's keys, types, defaults and save order as one table, walked by load() and save().
 #include "game/core/gameData.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstddef>
@@ -72,6 +73,21 @@ constexpr Field kFields[] = {
     {"bonustype", &gameData::bonustype, 1, kNotSaved},
     {"referralbonus", &gameData::referralbonus, 0, 25},
     {"perReferralBonus", &gameData::perReferralBonus, 5, kNotSaved},
+    // Appended slots: a store written before these settings existed reads unchanged.
+    {"hands", &gameData::hands, 1, 26},
+    {"speed", &gameData::speed, 0, 27},
+    {"doubleup", &gameData::doubleup, 0, 28},
+};
+
+// Int settings with a fixed set of choices; the first choice is the default.
+struct Choices {
+    int gameData::*member;
+    const int* first;
+    std::size_t count;
+};
+constexpr Choices kChoiceFields[] = {
+    {&gameData::hands, std::data(gameData::kHandChoices), std::size(gameData::kHandChoices)},
+    {&gameData::speed, std::data(gameData::kSpeedChoices), std::size(gameData::kSpeedChoices)},
 };
 
 // The sound player's switches and the volumes are applied once these fields are read.
@@ -190,6 +206,14 @@ void gameData::load() {
             },
             f.member);
         if (f.key == kSoundReadyAfter) applySoundSwitches();
+    }
+    keepTableSettingsInRange();
+}
+
+void gameData::keepTableSettingsInRange() {
+    for (const Choices& c : kChoiceFields) {
+        const int* last = c.first + c.count;
+        if (std::find(c.first, last, this->*c.member) == last) this->*c.member = *c.first;
     }
 }
 

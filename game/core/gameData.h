@@ -10,6 +10,11 @@
 
 class gameData : public eng::Ref {
   public:
+    // Values of `speed`.
+    static constexpr int kSpeedNormal = 0;
+    static constexpr int kSpeedFast = 1;
+    static constexpr int kSpeedInstant = 2;
+
     // The instance, created, loaded and made an observer on the first call.
     static gameData* getData();
     static inline eng::RefPtr<gameData> mydata;
@@ -83,6 +88,13 @@ class gameData : public eng::Ref {
     int bonustype = 0;
     int referralbonus = 0;
     int perReferralBonus = 0;
+    // Table settings: hands dealt at once, card speed, and double-up after a one-hand win.
+    // A stored value outside its choices reads as the first choice (the plain one-hand game).
+    int hands = 1;
+    int speed = 0;
+    bool doubleup = false;
+    static constexpr int kHandChoices[] = {1, 3, 5, 10};
+    static constexpr int kSpeedChoices[] = {kSpeedNormal, kSpeedFast, kSpeedInstant};
 
     // Run-time state, never stored.
     int nospins = 0;
@@ -101,6 +113,7 @@ class gameData : public eng::Ref {
     friend eng::RefPtr<gameData> eng::make<gameData>();
     gameData();
     void applySoundSwitches();
+    void keepTableSettingsInRange();
     void observe();
     void announceCredits(CreditsChange kind, Save when);
     CreditsChange creditsChange_ = CreditsChange::None;

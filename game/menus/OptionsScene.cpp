@@ -138,7 +138,10 @@ void OptionsScene::addChoiceRows() {
     rows.push_back({"txtsidegame.png", sideGameList});
 
     float y = kRowTop;
+    float themeTop = 0, sideGameTop = 0;
     for (Row& row : rows) {
+        if (row.list.get() == themeList.get()) themeTop = y + kListBelowHeading;
+        if (row.list.get() == sideGameList.get()) sideGameTop = y + kListBelowHeading;
         addGraphics(kHeadingX, y, row.heading);
         row.list->setParentScreen(this);
         if (GraphicsBase* built = row.list->cardScreenLayer()) {
@@ -148,6 +151,13 @@ void OptionsScene::addChoiceRows() {
         }
         y += kRowPitch;
     }
+    // Beside the theme and side-game lists; without a theme row, beside the side-game list and
+    // below it, where the missing row leaves room.
+    if (themeList)
+        tableSettings = std::make_unique<TableSettingsRows>(*this, themeTop, sideGameTop);
+    else
+        tableSettings =
+            std::make_unique<TableSettingsRows>(*this, sideGameTop, sideGameTop + kRowPitch);
 }
 
 void OptionsScene::addCheckBox(float x, float y, bool on, const std::string& text, int tag) {

@@ -5,6 +5,7 @@
 // it changes); the countdown timer and the observers end with the screen. Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/Label.h"
@@ -12,6 +13,7 @@
 #include "engine/Sprite.h"
 #include "game/menus/ChoiceLists.h"
 #include "game/menus/SideGameLayer.h"
+#include "game/menus/TableSettingsRows.h"
 #include "game/ui/GraphicsBase.h"
 
 class OptionsScene : public GraphicsBase {
@@ -63,6 +65,8 @@ class OptionsScene : public GraphicsBase {
     eng::RefPtr<CardSelectionLayer> cardList;
     eng::RefPtr<themeLayer> themeList;
     eng::RefPtr<sideGameLayer> sideGameList;
+    // Hands, speed and double-up, right of the lists.
+    std::unique_ptr<TableSettingsRows> tableSettings;
     // The floating message showing now, if any.
     eng::RefPtr<eng::Node> message;
 

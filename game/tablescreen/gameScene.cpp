@@ -12,6 +12,7 @@
 #include "game/core/gameSound.h"
 #include "game/host/javaInvoke.h"
 #include "game/names/notificationNames.h"
+#include "game/tablescreen/DoubleUpLayer.h"
 #include "game/tablescreen/tableOpeners.h"
 #include "game/ui/screenMaker.h"
 
@@ -23,8 +24,7 @@ std::string gameScene::strRank;
 namespace {
 const char* const kFlipTimer = "flipCard";
 const char* const kDialogTurn = "dialogTurn";
-constexpr float kFlipInterval = 0.25f;
-constexpr int kCreditSteps = 10;
+const char* const kDoubleUpOffer = "doubleUpOffer";
 constexpr int kFullScreenAd = 1;
 const char* const kShareTitle = "Zendrel";
 }  // namespace
@@ -97,7 +97,7 @@ void gameScene::showCreditsText(const std::string& text) {
 }
 
 void gameScene::countCreditsUp() {
-    updateLabelText(creditsLabel.get(), gameData::getData()->score, kCreditSteps);
+    updateLabelText(creditsLabel.get(), gameData::getData()->score, timing_->creditSteps);
 }
 
 void gameScene::showGames() {
@@ -176,6 +176,8 @@ void gameScene::dealCallback(eng::Ref*) {
         dealCards();
     } else if (state() == HandState::Holding) {
         drawCards();
+    } else if (state() == HandState::Dealing || state() == HandState::Drawing) {
+        if (timing_->dealShowsTheRest) revealTheRest();
     }
 }
 
@@ -197,6 +199,7 @@ void gameScene::cashOutCallback(eng::Ref*) {
 
 void gameScene::dealCards() {
     bool offerSideGames = false;
+    unschedule(kDoubleUpOffer);  // the player plays on
     if (coachView) coachView->dealing();
     if (!play.deal(&offerSideGames)) return;
     sideGameLabel->setVisible(false);
@@ -210,7 +213,22 @@ void gameScene::dealCards() {
     setBackCard();
     setMainButtonsEnabled(false);
     setHoldButtonsEnabled(false);
-    schedule([this](float dt) { flipCard(dt); }, kFlipTimer, kFlipInterval);
+    startReveal();
+}
+
+void gameScene::startReveal() {
+    timing_ = &tableSpeed::of(gameData::getData()->speed);
+    if (timing_->flipInterval <= 0) {
+        revealTheRest();
+        return;
+    }
+    if (timing_->dealShowsTheRest) dealButton->setEnabled(true);
+    schedule([this](float dt) { flipCard(dt); }, kFlipTimer, timing_->flipInterval);
+}
+
+void gameScene::revealTheRest() {
+    for (int slot = play.revealNext(); slot >= 0; slot = play.revealNext()) showFace(slot);
+    flipCard(0);  // nothing left to reveal: ends the deal or the draw
 }
 
 void gameScene::flipCard(float) {
@@ -267,7 +285,7 @@ void gameScene::drawCards() {
     if (allHeld) {
         endOfHand();
     } else {
-        schedule([this](float dt) { flipCard(dt); }, kFlipTimer, kFlipInterval);
+        startReveal();
     }
 }
 
@@ -313,6 +331,24 @@ void gameScene::displayWin() {
         javaInvoke::showAd(kFullScreenAd);
     }
     if (after.checkGift) tableOpeners::openGiftBoxIfDue(*this, !portrait);
+    if (r.win > 0 && data->doubleup && data->hands == 1) offerDoubleUp(r.win);
+}
+
+void gameScene::offerDoubleUp(double stake) {
+    schedule(
+        [this, stake](float) {
+            if (isDialogOpen() || !waitingDialogs.empty()) return;
+            unschedule(kDoubleUpOffer);
+            if (auto layer = DoubleUpLayer::create(stake, cardBackImage, !portrait))
+                openDialog(layer.get());
+        },
+        kDoubleUpOffer, 0);
+}
+
+bool gameScene::doubleUpShown() const {
+    for (const auto& child : getChildren())
+        if (dynamic_cast<DoubleUpLayer*>(child.get())) return true;
+    return false;
 }
 
 // ---- achievements and notifications ---------------------------------------------------------
@@ -411,6 +447,7 @@ void gameScene::onKeyPressed(int key) {
 }
 
 void gameScene::onKeyBackClicked() {
+    if (doubleUpShown()) return;
     if (coachView && coachView->statisticsShown()) {
         coachView->closeStatistics();
         return;

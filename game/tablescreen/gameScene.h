@@ -15,6 +15,7 @@
 #include "engine/Node.h"
 #include "game/core/gameData.h"
 #include "game/play/HandPlay.h"
+#include "game/tablescreen/tableSpeed.h"
 #include "game/ui/GraphicsBase.h"
 
 namespace coach {
@@ -94,6 +95,12 @@ class gameScene : public GraphicsBase {
     void openInTurn(const eng::RefPtr<GraphicsBase>& dialog);
     std::size_t dialogsWaiting() const { return waitingDialogs.size(); }
 
+    // Double-up of a one-hand win, when the setting is on: it opens once the dialogs the hand
+    // opened have closed, unless the player deals first.
+    void offerDoubleUp(double stake);
+    // The double-up dialog stands over the table (its back key is its own).
+    bool doubleUpShown() const;
+
     // ---- the card rules, through the play ----------------------------------------------
     void initDeck() { play.initDeck(gameData::getData()->card); }
     void selectCards(bool firstDeal) { play.selectCards(firstDeal); }
@@ -143,6 +150,9 @@ class gameScene : public GraphicsBase {
     void addHoldButton(int slot, float x, float y, const std::string& normal,
                        const std::string& pressed, const std::string& disabled);
     void showFace(int slot);
+    // The reveal of a deal or a draw at the stored speed; the rest at once ends it.
+    void startReveal();
+    void revealTheRest();
     void toggleHold(int slot);
     void enterHolding();
     void showRanking();
@@ -164,6 +174,9 @@ class gameScene : public GraphicsBase {
     eng::RefPtr<eng::Label> cashOutBubble;  // the last message; a new one replaces it
     std::deque<eng::RefPtr<GraphicsBase>> waitingDialogs;
     eng::RefPtr<GraphicsBase> dialogInTurn;  // the one shown; the next waits until it has gone
+
+    // The speed of the hand being shown, read when its reveal starts.
+    const tableSpeed::Timing* timing_ = &tableSpeed::of(gameData::kSpeedNormal);
 
     // Engine y of each card at rest (up); a card down sits cardShift() below it.
     std::array<float, kHandSize> cardRestY{};

@@ -38,6 +38,9 @@ TEST_F(GameDataTest, FirstRunHasTheDefaultsAndWritesNothing) {
     EXPECT_EQ(d->referralbonus, 0);
     EXPECT_EQ(d->perReferralBonus, 5);
     EXPECT_EQ(d->nospins, 0);
+    EXPECT_EQ(d->hands, 1);
+    EXPECT_EQ(d->speed, gameData::kSpeedNormal);
+    EXPECT_FALSE(d->doubleup);
     for (bool b : {d->soundeffect, d->music, d->sound, d->giftnoti, d->sidegame, d->bonus,
                    d->ranknoti, d->bForeground})
         EXPECT_TRUE(b);
@@ -188,6 +191,9 @@ TEST_F(GameDataTest, SaveWritesExactlyItsKeysWithTheirTypes) {
         {"country", Type::String},
         {"pname", Type::String},
         {"referralbonus", Type::Int},
+        {"hands", Type::Int},
+        {"speed", Type::Int},
+        {"doubleup", Type::Bool},
     };
     std::map<std::string, Type> got;
     for (const auto& e : store().entries()) got[e.key] = e.type;
@@ -199,6 +205,51 @@ TEST_F(GameDataTest, SaveWritesExactlyItsKeysWithTheirTypes) {
     restart();
     EXPECT_EQ(gameData::getData()->score, 1234);
     EXPECT_TRUE(gameData::getData()->music);
+}
+
+// The table settings survive a restart; a value outside their choices reads as the plain game.
+TEST_F(GameDataTest, TableSettingsSurviveARestartAndOddValuesReadAsThePlainGame) {
+    struct Case {
+        int hands, speed;
+        bool doubleup;
+        int wantHands, wantSpeed;
+    } const cases[] = {
+        {1, 0, false, 1, 0},  {3, 1, true, 3, 1},   {5, 2, false, 5, 2},
+        {10, 0, true, 10, 0}, {2, 3, true, 1, 0},   {0, -1, false, 1, 0},
+        {-3, 7, true, 1, 0},  {11, 1, false, 1, 1}, {100, 2, true, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hands << " hands, speed " << c.speed);
+        restart();
+        gameData* d = gameData::getData();
+        d->hands = c.hands;
+        d->speed = c.speed;
+        d->doubleup = c.doubleup;
+        d->save();
+        EXPECT_EQ(store().getInt("hands", -99), c.hands);
+        restart();
+        d = gameData::getData();
+        EXPECT_EQ(d->hands, c.wantHands);
+        EXPECT_EQ(d->speed, c.wantSpeed);
+        EXPECT_EQ(d->doubleup, c.doubleup);
+    }
+}
+
+// A store written before the table settings existed keeps every value and gets the defaults.
+TEST_F(GameDataTest, AnOlderStoreReadsUnchangedWithTheTableSettingsAtTheirDefaults) {
+    storeEveryKey(store());
+    gameData* d = gameData::getData();
+    EXPECT_EQ(d->referralbonus, 9);
+    EXPECT_EQ(d->score, 123456789012.0);
+    EXPECT_EQ(d->hands, 1);
+    EXPECT_EQ(d->speed, gameData::kSpeedNormal);
+    EXPECT_FALSE(d->doubleup);
+    d->save();
+    restart();
+    d = gameData::getData();
+    EXPECT_EQ(d->referralbonus, 9);
+    EXPECT_EQ(d->pname, "pname-value");
+    EXPECT_EQ(d->hands, 1);
 }
 
 TEST_F(GameDataTest, SaveLeavesTheKeysOfTheSettingsDialogAlone) {
