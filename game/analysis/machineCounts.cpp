@@ -25,7 +25,8 @@ const MachineCounts& MachineCounts::of(const machines::Machine& m) {
     static std::array<std::once_flag, 8> once;
     static std::array<std::unique_ptr<MachineCounts>, 8> built;
     const auto all = machines::allMachines();
-    const std::size_t i = static_cast<std::size_t>(&m - all.data());
+    std::size_t i = 0;
+    while (i < all.size() && &all[i] != &m) ++i;
     if (i >= all.size() || i >= built.size()) {
         // A machine from outside the list: its own tables, kept for the process.
         static std::mutex mutex;
