@@ -63,7 +63,7 @@ MachineCounts::MachineCounts(const machines::Machine& m)
     rows_.assign(size_.size() * 2, {});
     done_.assign(size_.size() * 2, false);
     classOf_.assign(size_.size() * 2, static_cast<uint8_t>(nothingClass()));
-    uint8_t counts[kMaxHandClasses] = {};
+    uint8_t counts[kMaxSymbols] = {};
     fill(0, counts, 0, 0, true);
 }
 
@@ -100,7 +100,7 @@ void MachineCounts::buildWalk() {
 }
 
 // Five cards of these symbol counts, their natural cards of one suit or not, as real cards for
-// the machine's classifier. -1 for a combination no deal makes (counts are zero there).
+// the machine's classifier; nothing for a combination no deal makes (its counts stay zero).
 int MachineCounts::classOfFive(const uint8_t* counts, bool oneSuit) const {
     std::array<int, 5> cards{};
     int n = 0, naturals = 0;
