@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Node.h"
@@ -33,6 +34,8 @@ class AppDelegate : public eng::Application {
     // Design resolution, search paths (the host's files folder first), frame interval, and
     // `bAppOpenAd` from the host; creates the game state. Every start runs this.
     void configure();
+    // The packaged folders searched after the host's files folder, in order.
+    static const std::vector<std::string>& packagedFolders();
     // The rules of the first screen; asks the host for consent only when they need it.
     static FirstScreen chooseFirstScreen();
     static eng::RefPtr<eng::Scene> firstScene();
