@@ -129,8 +129,10 @@ int runApp(int argc, char** argv) {
     Automation automation(platform.get());
 
     // The set-up's first host calls decide the search paths, so the first screen cannot be made
-    // before the host runs; its packaged pictures can be decoded meanwhile. A picture the
-    // host's files folder overrides is decoded again from there when drawn.
+    // before the host runs; the game state and the screen's packaged pictures can be made
+    // meanwhile. A picture the host's files folder overrides is decoded again from there when
+    // drawn.
+    AppDelegate::prepare();
     const std::string start = o.start.empty() ? defaultStart() : o.start;
     if (platform)
         for (const char* picture : firstPictures(start)) {

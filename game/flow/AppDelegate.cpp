@@ -26,6 +26,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
+void AppDelegate::prepare() {
+    gameData::getData();
+}
+
 void AppDelegate::configure() {
     auto& d = eng::Director::shared();
     d.setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::ExactFit);

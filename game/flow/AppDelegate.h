@@ -31,6 +31,9 @@ class AppDelegate : public eng::Application {
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
+    // What the launch needs that no host answer decides: the game state, read from the
+    // settings store. The program runs it while the host starts; configure() makes it otherwise.
+    static void prepare();
     // Design resolution, search paths (the host's files folder first), frame interval, and
     // `bAppOpenAd` from the host; creates the game state. Every start runs this.
     void configure();
