@@ -276,11 +276,11 @@ HostLaunch::HostLaunch(const Options& o) : noHost_(o.noHost) {
 }
 
 HostLaunch::~HostLaunch() = default;
+HostLaunch::HostLaunch(HostLaunch&&) noexcept = default;
 
 bool HostLaunch::started() const {
     return !start_ || start_->done.load(std::memory_order_acquire);
 }
-HostLaunch::HostLaunch(HostLaunch&&) noexcept = default;
 
 HostSession startHost(HostLaunch launch, Automation& automation) {
     std::shared_ptr<DesktopHost> host;
