@@ -3,9 +3,11 @@
 // build/zendrel headless with a script that steps, draws into the memory surface (no PNG is
 // encoded) and quits; the runs with and without the host alternate, so a busy machine weighs
 // on both alike. Counters: the medians of the first frame (the draw's answer read back) and
-// of the peak resident memory, and the host's extra over the run without it.
+// of the peak resident memory, the host's extra over the run without it, and what the runs
+// had: the cores this process may use and the machine's load average as they began.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -75,6 +77,17 @@ Sample runProgram(const std::vector<std::string>& args, int drawAnswer) {
     return s;
 }
 
+// The cores the runs may use (taskset narrows them) and the one-minute load average.
+double usableCores() {
+    cpu_set_t set;
+    return ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+}
+double loadAverage() {
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -106,6 +119,7 @@ void startToFirstFrame(benchmark::State& state, const std::string& start) {
         }
     }
     std::vector<double> frame[2], peak[2];
+    const double load = loadAverage();
     for (auto _ : state) {
         for (bool host : {false, true}) {
             const Sample s = runProgram(argsFor(host), 2);
@@ -123,6 +137,8 @@ void startToFirstFrame(benchmark::State& state, const std::string& start) {
     state.counters["peak_MiB_nohost"] = median(peak[0]);
     state.counters["peak_MiB_host"] = median(peak[1]);
     state.counters["host_adds_MiB"] = median(peak[1]) - median(peak[0]);
+    state.counters["cores"] = usableCores();
+    state.counters["load"] = load;
     std::filesystem::remove_all(dir);
 }
 

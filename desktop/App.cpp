@@ -128,6 +128,19 @@ int runApp(int argc, char** argv) {
 
     Automation automation(platform.get());
 
+    // The set-up's first host calls decide the search paths, so the first screen cannot be made
+    // before the host runs; the game state and the screen's packaged pictures can be made
+    // meanwhile. A picture the host's files folder overrides is decoded again from there when
+    // drawn.
+    AppDelegate::prepare();
+    const std::string start = o.start.empty() ? defaultStart() : o.start;
+    if (platform)
+        for (const char* picture : firstPictures(start)) {
+            if (hostLaunch.started()) break;
+            platform->preloadPicture(
+                eng::FileUtils::shared().fullPathIn(AppDelegate::packagedFolders(), picture));
+        }
+
     HostSession host = startHost(std::move(hostLaunch), automation);
     // Every start runs the launch's set-up; the start "launch" then picks the first screen.
     AppDelegate::hostLayer = host.handle != nullptr;
@@ -137,7 +150,7 @@ int runApp(int argc, char** argv) {
         ~Unset() { eng::Application::set(nullptr); }
     } unset;
     app.configure();
-    if (!startScene(o.start.empty() ? defaultStart() : o.start, o)) {
+    if (!startScene(start, o)) {
         std::fprintf(stderr, "zendrel: unknown start '%s' (%s)\n", o.start.c_str(),
                      startNames().c_str());
         return 2;

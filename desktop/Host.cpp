@@ -1,6 +1,7 @@
 // The host layer of the desktop program: an embedded JVM running the desktop host
 // (com.qv.nw.FSAds) beside the game. The host queues its answers from any thread; the frame
 // hook drains them on the main thread, the only thread that calls the game's entry points.
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -252,6 +253,7 @@ struct HostLaunch::Start {
     std::shared_ptr<DesktopHost> host;
     std::string classes;
     std::string why;
+    std::atomic<bool> done{false};
 
     void join() {
         if (thread.joinable()) thread.join();
@@ -268,12 +270,17 @@ HostLaunch::HostLaunch(const Options& o) : noHost_(o.noHost) {
     start->classes = settings.classes;
     start->thread = std::thread([settings = std::move(settings), raw = start.get()] {
         raw->host = DesktopHost::start(settings, raw->why);
+        raw->done.store(true, std::memory_order_release);
     });
     start_ = std::move(start);
 }
 
 HostLaunch::~HostLaunch() = default;
 HostLaunch::HostLaunch(HostLaunch&&) noexcept = default;
+
+bool HostLaunch::started() const {
+    return !start_ || start_->done.load(std::memory_order_acquire);
+}
 
 HostSession startHost(HostLaunch launch, Automation& automation) {
     std::shared_ptr<DesktopHost> host;

@@ -24,6 +24,9 @@ class HostLaunch {
     HostLaunch(HostLaunch&&) noexcept;
     HostLaunch& operator=(HostLaunch&&) = delete;
 
+    // True once the start's thread is done (at once with no host): startHost no longer waits.
+    bool started() const;
+
   private:
     struct Start;
     friend HostSession startHost(HostLaunch launch, Automation& automation);

@@ -132,6 +132,32 @@ bool startScene(const std::string& name, const Options& o) {
     return true;
 }
 
+namespace {
+// What the loading screen and the portrait table show first. A picture missing here is only
+// decoded later, as it is drawn; one no longer drawn is decoded for nothing and dropped.
+constexpr const char* kLoadingPictures[] = {"loadingbg.png", "loading1.png"};
+constexpr const char* kTablePictures[] = {
+    "gamebg.png",       "banner.png",   "zendreltext.png", "screen.png",      "cardback1.png",
+    "screenshine.png",  "font.png",     "font1.png",       "bottompanel.png", "gamedisplay.png",
+    "star.png",         "setting4.png", "help4.png",       "chat4.png",       "cashout.png",
+    "bet.png",          "betmax.png",   "deal.png",        "paiddisplay.png", "betdisplay.png",
+    "creditdisplay.png"};
+constexpr struct {
+    const char* start;
+    std::span<const char* const> pictures;
+} kFirstPictures[] = {
+    {"launch", kLoadingPictures},
+    {"loading", kLoadingPictures},
+    {"table", kTablePictures},
+};
+}  // namespace
+
+std::span<const char* const> firstPictures(const std::string& start) {
+    for (const auto& entry : kFirstPictures)
+        if (start == entry.start) return entry.pictures;
+    return {};
+}
+
 // A plain run starts as the game does on the device: with the launch.
 std::string defaultStart() {
     return "launch";

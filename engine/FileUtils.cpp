@@ -54,24 +54,24 @@ void FileUtils::setSearchPaths(std::vector<std::string> paths) {
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
     if (auto it = cache_.find(name); it != cache_.end()) return it->second;
-    std::string found;
-    if (name.front() == '/') {
-        if (fileExists(name)) found = name;
-    } else {
-        for (const auto& p : paths_) {
-            if (p.empty()) continue;
-            std::string dir = p.front() == '/' ? p : joinPath(root_, p);
-            std::string candidate = joinPath(dir, name);
-            if (fileExists(candidate)) {
-                found = candidate;
-                break;
-            }
-        }
-        if (found.empty() && fileExists(joinPath(root_, name))) found = joinPath(root_, name);
-    }
+    std::string found = fullPathIn(paths_, name);
     if (!found.empty())
         cache_[name] = found;  // misses are not cached: the host may download files later
     return found;
+}
+
+std::string FileUtils::fullPathIn(const std::vector<std::string>& paths,
+                                  const std::string& name) const {
+    if (name.empty()) return {};
+    if (name.front() == '/') return fileExists(name) ? name : std::string();
+    for (const auto& p : paths) {
+        if (p.empty()) continue;
+        std::string dir = p.front() == '/' ? p : joinPath(root_, p);
+        std::string candidate = joinPath(dir, name);
+        if (fileExists(candidate)) return candidate;
+    }
+    if (std::string atRoot = joinPath(root_, name); fileExists(atRoot)) return atRoot;
+    return {};
 }
 
 std::optional<std::string> FileUtils::readFile(const std::string& name) const {

@@ -23,6 +23,9 @@ class FileUtils {
     // The first existing file among search path + name, then root + name; empty when none.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+    // As fullPathForFilename, through the given search paths in place of the set ones, uncached:
+    // the same name in the same folders gives the same path.
+    std::string fullPathIn(const std::vector<std::string>& paths, const std::string& name) const;
     std::optional<std::string> readFile(const std::string& name) const;
     // Where the program may write (the data directory).
     std::string writablePath() const;

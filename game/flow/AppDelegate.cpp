@@ -26,15 +26,25 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
+void AppDelegate::prepare() {
+    gameData::getData();
+}
+
 void AppDelegate::configure() {
     auto& d = eng::Director::shared();
     d.setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::ExactFit);
     // Files the host downloaded (cross-promotion pictures) are found before the packaged ones.
-    const std::string files = hostLayer ? javaInvoke::getFileDir() : std::string();
-    eng::FileUtils::shared().setSearchPaths({files, "ads1", "gfx", "fonts"});
+    std::vector<std::string> paths = {hostLayer ? javaInvoke::getFileDir() : std::string()};
+    paths.insert(paths.end(), packagedFolders().begin(), packagedFolders().end());
+    eng::FileUtils::shared().setSearchPaths(std::move(paths));
     d.setAnimationInterval(kFrameInterval);
     const int appOpen = hostLayer ? javaInvoke::isAppOpenAdEnabled() : 0;
     gameData::getData()->bAppOpenAd = appOpen != 0;
+}
+
+const std::vector<std::string>& AppDelegate::packagedFolders() {
+    static const std::vector<std::string> folders = {"ads1", "gfx", "fonts"};
+    return folders;
 }
 
 std::string AppDelegate::consent() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Node.h"
@@ -30,9 +31,14 @@ class AppDelegate : public eng::Application {
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
+    // What the launch needs that no host answer decides: the game state, read from the
+    // settings store. The program runs it while the host starts; configure() makes it otherwise.
+    static void prepare();
     // Design resolution, search paths (the host's files folder first), frame interval, and
     // `bAppOpenAd` from the host; creates the game state. Every start runs this.
     void configure();
+    // The packaged folders searched after the host's files folder, in order.
+    static const std::vector<std::string>& packagedFolders();
     // The rules of the first screen; asks the host for consent only when they need it.
     static FirstScreen chooseFirstScreen();
     static eng::RefPtr<eng::Scene> firstScene();

@@ -159,7 +159,14 @@ class DesktopHostTest : public ::testing::Test {
         eng::Director::shared().reset();
         desktop::Options options;
         options.headless = true;  // pages are only logged, never opened in a browser
-        session->host = desktop::startHost(options, session->automation);
+        // The JVM starts on a thread of its own; the caller may work meanwhile and ask whether
+        // the start is done, after which startHost does not wait.
+        desktop::HostLaunch launch(options);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!launch.started() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(launch.started());
+        session->host = desktop::startHost(std::move(launch), session->automation);
     }
     static void TearDownTestSuite() {
         session->host = {};
@@ -486,7 +493,9 @@ TEST_F(HostTest, WithNoHostNothingStartsAndTheHostCommandSaysSo) {
     desktop::Options options;
     options.noHost = true;
     desktop::Automation automation;
-    desktop::HostSession host = desktop::startHost(options, automation);
+    desktop::HostLaunch launch(options);
+    EXPECT_TRUE(launch.started()) << "nothing to wait for";
+    desktop::HostSession host = desktop::startHost(std::move(launch), automation);
     EXPECT_EQ(host.handle, nullptr);
     EXPECT_EQ(eng::javaVM(), hosttest::vm()) << "a JVM already running is left alone";
     EXPECT_EQ(logs.lines, Texts{"host: --no-host: host calls answer their defaults"});

@@ -281,6 +281,49 @@ TEST_F(RenderTest, PicturesAreDecodedOnceOnFirstDraw) {
     EXPECT_EQ(r.stats().textureLoads, 1u);
 }
 
+// A picture decoded before its first frame (while the program waits for the host) is drawn
+// from that decoding; one preloaded from a folder the search paths no longer lead to is not,
+// and what that frame does not draw is let go.
+TEST_F(RenderTest, APreloadedPictureIsDrawnOnlyWhereTheSearchPathsLeadAndIsDecodedOnce) {
+    std::filesystem::create_directories(dir.file("pack"));
+    picture("red.png", 40, 40, kRed);
+    writePng(dir.file("pack/over.png"), 40, 40, kGreen);  // the packaged one
+    picture("over.png", 40, 40, kBlue);                   // found first: an override
+    auto& r = dynamic_cast<eng::sdl::SdlRenderer&>(platform->renderer());
+    platform->preloadPicture(dir.file("red.png"));
+    platform->preloadPicture(dir.file("pack/over.png"));
+    platform->preloadPicture(dir.file("pack/over.png"));  // asked twice, decoded once
+    EXPECT_EQ(r.stats().textureLoads, 2u);
+    EXPECT_EQ(r.preloadsHeld(), 2u);
+
+    auto scene = runScene();
+    struct Placed {
+        const char* file;
+        float x;
+    };
+    for (Placed p : {Placed{"red.png", 100}, Placed{"over.png", 300}}) {
+        auto s = Sprite::create(p.file);
+        s->setPosition(p.x, 640);
+        scene->addChild(s);
+    }
+    auto shot = shoot();
+    EXPECT_TRUE(near(shot->atDesign(100, 640), kRed));
+    EXPECT_TRUE(near(shot->atDesign(300, 640), kBlue));  // the override, not the preloaded one
+    EXPECT_EQ(r.stats().preloadsTaken, 1u);
+    EXPECT_EQ(r.stats().textureLoads, 3u);  // the override decoded as it was drawn
+    EXPECT_EQ(r.preloadsHeld(), 0u);        // the unused one went with the frame
+
+    shoot("again.png");
+    EXPECT_EQ(r.stats().textureLoads, 3u);
+    LogCapture logs;
+    platform->preloadPicture(dir.file("missing.png"));  // decodes nothing, draws nothing
+    EXPECT_EQ(r.preloadsHeld(), 1u);
+    EXPECT_EQ(logs.lines.size(), 1u);
+    auto last = shoot("last.png");
+    EXPECT_TRUE(near(last->atDesign(100, 640), kRed));
+    EXPECT_EQ(r.preloadsHeld(), 0u);
+}
+
 TEST_F(RenderTest, APictureThatCannotBeDecodedIsSkippedWithOneLogLine) {
     // A PNG signature and header, then nothing: its size reads, its pixels do not.
     writePng(dir.file("good.png"), 40, 40, kRed);

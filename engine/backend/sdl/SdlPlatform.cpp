@@ -40,6 +40,7 @@ class SdlPlatform final : public Platform {
     void renderFrame() override;
     bool screenshot(const std::string& path) override;
     Renderer& renderer() override { return *renderer_; }
+    void preloadPicture(const std::string& fullPath) override { renderer_->preload(fullPath); }
     const FrameRecord& drawRecorded() override;
     int outputWidth() const override { return renderer_->outputWidth(); }
     int outputHeight() const override { return renderer_->outputHeight(); }

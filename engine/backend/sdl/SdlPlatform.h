@@ -46,6 +46,9 @@ class Platform {
     // disk, a folder that cannot be written).
     virtual bool screenshot(const std::string& path) = 0;
     virtual Renderer& renderer() = 0;
+    // Decodes the picture at fullPath before the frame that first draws it (see
+    // SdlRenderer::preload); what that frame does not draw is dropped after it.
+    virtual void preloadPicture(const std::string& fullPath) = 0;
     // Draws the frame once, quad by quad on record, and answers the record: what the player
     // would see now. Shown in a window only with the next frame.
     virtual const FrameRecord& drawRecorded() = 0;

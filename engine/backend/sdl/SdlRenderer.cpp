@@ -124,6 +124,7 @@ void SdlRenderer::endFrame() {
         applyClip();
     }
     ++frame_;
+    preloaded_.clear();
     std::erase_if(texts_, [this](auto& kv) {
         if (frame_ - kv.second.lastFrame <= kTextKeepFrames) return false;
         if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
@@ -131,13 +132,29 @@ void SdlRenderer::endFrame() {
     });
 }
 
+void SdlRenderer::preload(const std::string& fullPath) {
+    if (fullPath.empty() || preloaded_.count(fullPath) > 0) return;
+    auto slot = std::make_unique<TextureSlot>();
+    slot->serial = serial_;
+    slot->owner = life_;
+    load(fullPath, *slot);
+    preloaded_.emplace(fullPath, std::move(slot));
+}
+
 SDL_Texture* SdlRenderer::textureOf(Texture& tex, bool faded) {
     auto* slot = dynamic_cast<TextureSlot*>(tex.backend.get());
     if (!slot || slot->serial != serial_) {
-        auto fresh = std::make_unique<TextureSlot>();
-        fresh->serial = serial_;
-        fresh->owner = life_;
-        load(tex.fullPath(), *fresh);
+        std::unique_ptr<TextureSlot> fresh;
+        if (auto it = preloaded_.find(tex.fullPath()); it != preloaded_.end()) {
+            fresh = std::move(it->second);
+            preloaded_.erase(it);
+            ++stats_.preloadsTaken;
+        } else {
+            fresh = std::make_unique<TextureSlot>();
+            fresh->serial = serial_;
+            fresh->owner = life_;
+            load(tex.fullPath(), *fresh);
+        }
         slot = fresh.get();
         tex.backend = std::move(fresh);  // a failed picture keeps its empty slot: logged once
     }

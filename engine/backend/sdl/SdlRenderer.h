@@ -36,8 +36,14 @@ class SdlRenderer : public Renderer {
     void setLetterbox(bool on) { letterbox_ = on; }
     // Where the design area is drawn in the output, in pixels.
     PixelRect area() const { return area_; }
-    // Closes any clip left open and drops text textures that went unused for a while.
+    // Closes any clip left open, drops text textures that went unused for a while and the
+    // pictures preloaded for this frame that it did not draw.
     void endFrame();
+    // Decodes and uploads the picture at fullPath now, so that the first draw of a texture
+    // with exactly that full path takes it instead of decoding it then; a texture the search
+    // paths resolve elsewhere does not. Work done while the program waits (the host's start).
+    void preload(const std::string& fullPath);
+    std::size_t preloadsHeld() const { return preloaded_.size(); }
 
     void drawTexture(Texture& tex, const Rect& src, const Rect& dst, const Affine& world,
                      Color4B tint) override;
@@ -62,9 +68,10 @@ class SdlRenderer : public Renderer {
     int outputHeight() const { return outH_; }
 
     struct Stats {
-        unsigned long textRenders = 0;   // text textures built
-        unsigned long textureLoads = 0;  // pictures decoded and uploaded
-        unsigned long quads = 0;         // geometry submitted
+        unsigned long textRenders = 0;    // text textures built
+        unsigned long textureLoads = 0;   // pictures decoded and uploaded
+        unsigned long quads = 0;          // geometry submitted
+        unsigned long preloadsTaken = 0;  // pictures a draw took from the preloaded ones
     };
     const Stats& stats() const { return stats_; }
     std::size_t cachedTexts() const { return texts_.size(); }
@@ -96,6 +103,9 @@ class SdlRenderer : public Renderer {
     bool keepAlpha_;  // each picture's and text's alpha kept for recorded frames
     unsigned serial_;
     std::shared_ptr<int> life_;  // texture slots hold it weakly to know the renderer lives
+    // Decoded before their first draw, by full path; declared after life_, so they are
+    // destroyed while it still lives.
+    std::unordered_map<std::string, std::unique_ptr<TextureSlot>> preloaded_;
     Affine view_;
     int outW_ = 0, outH_ = 0;
     float rasterScale_ = 1;  // text is rasterised this many pixels per design unit

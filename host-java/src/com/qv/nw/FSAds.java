@@ -102,7 +102,25 @@ public final class FSAds {
     private static void log(String format, Object... args) {
         String line = fill(format, args);
         if (Thread.currentThread() == mainThread) writeLog(line);
-        else answers.add(() -> writeLog(line));
+        else answers.add(new LogLine(line));
+    }
+
+    /**
+     * A line logged off the main thread, written at the next drain. A class, not a lambda: the
+     * host's start logs one, and the first lambda would spin up method handles (about 4 ms)
+     * while the game waits for the host.
+     */
+    private static final class LogLine implements Runnable {
+        private final String line;
+
+        LogLine(String line) {
+            this.line = line;
+        }
+
+        @Override
+        public void run() {
+            writeLog(line);
+        }
     }
 
     /**
@@ -500,40 +518,50 @@ public final class FSAds {
         log("ExecuteRequest %s %s", command, path);
         boolean login = "login".equals(command);
         String token = Session.token();
-        client().sendAsync(() -> {
-                    HttpRequest.Builder builder = HttpRequest.newBuilder(target)
-                            .timeout(Duration.ofSeconds(30))
-                            .header("Content-Type", "application/json; charset=utf-8")
-                            .POST(HttpRequest.BodyPublishers.ofString(body, StandardCharsets.UTF_8));
-                    if (token != null && !login) builder.header("Authorization", "Bearer " + token);
-                    return builder.build();
-                }, HttpResponse.BodyHandlers.ofString(StandardCharsets.UTF_8))
-                .whenComplete((response, error) -> {
-                    String problem = null;
-                    String reply = null;
-                    boolean sessionRefused = false;
-                    if (error != null) {
-                        problem = "unable to connect: " + describe(error);
-                    } else {
-                        int status = response.statusCode();
-                        reply = response.body();
-                        if (status == 401 && token != null) Session.forget();
-                        sessionRefused = status == 401 && !login;
-                        // A refusal of the service is its own JSON error; hand it on as it is.
-                        boolean refusal = status / 100 == 4 && reply.startsWith("{");
-                        if (status / 100 != 2 && !refusal) problem = "HTTP " + status;
-                        else if (reply.isEmpty()) problem = "empty reply";
-                        else if (status / 100 != 2) log("ExecuteRequest %s: HTTP %d", command, status);
-                    }
-                    if (problem != null) {
-                        log("ExecuteRequest %s failed: %s", command, problem);
-                        reply = failure(problem);
-                    } else if (login) {
-                        reply = Session.takeToken(reply);
-                    }
-                    if (sessionRefused) reply = markSessionEnded(reply);
-                    queueReply(command, reply);
-                });
+        client().send(new Http.Exchange<String>() {
+            @Override
+            HttpRequest request() {
+                HttpRequest.Builder builder = HttpRequest.newBuilder(target)
+                        .timeout(Duration.ofSeconds(30))
+                        .header("Content-Type", "application/json; charset=utf-8")
+                        .POST(HttpRequest.BodyPublishers.ofString(body, StandardCharsets.UTF_8));
+                if (token != null && !login) builder.header("Authorization", "Bearer " + token);
+                return builder.build();
+            }
+
+            @Override
+            HttpResponse.BodyHandler<String> handler() {
+                return HttpResponse.BodyHandlers.ofString(StandardCharsets.UTF_8);
+            }
+
+            @Override
+            void done(HttpResponse<String> response, Throwable error) {
+                String problem = null;
+                String reply = null;
+                boolean sessionRefused = false;
+                if (error != null) {
+                    problem = "unable to connect: " + describe(error);
+                } else {
+                    int status = response.statusCode();
+                    reply = response.body();
+                    if (status == 401 && token != null) Session.forget();
+                    sessionRefused = status == 401 && !login;
+                    // A refusal of the service is its own JSON error; hand it on as it is.
+                    boolean refusal = status / 100 == 4 && reply.startsWith("{");
+                    if (status / 100 != 2 && !refusal) problem = "HTTP " + status;
+                    else if (reply.isEmpty()) problem = "empty reply";
+                    else if (status / 100 != 2) log("ExecuteRequest %s: HTTP %d", command, status);
+                }
+                if (problem != null) {
+                    log("ExecuteRequest %s failed: %s", command, problem);
+                    reply = failure(problem);
+                } else if (login) {
+                    reply = Session.takeToken(reply);
+                }
+                if (sessionRefused) reply = markSessionEnded(reply);
+                queueReply(command, reply);
+            }
+        });
     }
 
     // ---- the end of a session ------------------------------------------------------------
@@ -567,16 +595,28 @@ public final class FSAds {
             log("endSession: no session to end on the service");
             return;
         }
-        client().sendAsync(() -> HttpRequest.newBuilder(target)
+        client().send(new Http.Exchange<Void>() {
+            @Override
+            HttpRequest request() {
+                return HttpRequest.newBuilder(target)
                         .timeout(Duration.ofSeconds(30))
                         .header("Content-Type", "application/json; charset=utf-8")
                         .header("Authorization", "Bearer " + token)
                         .POST(HttpRequest.BodyPublishers.ofString("{}", StandardCharsets.UTF_8))
-                        .build(), HttpResponse.BodyHandlers.discarding())
-                .whenComplete((response, error) -> {
-                    if (error != null) log("endSession: the service was not reached: %s", describe(error));
-                    else log("endSession: the service answered HTTP %d", response.statusCode());
-                });
+                        .build();
+            }
+
+            @Override
+            HttpResponse.BodyHandler<Void> handler() {
+                return HttpResponse.BodyHandlers.discarding();
+            }
+
+            @Override
+            void done(HttpResponse<Void> response, Throwable error) {
+                if (error != null) log("endSession: the service was not reached: %s", describe(error));
+                else log("endSession: the service answered HTTP %d", response.statusCode());
+            }
+        });
     }
 
     private static void queueReply(String command, String reply) {
@@ -591,30 +631,54 @@ public final class FSAds {
      * The HTTP client, made on a host thread of its own at the first request: building one
      * sets up TLS and takes about half a second, which the game's first frame must not wait
      * for. Requests made meanwhile go out, in order, once it is there; each is built there
-     * too.
+     * too. The game's thread only hands the exchange over: no lambda, future or body handler
+     * is made there, as the first of each loads and links classes (about 15 ms) while the
+     * game's first frame waits.
      */
     static final class Http {
         static final Http CLIENT = new Http();
         private final java.util.concurrent.ExecutorService thread =
-                java.util.concurrent.Executors.newSingleThreadExecutor(r -> {
-                    Thread t = new Thread(r, "FSAds-http");
-                    t.setDaemon(true);
-                    return t;
-                });
+                java.util.concurrent.Executors.newSingleThreadExecutor(new HttpThread());
         private HttpClient http;  // on the host's HTTP thread only
 
         private Http() {}
 
+        private static final class HttpThread implements java.util.concurrent.ThreadFactory {
+            @Override
+            public Thread newThread(Runnable r) {
+                Thread t = new Thread(r, "FSAds-http");
+                t.setDaemon(true);
+                return t;
+            }
+        }
+
         /**
-         * Sends the request, built on the HTTP thread too: the first request's classes load
-         * there, not on the game's main thread. A request that cannot be built fails the
-         * exchange like a refused connection.
+         * One exchange, run on the HTTP thread: its request is built there, and done gets the
+         * response or the failure. A request that cannot be built fails the exchange like a
+         * refused connection.
          */
-        <T> java.util.concurrent.CompletableFuture<HttpResponse<T>> sendAsync(
-                java.util.function.Supplier<HttpRequest> request, HttpResponse.BodyHandler<T> handler) {
-            return java.util.concurrent.CompletableFuture
-                    .supplyAsync(() -> made().sendAsync(request.get(), handler), thread)
-                    .thenCompose(exchange -> exchange);
+        abstract static class Exchange<T> implements Runnable {
+            abstract HttpRequest request();
+
+            abstract HttpResponse.BodyHandler<T> handler();
+
+            abstract void done(HttpResponse<T> response, Throwable error);
+
+            @Override
+            public final void run() {
+                java.util.concurrent.CompletableFuture<HttpResponse<T>> sent;
+                try {
+                    sent = CLIENT.made().sendAsync(request(), handler());
+                } catch (RuntimeException e) {
+                    done(null, e);
+                    return;
+                }
+                sent.whenComplete(this::done);
+            }
+        }
+
+        void send(Exchange<?> exchange) {
+            thread.execute(exchange);
         }
 
         private HttpClient made() {
