@@ -11,6 +11,7 @@
 #include "game/analysis/coachStats.h"
 #include "game/analysis/holdValues.h"
 #include "game/play/HandPlay.h"
+#include "game/play/machineStats.h"
 
 namespace analysis {
 
@@ -35,14 +36,16 @@ class Coach {
     const HoldValue& best() const { return bestHold(*values_); }
     const PayScale& scale() const { return scale_; }
 
-    const CoachStats& stats() const { return stats_; }
+    // The totals of the machine played; its final hands are in machineStats().
+    const CoachStats& stats() const { return stats_.totals; }
+    const MachineStats& machineStats() const { return stats_; }
 
   private:
     void handEnded(const HandResult& result);
 
     HandPlay& play_;
     PayScale scale_;
-    CoachStats stats_;
+    MachineStats stats_;
     std::optional<HoldValues> values_;
     std::array<int, 5> deal_{};
     double creditsBeforeDeal_ = 0;
