@@ -10,6 +10,7 @@
 #include "game/analysis/machineReturn.h"
 #include "game/analysis/parallel.h"
 #include "game/analysis/rankAll.h"
+#include "game/table/machines.h"
 
 namespace desktop {
 
@@ -18,11 +19,28 @@ namespace {
 const char* kUsage =
     "usage: zendrel [--headless] [--data DIR] [--no-host] [--script FILE | --stdin]\n"
     "               [--start NAME] [--zoom Z] [--res DIR]\n"
-    "       zendrel --rank-all [--gametype 0|1]\n"
-    "       zendrel --analyze [--gametype 0|1] [--paytable 800,50,25,9,6,4,3,2,1]\n"
+    "       zendrel --rank-all [--gametype 0|1 | --game NAME]\n"
+    "       zendrel --analyze [--gametype 0|1 | --game NAME] [--paytable 800,50,25,9,6,4,3,2,1]\n"
+    "       NAME: any-pair, jacks-or-better, bonus-poker, double-double-bonus, deuces-wild,\n"
+    "             joker-poker\n"
     "       zendrel --version\n";
 
-bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
+// What the analyses take beyond Options: the machine by name.
+struct MachineArgs {
+    std::string game;
+    bool gametypeGiven = false;
+};
+
+std::string machineNames() {
+    std::string names;
+    for (const machines::Machine& m : machines::allMachines()) {
+        if (!names.empty()) names += ", ";
+        names += m.id;
+    }
+    return names;
+}
+
+bool parseArgs(int argc, char** argv, Options& o, MachineArgs& machine, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -54,7 +72,10 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.start)) return false;
         } else if (a == "--res") {
             if (!value(o.resDir)) return false;
+        } else if (a == "--game") {
+            if (!value(machine.game)) return false;
         } else if (a == "--gametype") {
+            machine.gametypeGiven = true;
             if (!value(v)) return false;
             if (v != "0" && v != "1") {
                 error = "--gametype must be 0 or 1";
@@ -80,6 +101,10 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
         error = "--paytable goes with --analyze";
         return false;
     }
+    if (!machine.game.empty() && !o.analyze && !o.rankAll) {
+        error = "--game goes with --rank-all or --analyze";
+        return false;
+    }
     if (!o.script.empty() && o.stdinCommands) {
         error = "--script and --stdin exclude each other";
         return false;
@@ -87,8 +112,33 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
-// The machine's return with perfect play as one JSON line; a progress line on a terminal
-// once the work has taken more than a second.
+// A progress line on a terminal once the work has taken more than a second, wiped at the end.
+class ProgressLine {
+  public:
+    ProgressLine() : terminal_(isatty(STDERR_FILENO)) {}
+    ~ProgressLine() {
+        if (shown_) std::fputs("\r\033[K", stderr);
+    }
+    analysis::AnalysisProgress callback() {
+        return [this](double fraction, double seconds) {
+            if (!terminal_ || seconds < 1) return;
+            std::fprintf(stderr, "\ranalyzing: %3.0f%% (%.1f s)", fraction * 100, seconds);
+            std::fflush(stderr);
+            shown_ = true;
+        };
+    }
+
+  private:
+    bool terminal_;
+    bool shown_ = false;
+};
+
+int failWith(const std::string& error) {
+    std::fprintf(stderr, "zendrel: %s\n", error.c_str());
+    return 2;
+}
+
+// The machine's return with perfect play as one JSON line.
 int runAnalyze(const Options& o) {
     const int gameType = o.gametype + 1;
     analysis::PayScale scale = analysis::PayScale::ofGame(gameType);
@@ -96,37 +146,71 @@ int runAnalyze(const Options& o) {
         std::vector<int> pays;
         std::string error;
         if (!analysis::PayScale::parseList(o.paytable, pays, error) ||
-            !analysis::PayScale::fromMultipliers(gameType, pays, scale, error)) {
-            std::fprintf(stderr, "zendrel: %s\n", error.c_str());
-            return 2;
-        }
+            !analysis::PayScale::fromMultipliers(gameType, pays, scale, error))
+            return failWith(error);
     }
-    const bool terminal = isatty(STDERR_FILENO);
-    bool shown = false;
-    auto progress = [&](double fraction, double seconds) {
-        if (!terminal || seconds < 1) return;
-        std::fprintf(stderr, "\ranalyzing: %3.0f%% (%.1f s)", fraction * 100, seconds);
-        std::fflush(stderr);
-        shown = true;
-    };
-    const analysis::MachineReturn result =
-        analysis::analyzeMachine(scale, analysis::allCores(), progress);
-    if (shown) std::fputs("\r\033[K", stderr);
-    std::printf("%s\n", analysis::machineReturnJson(result).c_str());
+    std::string json;
+    {
+        ProgressLine line;
+        json = analysis::machineReturnJson(
+            analysis::analyzeMachine(scale, analysis::allCores(), line.callback()));
+    }
+    std::printf("%s\n", json.c_str());
     return 0;
+}
+
+// The same for a machine by name; its paytable takes one multiplier per hand row.
+int runAnalyzeMachine(const Options& o, const machines::Machine& m) {
+    machines::Paytable paytable = machines::Paytable::defaultOf(m);
+    if (!o.paytable.empty()) {
+        std::vector<int> pays;
+        std::string error;
+        if (!machines::Paytable::parseList(o.paytable, pays, error) ||
+            !machines::Paytable::fromList(m, pays, paytable, error))
+            return failWith(error);
+    }
+    std::string json;
+    {
+        ProgressLine line;
+        json = analysis::machineAnalysisJson(analysis::analyzeMachine(
+            analysis::MachineScale(paytable), analysis::allCores(), line.callback()));
+    }
+    std::printf("%s\n", json.c_str());
+    return 0;
+}
+
+// The machine a --game names; nullptr with an error for an unknown name or a --gametype too.
+const machines::Machine* namedMachine(const MachineArgs& args, std::string& error) {
+    if (args.gametypeGiven) {
+        error = "--game and --gametype exclude each other";
+        return nullptr;
+    }
+    const machines::Machine* m = machines::machineNamed(args.game);
+    if (!m) error = "unknown game \"" + args.game + "\" (one of " + machineNames() + ")";
+    return m;
 }
 
 }  // namespace
 
 std::optional<int> runCommandLine(int argc, char** argv, Options& o) {
     std::string error;
-    if (!parseArgs(argc, argv, o, error)) {
+    MachineArgs machineArgs;
+    if (!parseArgs(argc, argv, o, machineArgs, error)) {
         if (error == "help") {
             std::fputs(kUsage, stdout);
             return 0;
         }
         std::fprintf(stderr, "zendrel: %s\n%s", error.c_str(), kUsage);
         return 2;
+    }
+    if (!machineArgs.game.empty()) {
+        const machines::Machine* m = namedMachine(machineArgs, error);
+        if (!m) return failWith(error);
+        if (o.rankAll) {
+            std::printf("%s\n", rankAllJson(*m).c_str());
+            return 0;
+        }
+        return runAnalyzeMachine(o, *m);
     }
     if (o.rankAll) {
         std::string json = rankAllJson(o.gametype);

@@ -148,10 +148,12 @@ void HandCounts::countsOf(const int* cards, int n, std::array<int64_t, kPayClass
 }
 
 bool worthMore(const HoldValue& a, const HoldValue& b) {
-    // a.pay / a.draws + a.six / 47 against the same of b, over the common denominator.
+    // a.pay / a.draws + a.six / a.unseen against the same of b, over the common denominator.
     __extension__ using Wide = __int128;
-    const Wide left = (Wide{47} * a.payTotal + Wide{a.sixTotal} * a.draws) * b.draws;
-    const Wide right = (Wide{47} * b.payTotal + Wide{b.sixTotal} * b.draws) * a.draws;
+    const Wide left =
+        (Wide{a.unseen} * a.payTotal + Wide{a.sixTotal} * a.draws) * b.draws * b.unseen;
+    const Wide right =
+        (Wide{b.unseen} * b.payTotal + Wide{b.sixTotal} * b.draws) * a.draws * a.unseen;
     return left > right;
 }
 

@@ -79,12 +79,14 @@ class HandCounts {
 // One hold of a dealt hand. Values are per credit of the bet.
 struct HoldValue {
     int holdMask = 0;      // bit i set: slot i is held
-    int64_t draws = 1;     // the possible draws, C(47, cards drawn)
+    int64_t draws = 1;     // the possible draws, C(unseen, cards drawn)
     int64_t payTotal = 0;  // the multipliers summed over every draw
-    int sixTotal = 0;      // "Super Six": expected Sixes in the final hand, times 47
+    int sixTotal = 0;      // "Super Six": expected Sixes in the final hand, times unseen
+    int unseen = 47;       // cards the draw comes from (48 on a deck with a joker)
 
     double value() const {
-        return static_cast<double>(payTotal) / static_cast<double>(draws) + sixTotal / 47.0;
+        return static_cast<double>(payTotal) / static_cast<double>(draws) +
+               sixTotal / static_cast<double>(unseen);
     }
     double credits(int bet) const { return value() * bet; }
     int heldCount() const { return __builtin_popcount(static_cast<unsigned>(holdMask)); }

@@ -108,24 +108,37 @@ class DealFolder {
     std::vector<Part> parts_;
 };
 
-// The draws of a hold, C(47, k) for k = 0 to 5, all divide this; a deal's share of the return
-// is then a whole number of its parts.
-constexpr int64_t kCommonDraws = [] {
+// The draws of a hold, C(unseen, k) for k = 0 to 5, all divide this; a deal's share of the
+// return is then a whole number of its parts.
+constexpr int64_t commonDraws(int unseen) {
     int64_t l = 1;
     for (int k = 0; k <= 5; ++k) {
         int64_t c = 1;
-        for (int i = 0; i < k; ++i) c = c * (47 - i) / (i + 1);
+        for (int i = 0; i < k; ++i) c = c * (unseen - i) / (i + 1);
         l = std::lcm(l, c);
     }
     return l;
-}();
+}
+constexpr int64_t kCommonDraws = commonDraws(47);
 static_assert(kCommonDraws == 7669695);
 
-// Exact sums: every deal adds weight × (kCommonDraws / draws) × its count of draws.
+// Exact sums: every deal adds weight × (common draws / draws) × its count of draws.
 struct Totals {
     __extension__ using Wide = __int128;
-    Wide returned = 0;  // up to 2.6e6 deals × 1e6 × 7.7e6: beyond 64 bits
-    std::array<int64_t, kPayClassCount> byClass{};
+    Wide returned = 0;  // up to 2.9e6 deals × 1e6 × 1e8: beyond 64 bits
+    std::array<int64_t, kMaxHandClasses> byClass{};
+
+    Totals& operator+=(const Totals& o) {
+        returned += o.returned;
+        for (std::size_t c = 0; c < byClass.size(); ++c) byClass[c] += o.byClass[c];
+        return *this;
+    }
+    // The sum divided once by the whole, so the printed return is the same on every run.
+    double rate(int64_t whole) const {
+        return static_cast<double>(static_cast<int64_t>(returned / whole)) +
+               static_cast<double>(static_cast<int64_t>(returned % whole)) /
+                   static_cast<double>(whole);
+    }
 };
 
 void playDeals(const std::vector<FoldedDeal>& deals, int64_t begin, int64_t end,
@@ -141,22 +154,29 @@ void playDeals(const std::vector<FoldedDeal>& deals, int64_t begin, int64_t end,
     }
 }
 
-}  // namespace
-
-std::vector<FoldedDeal> foldDeals(const DeckShape& deck, int threads) {
-    return DealFolder(deck).fold(threads);
+void playMachineDeals(const std::vector<FoldedDeal>& deals, int64_t begin, int64_t end,
+                      const MachineScale& scale, int64_t common, Totals& totals) {
+    const MachineCounts& counts = scale.counts();
+    const int classes = counts.classCount();
+    for (int64_t i = begin; i < end; ++i) {
+        const FoldedDeal& deal = deals[static_cast<std::size_t>(i)];
+        const HoldValues values = holdValues(deal.cards, scale);
+        const HoldValue& best = bestHold(values);
+        const int64_t share = deal.weight * (common / best.draws);
+        totals.returned += Totals::Wide{share} * best.payTotal;
+        const ClassCounts finals = finalHandCounts(deal.cards, best.holdMask, counts);
+        for (int c = 0; c < classes; ++c) totals.byClass[c] += share * finals[c];
+    }
 }
 
-const std::vector<FoldedDeal>& foldedDeals(int threads) {
-    static const std::vector<FoldedDeal> deals = foldDeals(DeckShape{}, threads);
-    return deals;
-}
-
-MachineReturn analyzeMachine(const PayScale& scale, int threads, const AnalysisProgress& progress) {
+// Plays every deal of the list fold() gives on `threads` threads, tables() building beside the
+// folding; with progress, the caller's thread only reports while the work runs beside it.
+template <class Fold, class Tables, class Play>
+Totals runDeals(int threads, const AnalysisProgress& progress, const Fold& fold,
+                const Tables& tables, const Play& play, double& seconds) {
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
     auto elapsed = [&start] { return std::chrono::duration<double>(clock::now() - start).count(); };
-    threads = std::max(1, threads);
 
     Totals totals;
     std::mutex mutex;
@@ -165,32 +185,29 @@ MachineReturn analyzeMachine(const PayScale& scale, int threads, const AnalysisP
     bool done = false;
     std::atomic<int64_t> total{0};
     auto work = [&] {
-        // The counting tables build beside the folding of the deals.
         const std::vector<FoldedDeal>* folded = nullptr;
         if (threads > 1) {
-            std::jthread tables([] { HandCounts::shared(); });
-            folded = &foldedDeals(threads - 1);
+            std::jthread beside(tables);
+            folded = &fold(threads - 1);
         } else {
-            folded = &foldedDeals(1);
+            folded = &fold(1);
         }
-        const HandCounts& counts = HandCounts::shared();
+        tables();
         const std::vector<FoldedDeal>& deals = *folded;
         total = static_cast<int64_t>(deals.size());
         parallelFor(total.load(), threads, [&](int64_t begin, int64_t end) {
             Totals part;
-            playDeals(deals, begin, end, scale, counts, part);
+            play(deals, begin, end, part);
             dealsDone += end - begin;
             // Whole numbers: the order the parts arrive in changes nothing.
             const std::lock_guard lock(mutex);
-            totals.returned += part.returned;
-            for (int cls = 0; cls < kPayClassCount; ++cls) totals.byClass[cls] += part.byClass[cls];
+            totals += part;
         });
     };
 
     if (!progress) {
         work();
     } else {
-        // The caller's thread only reports; the work runs beside it.
         std::jthread runner([&] {
             work();
             const std::lock_guard lock(mutex);
@@ -205,24 +222,108 @@ MachineReturn analyzeMachine(const PayScale& scale, int threads, const AnalysisP
             lock.lock();
         }
     }
+    seconds = elapsed();
+    return totals;
+}
 
+int64_t weightOf(const std::vector<FoldedDeal>& deals) {
+    int64_t n = 0;
+    for (const FoldedDeal& deal : deals) n += deal.weight;
+    return n;
+}
+
+}  // namespace
+
+std::vector<FoldedDeal> foldDeals(const DeckShape& deck, int threads) {
+    return DealFolder(deck).fold(threads);
+}
+
+const std::vector<FoldedDeal>& foldedDeals(int threads) {
+    static const std::vector<FoldedDeal> deals = foldDeals(DeckShape{}, threads);
+    return deals;
+}
+
+const std::vector<FoldedDeal>& foldedDeals(const machines::Machine& m, int threads) {
+    if (m.deckCards == kDeckSize) return foldedDeals(threads);
+    static const std::vector<FoldedDeal> withJoker = foldDeals(DeckShape{13, 4, 1}, threads);
+    return withJoker;
+}
+
+MachineReturn analyzeMachine(const PayScale& scale, int threads, const AnalysisProgress& progress) {
+    threads = std::max(1, threads);
     MachineReturn result;
+    const Totals totals = runDeals(
+        threads, progress, [](int t) -> const std::vector<FoldedDeal>& { return foldedDeals(t); },
+        [] { HandCounts::shared(); },
+        [&scale](const std::vector<FoldedDeal>& deals, int64_t begin, int64_t end, Totals& part) {
+            playDeals(deals, begin, end, scale, HandCounts::shared(), part);
+        },
+        result.seconds);
+
     result.scale = scale;
     result.threads = threads;
-    for (const FoldedDeal& deal : foldedDeals()) result.deals += deal.weight;
+    result.deals = weightOf(foldedDeals());
     result.classes = static_cast<int64_t>(foldedDeals().size());
-    // One division of exact sums: the printed return is the same on every run.
     const int64_t whole = kCommonDraws * result.deals;
-    result.returnRate = static_cast<double>(static_cast<int64_t>(totals.returned / whole)) +
-                        static_cast<double>(static_cast<int64_t>(totals.returned % whole)) /
-                            static_cast<double>(whole);
+    result.returnRate = totals.rate(whole);
     std::array<int64_t, 11> byStatus{};
     for (int cls = 0; cls < kPayClassCount; ++cls)
         byStatus[statusOf(static_cast<PayClass>(cls), scale.gameType)] += totals.byClass[cls];
     for (std::size_t s = 0; s < byStatus.size(); ++s)
         result.chance[s] = static_cast<double>(byStatus[s]) / static_cast<double>(whole);
-    result.seconds = elapsed();
     return result;
+}
+
+MachineAnalysis analyzeMachine(const MachineScale& scale, int threads,
+                               const AnalysisProgress& progress) {
+    threads = std::max(1, threads);
+    const machines::Machine& m = scale.machine();
+    const int64_t common = commonDraws(m.deckCards - 5);
+    MachineAnalysis result;
+    const Totals totals = runDeals(
+        threads, progress,
+        [&m](int t) -> const std::vector<FoldedDeal>& { return foldedDeals(m, t); },
+        [&scale] { scale.counts(); },
+        [&](const std::vector<FoldedDeal>& deals, int64_t begin, int64_t end, Totals& part) {
+            playMachineDeals(deals, begin, end, scale, common, part);
+        },
+        result.seconds);
+
+    const std::vector<FoldedDeal>& deals = foldedDeals(m);
+    result.machine = &m;
+    result.paytable = scale.paytable().multipliers;
+    result.threads = threads;
+    result.deals = weightOf(deals);
+    result.classes = static_cast<int64_t>(deals.size());
+    const int64_t whole = common * result.deals;
+    result.returnRate = totals.rate(whole);
+    for (int c = 0; c < scale.counts().classCount(); ++c)
+        result.chance.push_back(static_cast<double>(totals.byClass[c]) /
+                                static_cast<double>(whole));
+    return result;
+}
+
+const char* nothingName(const machines::Machine& m) {
+    return m.gametype <= 1 ? kPaytable.back().name : "Nothing";
+}
+
+std::string machineAnalysisJson(const MachineAnalysis& result) {
+    const machines::Machine& m = *result.machine;
+    std::vector<const char*> names;
+    for (const machines::MachineHand& hand : m.hands) names.push_back(hand.name);
+    names.push_back(nothingName(m));
+    return Report()
+        .field("game", m.id)
+        .field("gametype", m.gametype)
+        .field("paytable", result.paytable)
+        .field("return", result.returnRate)
+        .field("returnPercent", result.returnRate * 100)
+        .named("frequencies", names, result.chance)
+        .field("deals", result.deals)
+        .field("classes", result.classes)
+        .field("threads", result.threads)
+        .field("seconds", result.seconds)
+        .text();
 }
 
 std::string machineReturnJson(const MachineReturn& result) {

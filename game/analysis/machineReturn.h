@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/analysis/holdValues.h"
+#include "game/analysis/machineCounts.h"
 
 namespace analysis {
 
@@ -60,6 +61,35 @@ constexpr double ownReturn(int gameType) {
 
 MachineReturn analyzeMachine(const PayScale& scale, int threads,
                              const AnalysisProgress& progress = {});
+
+// The return with perfect play of any machine's paytable, with the chance of each of its final
+// hands: the same exact sums over the machine's own deck (the joker's included).
+struct MachineAnalysis {
+    const machines::Machine* machine = nullptr;
+    std::vector<int> paytable;
+    double returnRate = 0;
+    // Chance of each class under perfect play: the machine's hand rows, then nothing.
+    std::vector<double> chance;
+    int64_t deals = 0;
+    int64_t classes = 0;
+    int threads = 1;
+    double seconds = 0;
+};
+
+// Every deal of the machine's deck folded by suits (and the joker), kept for the process.
+const std::vector<FoldedDeal>& foldedDeals(const machines::Machine& m, int threads = 1);
+
+MachineAnalysis analyzeMachine(const MachineScale& scale, int threads,
+                               const AnalysisProgress& progress = {});
+
+// What the class that pays nothing is called in the reports: "High Card" on the two stored
+// machines, as their paytable names it; "Nothing" on the others, where it takes pairs too.
+const char* nothingName(const machines::Machine& m);
+
+// {"game":"deuces-wild","gametype":4,"paytable":[...],"return":R,"returnPercent":P,
+//  "frequencies":{"Natural Royal Flush":F,...,"Nothing":F},"deals":N,"classes":N,"threads":N,
+//  "seconds":S}
+std::string machineAnalysisJson(const MachineAnalysis& result);
 
 // {"gametype":0,"paytable":[...],"return":R,"returnPercent":P,"frequencies":{"Royal Flush":F,
 //  ...,"High Card":F},"deals":2598960,"classes":134459,"threads":N,"seconds":S}

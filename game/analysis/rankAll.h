@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "game/table/machines.h"
 
 struct RankAllTally {
     int gametype = 0;  // 0 any pair pays, 1 jacks or better
@@ -20,3 +23,19 @@ RankAllTally rankAllHands(int gametype);
 // {"gametype":0,"hands":2598960,"counts":{"Royal Flush":4,...,"High Card":N},"paying":N,
 //  "totalMultiplier":N,"seconds":S}, ranks from the best down.
 std::string rankAllJson(int gametype);
+
+// The same count on any machine's deck, by the machine's hands (the last class pays nothing).
+struct MachineRankTally {
+    const machines::Machine* machine = nullptr;
+    int64_t hands = 0;
+    std::vector<int64_t> byClass;
+    int64_t paying = 0;
+    int64_t totalMultiplier = 0;
+    double seconds = 0;
+};
+
+MachineRankTally rankAllHands(const machines::Machine& m);
+
+// {"game":"joker-poker","gametype":5,"hands":2869685,"counts":{"Natural Royal Flush":4,...,
+//  "Nothing":N},"paying":N,"totalMultiplier":N,"seconds":S}
+std::string rankAllJson(const machines::Machine& m);

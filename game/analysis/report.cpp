@@ -15,14 +15,29 @@ struct Report::Writer {
 
 namespace {
 template <class Json, class T>
+void value(Json& json, T v) {
+    if constexpr (std::is_same_v<T, double>)
+        json.Double(v);
+    else
+        json.Int64(v);
+}
+
+template <class Json, class T>
+void namedValues(Json& json, const std::vector<const char*>& names, const std::vector<T>& values) {
+    json.StartObject();
+    for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) {
+        json.Key(names[i]);
+        value(json, values[i]);
+    }
+    json.EndObject();
+}
+
+template <class Json, class T>
 void statuses(Json& json, const std::array<T, 11>& values) {
     json.StartObject();
     for (Status s = handStatus::RoyalFlush; s >= handStatus::HighCard; --s) {
         json.Key(statusName(s));
-        if constexpr (std::is_same_v<T, double>)
-            json.Double(values[s]);
-        else
-            json.Int64(values[s]);
+        value(json, values[s]);
     }
     json.EndObject();
 }
@@ -49,6 +64,26 @@ Report& Report::field(const char* key, int64_t value) {
 Report& Report::field(const char* key, double value) {
     writer_->json.Key(key);
     writer_->json.Double(value);
+    return *this;
+}
+
+Report& Report::field(const char* key, const char* value) {
+    writer_->json.Key(key);
+    writer_->json.String(value);
+    return *this;
+}
+
+Report& Report::named(const char* key, const std::vector<const char*>& names,
+                      const std::vector<int64_t>& values) {
+    writer_->json.Key(key);
+    namedValues(writer_->json, names, values);
+    return *this;
+}
+
+Report& Report::named(const char* key, const std::vector<const char*>& names,
+                      const std::vector<double>& values) {
+    writer_->json.Key(key);
+    namedValues(writer_->json, names, values);
     return *this;
 }
 

@@ -1,5 +1,5 @@
-// The --analyze command line of the real program: one JSON line, and clear errors for a bad
-// paytable.
+// The --analyze and --rank-all command lines of the real program: one JSON line, every machine
+// by name, and clear errors for a bad paytable or machine.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include "common/RapidJson.h"
@@ -66,6 +66,116 @@ TEST(analyzeCommand, BadPaytablesAreRefusedClearly) {
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     }
+}
+
+// Every machine by name: its hands as the frequency keys, its deck, its return.
+TEST(analyzeCommand, EveryMachineByName) {
+    const struct {
+        const char* game;
+        int gametype;
+        const char* first;
+        const char* last;
+        unsigned rows;
+        int64_t deals;
+        double percent;
+    } cases[] = {
+        {"any-pair", 0, "Royal Flush", "High Card", 10, 2598960, 252.4162},
+        {"jacks-or-better", 1, "Royal Flush", "High Card", 10, 2598960, 192.6337},
+        {"bonus-poker", 2, "Royal Flush", "Nothing", 12, 2598960, 99.17},
+        {"double-double-bonus", 3, "Royal Flush", "Nothing", 14, 2598960, 98.98},
+        {"deuces-wild", 4, "Natural Royal Flush", "Nothing", 11, 2598960, 100.76},
+        {"joker-poker", 5, "Natural Royal Flush", "Nothing", 12, 2869685, 100.65},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.game);
+        const ProgramRun r = zendrel(std::string("--analyze --game ") + c.game);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        rapidjson::Document doc;
+        doc.Parse(r.out.c_str());
+        ASSERT_TRUE(doc.IsObject()) << r.out;
+        EXPECT_STREQ(doc["game"].GetString(), c.game);
+        EXPECT_EQ(doc["gametype"].GetInt(), c.gametype);
+        EXPECT_EQ(doc["deals"].GetInt64(), c.deals);
+        EXPECT_NEAR(doc["returnPercent"].GetDouble(), c.percent, 0.01);
+        const auto& f = doc["frequencies"];
+        ASSERT_EQ(f.MemberCount(), c.rows);
+        EXPECT_STREQ(f.MemberBegin()->name.GetString(), c.first);
+        EXPECT_STREQ((f.MemberEnd() - 1)->name.GetString(), c.last);
+        EXPECT_EQ(doc["paytable"].Size(), c.rows - 1);
+    }
+}
+
+// A stored machine by name reports what its gametype reports, plus its name.
+TEST(analyzeCommand, StoredMachinesByNameMatchTheirGametype) {
+    for (const char* command : {"--analyze", "--rank-all"}) {
+        for (int gametype : {0, 1}) {
+            const char* name = gametype == 0 ? "any-pair" : "jacks-or-better";
+            SCOPED_TRACE(std::string(command) + " " + name);
+            const ProgramRun byName = zendrel(std::string(command) + " --game " + name);
+            const ProgramRun byType =
+                zendrel(std::string(command) + " --gametype " + std::to_string(gametype));
+            ASSERT_EQ(byName.exitCode, 0) << byName.out;
+            ASSERT_EQ(byType.exitCode, 0) << byType.out;
+            rapidjson::Document a, b;
+            a.Parse(byName.out.c_str());
+            b.Parse(byType.out.c_str());
+            ASSERT_TRUE(a.IsObject() && b.IsObject());
+            EXPECT_FALSE(b.HasMember("game")) << "the gametype report stays as it was";
+            a.RemoveMember("game");
+            for (rapidjson::Document* d : {&a, &b}) {
+                d->RemoveMember("seconds");
+                d->RemoveMember("threads");
+            }
+            EXPECT_TRUE(a == b) << byName.out << "\n" << byType.out;
+        }
+    }
+}
+
+TEST(analyzeCommand, TheNamedMachinesPaytableAndRankAll) {
+    // Deuces Wild with five of a kind 16, straight flush 10, four of a kind 4: about 99.73 %.
+    const ProgramRun r =
+        zendrel("--analyze --game deuces-wild --paytable 800,200,25,16,10,4,4,3,2,1");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    rapidjson::Document doc;
+    doc.Parse(r.out.c_str());
+    ASSERT_TRUE(doc.IsObject()) << r.out;
+    EXPECT_NEAR(doc["returnPercent"].GetDouble(), 99.73, 0.01);
+    EXPECT_EQ(doc["paytable"][3].GetInt(), 16);
+
+    const ProgramRun all = zendrel("--rank-all --game joker-poker");
+    ASSERT_EQ(all.exitCode, 0) << all.out;
+    doc.Parse(all.out.c_str());
+    ASSERT_TRUE(doc.IsObject()) << all.out;
+    EXPECT_EQ(doc["hands"].GetInt64(), 2869685);
+    EXPECT_EQ(doc["counts"]["Five of a Kind"].GetInt64(), 13);
+}
+
+// Each mistake is one line on standard error and exit code 2.
+TEST(analyzeCommand, BadMachineArgumentsAreOneLine) {
+    const struct {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"--analyze --game deuces", "unknown game \"deuces\" (one of any-pair, jacks-or-better"},
+        {"--rank-all --game Joker-Poker", "unknown game"},
+        {"--analyze --game bonus-poker --gametype 1", "--game and --gametype exclude each other"},
+        {"--rank-all --gametype 0 --game any-pair", "--game and --gametype exclude each other"},
+        {"--analyze --game deuces-wild --paytable 800,200,25,15,9,5,3,2,2",
+         "the deuces-wild paytable has 10 rows"},
+        {"--analyze --game jacks-or-better --paytable 800,50,25,9,6,4,3,2", "has 9 rows"},
+        {"--analyze --game joker-poker --paytable 800,200,100,50,20,7,5,3,2,1,1,1", "12 given"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ProgramRun r = zendrel(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out.rfind("zendrel: ", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+    }
+    const ProgramRun alone = zendrel("--game deuces-wild");
+    EXPECT_EQ(alone.exitCode, 2);
+    EXPECT_NE(alone.out.find("--game goes with --rank-all or --analyze"), std::string::npos);
 }
 
 }  // namespace
