@@ -15,14 +15,9 @@ constexpr float kInset = 12;
 // Room between a hand's name and its pay.
 constexpr float kNameGap = 8;
 
-// The return with perfect play of each later machine's default paytable, by gametype from 2.
-constexpr double kLaterReturns[] = {0.99166, 0.98981, 1.00762, 1.00653};
-
 double returnOf(int gameType) {
     const int gametype = gameType - 1;
-    if (gametype < kFirstLaterGametype) return analysis::ownReturn(gameType);
-    const auto i = static_cast<std::size_t>(gametype - kFirstLaterGametype);
-    return i < std::size(kLaterReturns) ? kLaterReturns[i] : 0.0;
+    return laterMachine(gametype) ? laterReturn(gametype) : analysis::ownReturn(gameType);
 }
 
 // The band's area, claiming the touches that begin inside it.

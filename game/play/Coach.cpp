@@ -11,6 +11,8 @@ Coach::Coach(HandPlay& play) : play_(play), scale_(PayScale::ofGame(play.gameTyp
     // The counting tables (a few milliseconds) are built as the table opens, so the first
     // deal's frame does not wait for them.
     HandCounts::shared();
+    if (const machines::Machine* m = play.machine())
+        machineScale_.emplace(MachineScale::ofMachine(*m));
     stats_ = MachineStats::load(eng::SettingsStore::shared(), play.data().gametype);
     play_.storeWithHand = [this](const HandResult& r) { handEnded(r); };
 }
@@ -28,9 +30,12 @@ void Coach::dealing() {
 
 void Coach::dealt() {
     deal_ = play_.dealtCards();
-    // The hold values count the two first machines' hands only.
-    if (play_.machine()) {
-        values_.reset();
+    const machines::Machine* m = play_.machine();
+    if (m && (!machineScale_ || &machineScale_->machine() != m))
+        machineScale_.emplace(MachineScale::ofMachine(*m));
+    if (!m) machineScale_.reset();
+    if (machineScale_) {
+        values_ = holdValues(deal_, *machineScale_, play_.superSixOn());
         return;
     }
     scale_ = PayScale::ofGame(play_.gameType());
@@ -49,9 +54,18 @@ std::string Coach::drawing() {
     const HoldValue& top = best();
     if (!worthMore(top, chosen)) return {};
     const int bet = play_.currentBet();
-    return eng::format("Hold %s: %.2f - yours, %s: %.2f", holdInWords(deal_, top.holdMask).c_str(),
-                       top.credits(bet), holdInWords(deal_, chosenMask_).c_str(),
-                       chosen.credits(bet));
+    return eng::format("Hold %s: %.2f - yours, %s: %.2f", holdText(top.holdMask).c_str(),
+                       top.credits(bet), holdText(chosenMask_).c_str(), chosen.credits(bet));
+}
+
+std::string Coach::holdText(int holdMask) const {
+    constexpr int kAll = (1 << kHandSize) - 1;
+    int joker = 0;
+    for (int slot = 0; slot < kHandSize; ++slot)
+        if (deal_[slot] == machines::kJoker) joker = 1 << slot;
+    if (!(holdMask & joker) || holdMask == kAll) return holdInWords(deal_, holdMask);
+    const int rest = holdMask & ~joker;
+    return rest ? holdInWords(deal_, rest) + " and the joker" : "the joker";
 }
 
 void Coach::handEnded(const HandResult& result) {
@@ -67,10 +81,18 @@ void Coach::handEnded(const HandResult& result) {
         const HoldValue& top = best();
         totals.chosenValue += (*values_)[chosenMask_].value();
         totals.bestValue += top.value();
-        const auto finals = finalHandCounts(deal_, top.holdMask);
-        for (int cls = 0; cls < kPayClassCount; ++cls)
-            stats_.expect(-1, statusOf(static_cast<PayClass>(cls), scale_.gameType),
-                          static_cast<double>(finals[cls]) / static_cast<double>(top.draws));
+        if (machineScale_) {
+            const MachineCounts& counts = machineScale_->counts();
+            const ClassCounts finals = finalHandCounts(deal_, top.holdMask, counts);
+            for (int cls = 0; cls < counts.classCount(); ++cls)
+                stats_.expect(cls == counts.nothingClass() ? -1 : cls, 0,
+                              static_cast<double>(finals[cls]) / static_cast<double>(top.draws));
+        } else {
+            const auto finals = finalHandCounts(deal_, top.holdMask);
+            for (int cls = 0; cls < kPayClassCount; ++cls)
+                stats_.expect(-1, statusOf(static_cast<PayClass>(cls), scale_.gameType),
+                              static_cast<double>(finals[cls]) / static_cast<double>(top.draws));
+        }
     }
     // Inside the hand's own transaction.
     stats_.save(eng::SettingsStore::shared());

@@ -10,6 +10,7 @@
 
 #include "game/analysis/coachStats.h"
 #include "game/analysis/holdValues.h"
+#include "game/analysis/machineCounts.h"
 #include "game/play/HandPlay.h"
 #include "game/play/machineStats.h"
 
@@ -42,9 +43,13 @@ class Coach {
 
   private:
     void handEnded(const HandResult& result);
+    // The hold in words; a held joker is named as itself.
+    std::string holdText(int holdMask) const;
 
     HandPlay& play_;
     PayScale scale_;
+    // A later machine's paytable with its counting tables; none on the first two.
+    std::optional<MachineScale> machineScale_;
     MachineStats stats_;
     std::optional<HoldValues> values_;
     std::array<int, 5> deal_{};

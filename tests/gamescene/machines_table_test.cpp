@@ -188,9 +188,14 @@ TEST_F(MachineTableTest, StatisticsAreKeptPerMachineAndSurviveARestart) {
     EXPECT_EQ(dialog->stakedLabel->getString(), "Staked 40");
     EXPECT_EQ(dialog->wonLabel->getString(), "Won 1600");
     ASSERT_EQ(dialog->rows.size(), machines::machineOf(kBonusPoker)->hands.size() + 1);
-    EXPECT_EQ(dialog->rows[2]->getString(), "1 / 0.0");
-    EXPECT_EQ(dialog->rows.back()->getString(), "1 / 0.0");
-    EXPECT_EQ(dialog->rows[0]->getString(), "0 / 0.0");
+    // Kept four aces are four aces for sure; each deal's chances sum to one hand.
+    EXPECT_EQ(dialog->rows[2]->getString(), "1 / 1.0");
+    EXPECT_EQ(dialog->rows.back()->getString().substr(0, 4), "1 / ");
+    double expected = 0;
+    for (int line = 0; line <= 11; ++line)
+        expected += store().getDouble(eng::format("coach2expected%d", line), 0);
+    EXPECT_NEAR(expected, 2.0, 1e-9);
+    EXPECT_NE(dialog->accuracyLabel->getString(), "Accuracy 100.00%");  // junk kept whole
 
     // Another machine starts from nothing.
     eng::Director::shared().reset();
@@ -257,6 +262,44 @@ TEST_F(MachineTableTest, EveryMachinesBandFitsAboveTheLowerPanelWithItsTextsApar
                 EXPECT_TRUE(apart) << texts[i]->getString() << " / " << texts[j]->getString();
             }
         }
+        eng::Director::shared().reset();
+        scene.reset();
+    }
+}
+
+TEST_F(MachineTableTest, TheCoachAdvisesOnTheWildMachines) {
+    struct Case {
+        int gametype;
+        const char* cards;
+        std::array<bool, 5> best;  // the HOLD marks
+        int hold;                  // the slot the player holds instead
+        const char* advice;        // the start of the word on it
+    };
+    const Case cases[] = {
+        {kDeucesWild,
+         "2c 2h 7s 9d Kc",
+         {true, true, false, false, false},
+         5,
+         "Hold the two twos: "},
+        {kJokerPoker,
+         "Jk 3c 8d Ts 5h",
+         {true, false, false, true, false},
+         4,
+         "Hold the ten and the joker: "},
+        {kJokerPoker, "Jk Ac Kc Qc Tc", {true, true, true, true, true}, 2, "Hold all five: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cards);
+        gameScene& t = openMachine(c.gametype);
+        t.coachView->setAdviceOn(true);
+        deal(c.cards);
+        ASSERT_TRUE(t.coachView->coach.hasValues());
+        for (int slot = 0; slot < kHandSize; ++slot)
+            EXPECT_EQ(t.coachView->marks[slot]->isVisible(), c.best[slot]) << slot;
+        hold({c.hold});
+        draw("3d 4d 6d 8h");
+        EXPECT_EQ(t.coachView->band->returnLabel->getString().rfind(c.advice, 0), 0u)
+            << t.coachView->band->returnLabel->getString();
         eng::Director::shared().reset();
         scene.reset();
     }
