@@ -31,9 +31,6 @@ struct HandRanking {
     int line = -1;        // the paying hand's row of paytableLines; -1 when it pays nothing
     int sideGameWin = 0;  // "Super Six": bet per Six, when that side game is on
     bool pays() const { return line >= 0; }
-    int multiplier() const {
-        return machineHand ? machineHand->multiplier : row ? row->multiplier : 0;
-    }
     int achievement() const {
         return machineHand ? machineHand->achievement : row ? row->achievement : 0;
     }
