@@ -238,6 +238,7 @@ std::array<int64_t, kPayClassCount> finalHandCounts(const std::array<int, 5>& de
 }
 
 std::string cardText(int deckIndex) {
+    if (deckIndex == kDeckSize) return "Jk";  // the joker of a 53-card deck
     if (deckIndex < 0 || deckIndex >= kDeckSize) return "??";
     return {"23456789TJQKA"[kDeckTables.valueIndex[deckIndex]],
             "chsd"[kDeckTables.suit[deckIndex]]};
@@ -279,9 +280,14 @@ std::string joined(const std::vector<std::string>& parts) {
 std::string holdInWords(const std::array<int, 5>& deal, int holdMask) {
     std::array<int, 13> count{};
     int held = 0, suit = -1;
-    bool oneSuit = true;
+    bool oneSuit = true, joker = false;
     for (int slot = 0; slot < 5; ++slot) {
         if (!(holdMask >> slot & 1)) continue;
+        if (deal[slot] == kDeckSize) {
+            joker = true;
+            held += 1;
+            continue;
+        }
         const int rank = deal[slot] % 13, s = deal[slot] / 13;
         count[rank] += 1;
         held += 1;
@@ -298,12 +304,15 @@ std::string holdInWords(const std::array<int, 5>& deal, int holdMask) {
                 sets.push_back(std::string("the ") + kCountWords[n] + " " + kRankPlurals[rank]);
     for (int rank = 12; rank >= 0; --rank)
         if (count[rank] == 1) singles.push_back(kRankWords[rank]);
+    std::vector<std::string> parts;
     if (sets.empty() && oneSuit && singles.size() >= 2) {
         std::reverse(singles.begin(), singles.end());  // a run reads upwards
-        return "the " + joined(singles) + " of " + kSuitWords[suit];
+        parts.push_back("the " + joined(singles) + " of " + kSuitWords[suit]);
+    } else {
+        parts = sets;
+        for (const std::string& single : singles) parts.push_back("the " + single);
     }
-    std::vector<std::string> parts = sets;
-    for (const std::string& single : singles) parts.push_back("the " + single);
+    if (joker) parts.push_back("the joker");
     return joined(parts);
 }
 

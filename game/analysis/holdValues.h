@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/analysis/fastRank.h"
+#include "game/table/machines.h"
 
 namespace analysis {
 
@@ -33,7 +34,7 @@ struct PayScale {
 };
 
 // Largest multiplier a paytable may name; keeps every exact sum inside 64 bits.
-inline constexpr int kMaxMultiplier = 1000000;
+inline constexpr int kMaxMultiplier = machines::kMaxMultiplier;
 
 // For every set of zero to four cards, how many five-card hands of each class contain it. The
 // answer depends only on the set's values and on whether its cards share one suit, so it is

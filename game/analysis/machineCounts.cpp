@@ -25,7 +25,8 @@ const MachineCounts& MachineCounts::of(const machines::Machine& m) {
     static std::array<std::once_flag, 8> once;
     static std::array<std::unique_ptr<MachineCounts>, 8> built;
     const auto all = machines::allMachines();
-    const std::size_t i = static_cast<std::size_t>(&m - all.data());
+    std::size_t i = 0;
+    while (i < all.size() && &all[i] != &m) ++i;
     if (i >= all.size() || i >= built.size()) {
         // A machine from outside the list: its own tables, kept for the process.
         static std::mutex mutex;
@@ -62,7 +63,7 @@ MachineCounts::MachineCounts(const machines::Machine& m)
     rows_.assign(size_.size() * 2, {});
     done_.assign(size_.size() * 2, false);
     classOf_.assign(size_.size() * 2, static_cast<uint8_t>(nothingClass()));
-    uint8_t counts[kMaxHandClasses] = {};
+    uint8_t counts[kMaxSymbols] = {};
     fill(0, counts, 0, 0, true);
 }
 
@@ -99,7 +100,7 @@ void MachineCounts::buildWalk() {
 }
 
 // Five cards of these symbol counts, their natural cards of one suit or not, as real cards for
-// the machine's classifier. -1 for a combination no deal makes (counts are zero there).
+// the machine's classifier; nothing for a combination no deal makes (its counts stay zero).
 int MachineCounts::classOfFive(const uint8_t* counts, bool oneSuit) const {
     std::array<int, 5> cards{};
     int n = 0, naturals = 0;

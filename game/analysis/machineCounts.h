@@ -68,7 +68,8 @@ class MachineCounts {
     int classes_;
     int symbols_;     // 13 values, and the joker as a 14th
     int wildSymbol_;  // -1 when none
-    std::array<uint8_t, kMaxHandClasses> copies_{};
+    static constexpr int kMaxSymbols = 14;
+    std::array<uint8_t, kMaxSymbols> copies_{};
     std::array<uint8_t, machines::kJokerDeckSize> symbol_{};
     std::array<uint8_t, machines::kJokerDeckSize> suitBit_{};  // 0 for a wild card
     std::vector<uint16_t> next_;

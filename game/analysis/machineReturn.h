@@ -59,6 +59,16 @@ constexpr double ownReturn(int gameType) {
                                             : 0.0;
 }
 
+// The return with perfect play of each machine's own paytable, by gametype, as analyzeMachine
+// prints it (a test holds them equal); 0 for a gametype no machine has.
+constexpr double ownReturn(const machines::Machine& m) {
+    constexpr double kReturns[] = {2.524162052573887,  1.926337065153338,  0.9916597318723351,
+                                   0.9898078348694812, 1.0076196120393502, 1.0064629663458813};
+    return m.gametype >= 0 && m.gametype < static_cast<int>(std::size(kReturns))
+               ? kReturns[m.gametype]
+               : 0.0;
+}
+
 MachineReturn analyzeMachine(const PayScale& scale, int threads,
                              const AnalysisProgress& progress = {});
 

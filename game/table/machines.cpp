@@ -26,7 +26,7 @@ constexpr HandRule pairFrom(int lowest) {
     return {Shape::Pair, kAllValues, kAllValues, lowest};
 }
 
-// A kPaytable row of the two stored machines, by its condition and game type.
+// The kPaytable row of a condition (the two pair rows differ by theirs).
 constexpr const PayRow& payRow(PayCondition condition) {
     for (const PayRow& row : kPaytable)
         if (row.condition == condition) return row;

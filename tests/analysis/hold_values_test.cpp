@@ -188,4 +188,12 @@ TEST(holdValues, TheHoldInWords) {
     for (const Case& c : cases)
         EXPECT_EQ(analysis::holdInWords(deckIndexesOf(c.deal), c.mask), c.words)
             << c.deal << " " << c.mask;
+    // The joker (deck index 52) is named for itself, after the cards it joins.
+    const std::array<int, 5> withJoker = {52, deckIndexOf("Ts"), deckIndexOf("Js"),
+                                          deckIndexOf("Kd"), deckIndexOf("Kc")};
+    EXPECT_EQ(analysis::holdInWords(withJoker, 0b00001), "the joker");
+    EXPECT_EQ(analysis::holdInWords(withJoker, 0b00111),
+              "the ten and jack of spades and the joker");
+    EXPECT_EQ(analysis::holdInWords(withJoker, 0b11001), "the two kings and the joker");
+    EXPECT_EQ(analysis::describeHold(withJoker, 0b00011), "Jk Ts");
 }

@@ -181,6 +181,7 @@ TEST(machineReturns, EachMachineReturnsItsKnownFigure) {
         const auto r = analysis::analyzeMachine(MachineScale::ofMachine(m), analysis::allCores());
         std::printf("%s: %.10f %%\n", c.machine, r.returnRate * 100);
         EXPECT_NEAR(r.returnRate * 100, c.percent, 0.01);
+        EXPECT_EQ(r.returnRate, analysis::ownReturn(m)) << "the figure the table shows";
         EXPECT_EQ(r.deals, c.deals);
         ASSERT_EQ(r.chance.size(), m.hands.size() + 1);
         EXPECT_NEAR(std::accumulate(r.chance.begin(), r.chance.end(), 0.0), 1.0, 1e-12);

@@ -172,41 +172,58 @@ int bestBySubstitution(const machines::Machine& m, const std::array<int, 5>& car
     return best == static_cast<int>(m.hands.size()) ? -1 : best;
 }
 
-// Every hand holding the joker, and every seventh hand holding a deuce, against the slow way.
-class wildMachineTest : public ::testing::TestWithParam<const char*> {};
+// Every hand holding the joker, and every seventh hand holding a deuce, against the slow way;
+// the deuces' hands in shards, which keep each test short.
+struct WildCase {
+    const char* id;
+    int shard;
+    int shards;
+};
+
+void PrintTo(const WildCase& c, std::ostream* out) {
+    *out << c.id << " shard " << c.shard << " of " << c.shards;
+}
+
+class wildMachineTest : public ::testing::TestWithParam<WildCase> {};
 
 TEST_P(wildMachineTest, WildCardsMakeTheBestRowTheyCan) {
-    {
-        const char* id = GetParam();
-        const machines::Machine& m = *machines::machineNamed(id);
-        int64_t compared = 0, withWild = 0;
-        std::array<int, 5> idx{};
-        const int n = m.deckCards;
-        for (idx[0] = 0; idx[0] < n; ++idx[0])
-            for (idx[1] = idx[0] + 1; idx[1] < n; ++idx[1])
-                for (idx[2] = idx[1] + 1; idx[2] < n; ++idx[2])
-                    for (idx[3] = idx[2] + 1; idx[3] < n; ++idx[3])
-                        for (idx[4] = idx[3] + 1; idx[4] < n; ++idx[4]) {
-                            const bool wild = std::any_of(idx.begin(), idx.end(), [&m](int c) {
-                                return machines::isWild(m, c);
-                            });
-                            if (!wild) continue;
-                            if (m.wild == machines::Wild::Deuces && withWild++ % 7 != 0) continue;
-                            const int fast = machines::classifyHand(m, idx);
-                            const int slow = bestBySubstitution(m, idx);
-                            if (fast != slow)
-                                FAIL() << id << ' ' << handText(idx) << ": classifier "
-                                       << (fast < 0 ? "nothing" : m.hands[fast].name)
-                                       << ", substitution "
-                                       << (slow < 0 ? "nothing" : m.hands[slow].name);
-                            ++compared;
-                        }
-        EXPECT_GT(compared, 100000) << id;
-    }
+    const WildCase& c = GetParam();
+    const machines::Machine& m = *machines::machineNamed(c.id);
+    const int every = m.wild == machines::Wild::Deuces ? 7 : 1;
+    int64_t compared = 0, withWild = 0;
+    std::array<int, 5> idx{};
+    const int n = m.deckCards;
+    for (idx[0] = 0; idx[0] < n; ++idx[0])
+        for (idx[1] = idx[0] + 1; idx[1] < n; ++idx[1])
+            for (idx[2] = idx[1] + 1; idx[2] < n; ++idx[2])
+                for (idx[3] = idx[2] + 1; idx[3] < n; ++idx[3])
+                    for (idx[4] = idx[3] + 1; idx[4] < n; ++idx[4]) {
+                        const bool wild = std::any_of(idx.begin(), idx.end(), [&m](int card) {
+                            return machines::isWild(m, card);
+                        });
+                        if (!wild || withWild++ % (every * c.shards) != every * c.shard) continue;
+                        const int fast = machines::classifyHand(m, idx);
+                        const int slow = bestBySubstitution(m, idx);
+                        if (fast != slow)
+                            FAIL()
+                                << handText(idx) << ": classifier "
+                                << (fast < 0 ? "nothing" : m.hands[fast].name) << ", substitution "
+                                << (slow < 0 ? "nothing" : m.hands[slow].name);
+                        ++compared;
+                    }
+    EXPECT_GT(compared, 40000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, wildMachineTest,
-                         ::testing::Values("joker-poker", "deuces-wild"));
+                         ::testing::Values(WildCase{"joker-poker", 0, 1},
+                                           WildCase{"deuces-wild", 0, 3},
+                                           WildCase{"deuces-wild", 1, 3},
+                                           WildCase{"deuces-wild", 2, 3}),
+                         [](const auto& info) {
+                             std::string name = info.param.id;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name + "_" + std::to_string(info.param.shard);
+                         });
 
 TEST(machines, ListedByGametypeAndId) {
     struct Expected {
