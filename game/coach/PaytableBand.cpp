@@ -16,8 +16,8 @@ constexpr float kInset = 12;
 constexpr float kNameGap = 8;
 
 double returnOf(int gameType) {
-    const int gametype = gameType - 1;
-    return laterMachine(gametype) ? laterReturn(gametype) : analysis::ownReturn(gameType);
+    const machines::Machine* m = machines::machineOf(gameType - 1);
+    return m ? analysis::ownReturn(*m) : 0.0;
 }
 
 // The band's area, claiming the touches that begin inside it.

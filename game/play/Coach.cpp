@@ -54,18 +54,9 @@ std::string Coach::drawing() {
     const HoldValue& top = best();
     if (!worthMore(top, chosen)) return {};
     const int bet = play_.currentBet();
-    return eng::format("Hold %s: %.2f - yours, %s: %.2f", holdText(top.holdMask).c_str(),
-                       top.credits(bet), holdText(chosenMask_).c_str(), chosen.credits(bet));
-}
-
-std::string Coach::holdText(int holdMask) const {
-    constexpr int kAll = (1 << kHandSize) - 1;
-    int joker = 0;
-    for (int slot = 0; slot < kHandSize; ++slot)
-        if (deal_[slot] == machines::kJoker) joker = 1 << slot;
-    if (!(holdMask & joker) || holdMask == kAll) return holdInWords(deal_, holdMask);
-    const int rest = holdMask & ~joker;
-    return rest ? holdInWords(deal_, rest) + " and the joker" : "the joker";
+    return eng::format("Hold %s: %.2f - yours, %s: %.2f", holdInWords(deal_, top.holdMask).c_str(),
+                       top.credits(bet), holdInWords(deal_, chosenMask_).c_str(),
+                       chosen.credits(bet));
 }
 
 void Coach::handEnded(const HandResult& result) {

@@ -43,8 +43,6 @@ class Coach {
 
   private:
     void handEnded(const HandResult& result);
-    // The hold in words; a held joker is named as itself.
-    std::string holdText(int holdMask) const;
 
     HandPlay& play_;
     PayScale scale_;

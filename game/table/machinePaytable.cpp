@@ -1,8 +1,6 @@
 // The machines as the table plays them.
 #include "game/table/machinePaytable.h"
 
-#include <iterator>
-
 const machines::Machine* laterMachine(int gametype) {
     return gametype < kFirstLaterGametype ? nullptr : machines::machineOf(gametype);
 }
@@ -10,14 +8,6 @@ const machines::Machine* laterMachine(int gametype) {
 int deckCardsOf(int gametype) {
     const machines::Machine* m = laterMachine(gametype);
     return m ? m->deckCards : kDeckSize;
-}
-
-double laterReturn(int gametype) {
-    // Bonus Poker, Double Double Bonus, Deuces Wild, Joker Poker.
-    constexpr double kReturns[] = {0.9916597318723351, 0.9898078348694812, 1.0076196120393502,
-                                   1.0064629663458813};
-    const int i = gametype - kFirstLaterGametype;
-    return laterMachine(gametype) && i < static_cast<int>(std::size(kReturns)) ? kReturns[i] : 0.0;
 }
 
 std::vector<PaytableLine> paytableLines(int gameType) {

@@ -19,10 +19,6 @@ const machines::Machine* laterMachine(int gametype);
 // 52, or 53 when the machine's deck has a joker.
 int deckCardsOf(int gametype);
 
-// The return with perfect play of a later machine's default paytable, as the analysis counts
-// it (a test holds the two equal); 0 for any other gametype.
-double laterReturn(int gametype);
-
 // One paying hand of a machine, best first.
 struct PaytableLine {
     std::string name;
