@@ -11,14 +11,24 @@ Coach::Coach(HandPlay& play) : play_(play), scale_(PayScale::ofGame(play.gameTyp
     // The counting tables (a few milliseconds) are built as the table opens, so the first
     // deal's frame does not wait for them.
     HandCounts::shared();
-    if (const machines::Machine* m = play.machine())
-        machineScale_.emplace(MachineScale::ofMachine(*m));
+    followMachine();
     stats_ = MachineStats::load(eng::SettingsStore::shared(), play.data().gametype);
     play_.storeWithHand = [this](const HandResult& r) { handEnded(r); };
 }
 
 Coach::~Coach() {
     play_.storeWithHand = nullptr;
+}
+
+// The play may have been opened on another machine since the last deal.
+void Coach::followMachine() {
+    const machines::Machine* m = play_.machine();
+    if (!m) {
+        machineScale_.reset();
+        scale_ = PayScale::ofGame(play_.gameType());
+    } else if (!machineScale_ || &machineScale_->machine() != m) {
+        machineScale_.emplace(MachineScale::ofMachine(*m));
+    }
 }
 
 void Coach::dealing() {
@@ -30,16 +40,10 @@ void Coach::dealing() {
 
 void Coach::dealt() {
     deal_ = play_.dealtCards();
-    const machines::Machine* m = play_.machine();
-    if (m && (!machineScale_ || &machineScale_->machine() != m))
-        machineScale_.emplace(MachineScale::ofMachine(*m));
-    if (!m) machineScale_.reset();
-    if (machineScale_) {
-        values_ = holdValues(deal_, *machineScale_, play_.superSixOn());
-        return;
-    }
-    scale_ = PayScale::ofGame(play_.gameType());
-    values_ = holdValues(deal_, scale_, play_.superSixOn());
+    followMachine();
+    const bool superSix = play_.superSixOn();
+    values_ = machineScale_ ? holdValues(deal_, *machineScale_, superSix)
+                            : holdValues(deal_, scale_, superSix);
 }
 
 std::string Coach::drawing() {

@@ -43,6 +43,8 @@ class Coach {
 
   private:
     void handEnded(const HandResult& result);
+    // The counting of the machine the play is on.
+    void followMachine();
 
     HandPlay& play_;
     PayScale scale_;
