@@ -3,6 +3,7 @@
 
 #include "engine/Log.h"
 #include "engine/Settings.h"
+#include "game/analysis/machineReturn.h"
 #include "game/table/machinePaytable.h"
 
 namespace analysis {
@@ -104,7 +105,8 @@ std::vector<MachineStats::Row> MachineStats::rows() const {
     const std::vector<PaytableLine> lines = paytableLines(gametype + 1);
     for (std::size_t i = 0; i < lines.size(); ++i)
         out.push_back({lines[i].name, count[i], expected[i]});
-    out.push_back({statusName(handStatus::HighCard), count.back(), expected.back()});
+    // Named as the analysis' reports name it: pairs that pay nothing are in it too.
+    out.push_back({nothingName(*laterMachine(gametype)), count.back(), expected.back()});
     return out;
 }
 

@@ -191,6 +191,10 @@ TEST_F(MachineTableTest, StatisticsAreKeptPerMachineAndSurviveARestart) {
     // Kept four aces are four aces for sure; each deal's chances sum to one hand.
     EXPECT_EQ(dialog->rows[2]->getString(), "1 / 1.0");
     EXPECT_EQ(dialog->rows.back()->getString().substr(0, 4), "1 / ");
+    std::vector<std::string> names;
+    for (const auto& child : dialog->getChildren()) names.push_back(child->text());
+    for (const char* name : {"Four Aces", "Jacks or Better", "Nothing"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     double expected = 0;
     for (int line = 0; line <= 11; ++line)
         expected += store().getDouble(eng::format("coach2expected%d", line), 0);
