@@ -235,3 +235,48 @@ def card_back(n):
     tex = noise_layer(c.W, c.H, 40 + n, 0.05)
     c.im.alpha_composite(Image.composite(tex, Image.new('RGBA', tex.size, (0, 0, 0, 0)), inner))
     return c.result()
+
+
+# ---- the joker ----------------------------------------------------------------------
+
+def jester_hat(c, cx, cy, w, h):
+    """Three drooping points on a band, each with a bell, in the face cards' gold and red."""
+    band = (cx - w / 2, cy + h * 0.28, cx + w / 2, cy + h / 2)
+    tips = [(cx - w / 2 - 4, cy - h * 0.05), (cx, cy - h / 2), (cx + w / 2 + 4, cy - h * 0.05)]
+    colours = [(206, 18, 36), (40, 60, 150), (206, 18, 36)]
+    for (tx, ty), col, k in zip(tips, colours, (-1, 0, 1)):
+        base_l = cx + k * w / 3 - w / 5
+        base_r = cx + k * w / 3 + w / 5
+        m = c.poly_mask([(base_l, band[1]), (tx, ty), (base_r, band[1])])
+        c.shadow(m, blur=0.8, offset=(0, 1), opacity=0.4)
+        c.fill(m, c.vgrad(ty, band[1], [(0, shade(col, 1.3)), (1, shade(col, 0.8))]))
+        c.fill(c.circle_mask(tx, ty, 4.2), gold_paint(c, ty - 4, ty + 4))
+    m = c.rrect_mask(band, 2)
+    c.fill(m, gold_paint(c, band[1], band[3]))
+
+
+def card_joker():
+    c = Canvas(W, H, 4)
+    card_blank(c)
+    ink = INK['red']
+    box = (29, 24, W - 29, H - 24)
+    m = c.rrect_mask(box, 6)
+    c.fill(m, c.vgrad(box[1], box[3], [(0, (255, 246, 214)), (1, (246, 226, 170))]))
+    frame = band_mask(m, c.rrect_mask((box[0] + 2.5, box[1] + 2.5, box[2] - 2.5, box[3] - 2.5), 4))
+    c.fill(frame, gold_paint(c, box[1], box[3]))
+    cx = W / 2
+    jester_hat(c, cx, 62, 50, 44)
+    star = c.poly_mask(star_points(cx, 108, 17, 7))
+    c.shadow(star, blur=0.8, offset=(0, 1), opacity=0.4)
+    c.fill(star, gold_paint(c, 91, 125))
+    px = c.fit_px('JOKER', 'serifb', 22, box[2] - box[0] - 10)
+    c.text((cx, 145), 'JOKER', 'serifb', px, paint=c.vgrad(134, 156, [(0, shade(ink, 1.25)), (1, shade(ink, 0.7))]),
+           stroke=1.0, stroke_fill=(120, 80, 10), anchor='mm')
+    # the corners: a J over a star, turned round in the bottom right as on every face
+    layer = Canvas(W, H, c.s)
+    layer.text((18.5, 22), 'J', 'condb', 34, ink, anchor='mm')
+    cs = layer.poly_mask(star_points(18.5, 49, 10, 4.2))
+    layer.fill(cs, ink)
+    c.im.alpha_composite(layer.im)
+    c.im.alpha_composite(layer.im.rotate(180))
+    return c.result()

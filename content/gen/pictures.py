@@ -389,6 +389,10 @@ def game_type_word(w, h, word, sub):
 
 RECIPES['txtclassic.png'] = lambda w, h: game_type_word(w, h, 'CLASSIC', 'ANY PAIR PAYS')
 RECIPES['txtjacks.png'] = lambda w, h: game_type_word(w, h, 'JACKS OR BETTER', 'PAIR OF JACKS PAYS')
+RECIPES['txtbonus.png'] = lambda w, h: game_type_word(w, h, 'BONUS POKER', 'FOUR ACES PAY 80')
+RECIPES['txtdoublebonus.png'] = lambda w, h: game_type_word(w, h, 'DOUBLE DOUBLE BONUS', 'ACES WITH A KICKER PAY 400')
+RECIPES['txtdeuces.png'] = lambda w, h: game_type_word(w, h, 'DEUCES WILD', 'EVERY TWO IS WILD')
+RECIPES['txtjoker.png'] = lambda w, h: game_type_word(w, h, 'JOKER POKER', 'THE JOKER IS WILD')
 
 
 def tick(c, cx, cy, r, col, width=0.2):

@@ -1,6 +1,8 @@
 // The paytable band's layout and its lit row.
 #include "game/coach/PaytableBand.h"
 
+#include <algorithm>
+
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "game/analysis/machineReturn.h"
@@ -10,13 +12,14 @@ namespace coach {
 namespace {
 constexpr int kColumns = 3;
 constexpr float kInset = 12;
+// Room between a hand's name and its pay.
+constexpr float kNameGap = 8;
 
-// The paytable row of a status on the game type; nullptr for one that never pays there.
-const PayRow* rowOf(Status status, int gameType) {
-    for (const PayRow& row : kPaytable)
-        if (row.status == status && (row.gameType == 0 || row.gameType == gameType)) return &row;
-    return nullptr;
+double returnOf(int gameType) {
+    const machines::Machine* m = machines::machineOf(gameType - 1);
+    return m ? analysis::ownReturn(*m) : 0.0;
 }
+
 // The band's area, claiming the touches that begin inside it.
 class BandArea : public eng::Node {
   public:
@@ -34,42 +37,45 @@ class BandArea : public eng::Node {
 }  // namespace
 
 std::string returnText(int gameType) {
-    return eng::format("Return with perfect play %.2f%%", analysis::ownReturn(gameType) * 100);
+    return eng::format("Return with perfect play %.2f%%", returnOf(gameType) * 100);
 }
 
 PaytableBand::PaytableBand(GraphicsBase& layer, float x, float y, float width, int gameType,
                            int bet, int z, eng::Node* parent)
-    : node(eng::make<BandArea>()), gameType_(gameType) {
+    : node(eng::make<BandArea>()), gameType_(gameType), lines_(paytableLines(gameType)) {
     node->setName("coachPaytable");
     (parent ? parent : &layer)->addChild(node, z);
     const float column = width / kColumns;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const Status status = handStatus::RoyalFlush - static_cast<Status>(i);
-        const PayRow* row = rowOf(status, gameType);
+    const std::size_t rows = (lines_.size() + kColumns - 1) / kColumns;
+    rowHeight_ = std::min(kRowHeight, kBandHeight / static_cast<float>(rows + 1));
+    const float textSize = kTextSize * rowHeight_ / kRowHeight;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
         const float left = x + column * static_cast<float>(i % kColumns);
-        const float rowY = y + kRowHeight * static_cast<float>(i / kColumns) + kRowHeight / 2;
-        names[i] =
-            layer.addBMLabel(left + kInset, rowY, row ? row->name : "", kTextSize, node.get());
+        const float rowY = y + rowHeight_ * static_cast<float>(i / kColumns) + rowHeight_ / 2;
+        names.push_back(
+            layer.addBMLabel(left + kInset, rowY, lines_[i].name, textSize, node.get()));
         names[i]->setAnchorPoint({0, 0.5f});
-        pays[i] = layer.addBMDigitLabel(left + column - kInset, rowY, "", kTextSize, node.get());
+        pays.push_back(
+            layer.addBMDigitLabel(left + column - kInset, rowY, "", textSize, node.get()));
         pays[i]->setAnchorPoint({1, 0.5f});
     }
+    if (!names.empty()) nameScale_ = names[0]->getScale();
     litBar = eng::LayerColor::create({200, 30, 30, 230});
-    litBar->setContentSize({column - 4, kRowHeight - 2});
+    litBar->setContentSize({column - 4, rowHeight_ - 2});
     litBar->setVisible(false);
     node->addChild(litBar, -1);
     x_ = x;
     width_ = width;
-    const float returnY = y + kRowHeight * (names.size() / kColumns) + kRowHeight / 2;
+    const float returnY = y + rowHeight_ * static_cast<float>(rows) + rowHeight_ / 2;
     returnLabel =
-        layer.addBMLabel(x + width / 2, returnY, returnText(gameType), kTextSize, node.get());
+        layer.addBMLabel(x + width / 2, returnY, returnText(gameType), textSize, node.get());
     returnLabel->setColor(kLit);
     returnScale_ = returnLabel->getScale();
-    const float bottom = returnY + kRowHeight / 2;
+    const float bottom = returnY + rowHeight_ / 2;
     const eng::Vec2 corner = layer.pointToEngine(x, bottom);
     static_cast<BandArea&>(*node).area = {corner.x, corner.y, width, bottom - y};
     setBet(bet);
-    light(0);
+    lightLine(-1);
 }
 
 void PaytableBand::onTap(std::function<void()> tap) {
@@ -78,23 +84,39 @@ void PaytableBand::onTap(std::function<void()> tap) {
     area.setTouchEnabled(static_cast<bool>(area.tap));
 }
 
+// A long name is narrowed to leave its pay clear, rather than run into it.
+void PaytableBand::fitName(std::size_t line) {
+    eng::BMFontLabel& name = *names[line];
+    name.setScale(nameScale_);
+    const float room = width_ / kColumns - 2 * kInset - kNameGap -
+                       pays[line]->getContentSize().width * pays[line]->getScale();
+    const float w = name.getContentSize().width * nameScale_;
+    if (w > room && room > 0) name.setScale(nameScale_ * room / w);
+}
+
 void PaytableBand::setBet(int bet) {
     for (std::size_t i = 0; i < pays.size(); ++i) {
-        const PayRow* row = rowOf(handStatus::RoyalFlush - static_cast<Status>(i), gameType_);
-        pays[i]->setString(eng::format("%d", row ? row->multiplier * bet : 0));
+        pays[i]->setString(eng::format("%d", lines_[i].multiplier * bet));
+        fitName(i);
     }
 }
 
 void PaytableBand::light(Status status) {
+    lightLine(status >= handStatus::Pair && status <= handStatus::RoyalFlush
+                  ? handStatus::RoyalFlush - status
+                  : -1);
+}
+
+void PaytableBand::lightLine(int line) {
     litBar->setVisible(false);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const bool lit = handStatus::RoyalFlush - static_cast<Status>(i) == status;
+        const bool lit = static_cast<int>(i) == line;
         names[i]->setColor(lit ? kLit : kPlain);
         pays[i]->setColor(lit ? kLit : kPlain);
         if (!lit) continue;
         // From the name's left inset to the pay's right edge, one row high.
         const float left = names[i]->getPositionX() - kInset + 2;
-        litBar->setPosition(left, names[i]->getPositionY() - (kRowHeight - 2) / 2);
+        litBar->setPosition(left, names[i]->getPositionY() - (rowHeight_ - 2) / 2);
         litBar->setVisible(true);
     }
 }

@@ -1,9 +1,12 @@
 // The statistics dialog's layout.
 #include "game/coach/StatisticsDialog.h"
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "game/coach/TextButton.h"
+#include "game/core/gameData.h"
 #include "game/play/DoubleUp.h"
 #include "game/table/paytable.h"
 
@@ -11,10 +14,12 @@ namespace coach {
 
 namespace {
 constexpr float kTextSize = 28, kLineHeight = 44, kLeft = 70, kRight = 630, kSwitchY = 850;
+// Where the hands' lines end, above the switches: a longer list gets narrower lines.
+constexpr float kRowsBottom = 822;
 constexpr eng::Color3B kTitleColour{255, 220, 0};
 }  // namespace
 
-eng::RefPtr<StatisticsDialog> StatisticsDialog::create(const analysis::CoachStats& stats) {
+eng::RefPtr<StatisticsDialog> StatisticsDialog::create(const analysis::MachineStats& stats) {
     auto dialog = eng::make<StatisticsDialog>();
     if (!dialog->initWith(stats)) return nullptr;
     return dialog;
@@ -22,15 +27,15 @@ eng::RefPtr<StatisticsDialog> StatisticsDialog::create(const analysis::CoachStat
 
 void StatisticsDialog::openOver(GraphicsBase& screen, std::function<void()> switched) {
     if (screen.isDialogOpen()) return;
-    analysis::CoachStats stats;
-    stats.load(eng::SettingsStore::shared());
-    auto dialog = create(stats);
+    auto dialog = create(
+        analysis::MachineStats::load(eng::SettingsStore::shared(), gameData::getData()->gametype));
     if (!dialog) return;
     dialog->switched = std::move(switched);
     screen.openDialog(dialog.get());
 }
 
-bool StatisticsDialog::initWith(const analysis::CoachStats& stats) {
+bool StatisticsDialog::initWith(const analysis::MachineStats& machine) {
+    const analysis::CoachStats& stats = machine.totals;
     if (!initBase(kWidth, kHeight)) return false;
     addGraphics(0, 0, "dlgbg.png");
     closeButton = addButton(kWidth - 100, 20, "closebutton.png", "", "",
@@ -66,15 +71,18 @@ bool StatisticsDialog::initWith(const analysis::CoachStats& stats) {
     auto heading = addBMLabel(kRight, y, "seen / expected", kTextSize - 4);
     heading->setAnchorPoint({1, 0.5f});
     y += kLineHeight;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Status status = handStatus::RoyalFlush - static_cast<Status>(i);
-        line(statusName(status));
-        y -= kLineHeight;
-        rows[i] = addBMLabel(
-            kRight, y, eng::format("%.0f / %.1f", stats.count[status], stats.expected[status]),
-            kTextSize);
-        rows[i]->setAnchorPoint({1, 0.5f});
-        y += kLineHeight * 0.9f;
+    const std::vector<analysis::MachineStats::Row> hands = machine.rows();
+    const float step =
+        std::min(kLineHeight * 0.9f, (kRowsBottom - y) / static_cast<float>(hands.size()));
+    const float size = std::min(kTextSize, kTextSize * step / (kLineHeight * 0.9f));
+    for (const analysis::MachineStats::Row& hand : hands) {
+        auto name = addBMLabel(kLeft, y, hand.name, size);
+        name->setAnchorPoint({0, 0.5f});
+        auto seen =
+            addBMLabel(kRight, y, eng::format("%.0f / %.1f", hand.seen, hand.expected), size);
+        seen->setAnchorPoint({1, 0.5f});
+        rows.push_back(seen);
+        y += step;
     }
 
     // Each switch flips its setting; the screen below follows through switched.

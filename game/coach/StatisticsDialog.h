@@ -4,10 +4,10 @@
 // Opened over the table or the menu with GraphicsBase::openDialog; the scene graph owns it.
 #pragma once
 
-#include <array>
 #include <functional>
+#include <vector>
 
-#include "game/analysis/coachStats.h"
+#include "game/play/machineStats.h"
 #include "game/ui/GraphicsBase.h"
 
 namespace coach {
@@ -16,9 +16,10 @@ class StatisticsDialog : public GraphicsBase {
   public:
     const char* typeName() const override { return "StatisticsDialog"; }
 
-    static eng::RefPtr<StatisticsDialog> create(const analysis::CoachStats& stats);
-    // Opens the stored statistics over a screen (the table, the menu); nothing while another
-    // dialog is open there. switched runs after the player turns a coach setting on or off.
+    static eng::RefPtr<StatisticsDialog> create(const analysis::MachineStats& stats);
+    // Opens the stored statistics of the chosen machine over a screen (the table, the menu);
+    // nothing while another dialog is open there. switched runs after the player turns a coach
+    // setting on or off.
     static void openOver(GraphicsBase& screen, std::function<void()> switched = {});
 
     void closeCallback(eng::Ref* sender);
@@ -28,8 +29,8 @@ class StatisticsDialog : public GraphicsBase {
 
     eng::RefPtr<eng::MenuItemImage> closeButton;
     eng::RefPtr<eng::BMFontLabel> handsLabel, stakedLabel, wonLabel, returnLabel, accuracyLabel;
-    // Status 10 (royal flush) down to 1 (high card): "count / expected".
-    std::array<eng::RefPtr<eng::BMFontLabel>, 10> rows;
+    // The machine's hands, best first, the hands that pay nothing last: "count / expected".
+    std::vector<eng::RefPtr<eng::BMFontLabel>> rows;
     // Double-up apart from the hands, as stored: rounds, credits added, credits lost.
     eng::RefPtr<eng::BMFontLabel> doubleUpRoundsLabel, doubleUpAddedLabel, doubleUpLostLabel;
     // The coach's two settings, each a text that switches it: "Advice ON", "Paytable OFF".
@@ -37,7 +38,7 @@ class StatisticsDialog : public GraphicsBase {
     std::function<void()> switched;
 
   private:
-    bool initWith(const analysis::CoachStats& stats);
+    bool initWith(const analysis::MachineStats& stats);
     void showSwitches();
 };
 

@@ -56,7 +56,7 @@ void TableCoach::dealing() {
     hideMarks();
     lastAdvice.clear();
     if (band) {
-        band->light(0);
+        band->lightLine(-1);
         band->showReturn();
         band->setBet(table_.play.currentBet());
     }
@@ -85,7 +85,7 @@ void TableCoach::drawing() {
 void TableCoach::handShown(const HandResult& result) {
     if (!band) return;
     band->setBet(result.bet);
-    if (result.row && result.pays) band->light(result.row->status);
+    if (result.pays) band->lightLine(result.line);
 }
 
 void TableCoach::betChanged() {

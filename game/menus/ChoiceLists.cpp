@@ -13,7 +13,10 @@ constexpr float kStripHeight = 187;
 constexpr float kLeftOfCentre = 300;
 constexpr const char* kRowFont = "Arial Bold";
 
-constexpr std::array<const char*, 2> kGameTypes = {"txtclassic.png", "txtjacks.png"};
+// Row i is stored as `gametype` i: the two machines the game began with, then the later four.
+constexpr std::array<const char*, 6> kGameTypes = {"txtclassic.png", "txtjacks.png",
+                                                   "txtbonus.png",   "txtdoublebonus.png",
+                                                   "txtdeuces.png",  "txtjoker.png"};
 constexpr int kCardBacks = 9;
 constexpr std::array<const char*, 1> kThemes = {"Classic"};
 

@@ -11,12 +11,24 @@ Coach::Coach(HandPlay& play) : play_(play), scale_(PayScale::ofGame(play.gameTyp
     // The counting tables (a few milliseconds) are built as the table opens, so the first
     // deal's frame does not wait for them.
     HandCounts::shared();
-    stats_.load(eng::SettingsStore::shared());
+    followMachine();
+    stats_ = MachineStats::load(eng::SettingsStore::shared(), play.data().gametype);
     play_.storeWithHand = [this](const HandResult& r) { handEnded(r); };
 }
 
 Coach::~Coach() {
     play_.storeWithHand = nullptr;
+}
+
+// The play may have been opened on another machine since the last deal.
+void Coach::followMachine() {
+    const machines::Machine* m = play_.machine();
+    if (!m) {
+        machineScale_.reset();
+        scale_ = PayScale::ofGame(play_.gameType());
+    } else if (!machineScale_ || &machineScale_->machine() != m) {
+        machineScale_.emplace(MachineScale::ofMachine(*m));
+    }
 }
 
 void Coach::dealing() {
@@ -27,9 +39,11 @@ void Coach::dealing() {
 }
 
 void Coach::dealt() {
-    scale_ = PayScale::ofGame(play_.gameType());
     deal_ = play_.dealtCards();
-    values_ = holdValues(deal_, scale_, play_.superSixOn());
+    followMachine();
+    const bool superSix = play_.superSixOn();
+    values_ = machineScale_ ? holdValues(deal_, *machineScale_, superSix)
+                            : holdValues(deal_, scale_, superSix);
 }
 
 std::string Coach::drawing() {
@@ -50,18 +64,30 @@ std::string Coach::drawing() {
 }
 
 void Coach::handEnded(const HandResult& result) {
-    stats_.hands += 1;
-    stats_.staked += staked_;
-    stats_.won += result.win;
-    if (result.row) stats_.count[result.row->status] += 1;
+    // A table opened on another machine than the one the statistics were loaded for.
+    if (stats_.gametype != play_.data().gametype)
+        stats_ = MachineStats::load(eng::SettingsStore::shared(), play_.data().gametype);
+    CoachStats& totals = stats_.totals;
+    totals.hands += 1;
+    totals.staked += staked_;
+    totals.won += result.win;
+    if (result.ranked) stats_.countHand(result.line, result.row ? result.row->status : 0);
     if (values_ && chosenMask_ >= 0) {
         const HoldValue& top = best();
-        stats_.chosenValue += (*values_)[chosenMask_].value();
-        stats_.bestValue += top.value();
-        const auto finals = finalHandCounts(deal_, top.holdMask);
-        for (int cls = 0; cls < kPayClassCount; ++cls)
-            stats_.expected[statusOf(static_cast<PayClass>(cls), scale_.gameType)] +=
-                static_cast<double>(finals[cls]) / static_cast<double>(top.draws);
+        totals.chosenValue += (*values_)[chosenMask_].value();
+        totals.bestValue += top.value();
+        if (machineScale_) {
+            const MachineCounts& counts = machineScale_->counts();
+            const ClassCounts finals = finalHandCounts(deal_, top.holdMask, counts);
+            for (int cls = 0; cls < counts.classCount(); ++cls)
+                stats_.expect(cls == counts.nothingClass() ? -1 : cls, 0,
+                              static_cast<double>(finals[cls]) / static_cast<double>(top.draws));
+        } else {
+            const auto finals = finalHandCounts(deal_, top.holdMask);
+            for (int cls = 0; cls < kPayClassCount; ++cls)
+                stats_.expect(-1, statusOf(static_cast<PayClass>(cls), scale_.gameType),
+                              static_cast<double>(finals[cls]) / static_cast<double>(top.draws));
+        }
     }
     // Inside the hand's own transaction.
     stats_.save(eng::SettingsStore::shared());

@@ -10,7 +10,9 @@
 
 #include "game/analysis/coachStats.h"
 #include "game/analysis/holdValues.h"
+#include "game/analysis/machineCounts.h"
 #include "game/play/HandPlay.h"
+#include "game/play/machineStats.h"
 
 namespace analysis {
 
@@ -35,14 +37,20 @@ class Coach {
     const HoldValue& best() const { return bestHold(*values_); }
     const PayScale& scale() const { return scale_; }
 
-    const CoachStats& stats() const { return stats_; }
+    // The totals of the machine played; its final hands are in machineStats().
+    const CoachStats& stats() const { return stats_.totals; }
+    const MachineStats& machineStats() const { return stats_; }
 
   private:
     void handEnded(const HandResult& result);
+    // The counting of the machine the play is on.
+    void followMachine();
 
     HandPlay& play_;
     PayScale scale_;
-    CoachStats stats_;
+    // A later machine's paytable with its counting tables; none on the first two.
+    std::optional<MachineScale> machineScale_;
+    MachineStats stats_;
     std::optional<HoldValues> values_;
     std::array<int, 5> deal_{};
     double creditsBeforeDeal_ = 0;

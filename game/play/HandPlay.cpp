@@ -41,6 +41,7 @@ void HandPlay::observeTheAchievements() {
 
 bool HandPlay::open() {
     gameType_ = data().gametype + 1;
+    machine_ = laterMachine(data().gametype);
     state_ = State::Ready;
     betMaxMode_ = BetMaxMode::BetMax;
     countdown = kStartCountdown;
@@ -48,7 +49,7 @@ bool HandPlay::open() {
     handCounter = 0;
     result_ = HandResult{};
     after_ = AfterHand{};
-    initDeck(data().card);
+    initDeck(data().card, deckCardsOf(data().gametype));
     for (auto& slot : hand) {
         slot->deckIndex = -1;
         slot->held = slot->shown = false;
@@ -71,7 +72,7 @@ bool HandPlay::superSixOn() const {
 }
 
 HandInputs HandPlay::inputs() const {
-    return {gameType_, data().bet, data().sidegame, data().selectedsidegames};
+    return {gameType_, data().bet, data().sidegame, data().selectedsidegames, machine_};
 }
 
 std::array<int, kHandSize> HandPlay::dealtCards() const {
@@ -189,6 +190,9 @@ const HandResult& HandPlay::endHand() {
     // The rank's own achievement is counted (and paid) inside, through "achievement".
     const bool pays = determineWin(inputs());
     result_.row = lastRanking.row;
+    result_.machineHand = lastRanking.machineHand;
+    result_.ranked = lastRanking.ranked;
+    result_.line = lastRanking.line;
     result_.achievement = lastRanking.achievement();
     result_.pays = pays;
     result_.bet = data().bet;

@@ -19,12 +19,16 @@
 // What one hand came to.
 struct HandResult {
     const PayRow* row = nullptr;  // the paytable row; nullptr when no hand was ranked
-    bool pays = false;            // the main hand pays
-    int multiplier = 0;           // the row's, when it pays
-    int win = 0;                  // credits paid, the side game's included
-    int sideGameWin = 0;          // "Super Six"
-    int achievement = 0;          // the code the rank posted; 0 none
-    int bet = 0;                  // the bet the hand was paid on (doubled by a double bet)
+    // A later machine's paying hand (row stays nullptr there); nullptr when it pays nothing.
+    const machines::MachineHand* machineHand = nullptr;
+    bool ranked = false;
+    int line = -1;        // the paying hand's row of paytableLines(gameType()); -1 pays nothing
+    bool pays = false;    // the main hand pays
+    int multiplier = 0;   // the row's, when it pays
+    int win = 0;          // credits paid, the side game's included
+    int sideGameWin = 0;  // "Super Six"
+    int achievement = 0;  // the code the rank posted; 0 none
+    int bet = 0;          // the bet the hand was paid on (doubled by a double bet)
     std::string handName;
     std::string statusText;    // "You Win", "Side Game Win" or "Try Again"
     std::string sideGameText;  // "Side game Win +%d" when "Super Six" paid; empty otherwise
@@ -101,6 +105,8 @@ class HandPlay : public pokerRules {
     int phase() const;
     BetMaxMode betMaxMode() const { return betMaxMode_; }
     int gameType() const { return gameType_; }
+    // The later machine played; nullptr for the two machines of kPaytable.
+    const machines::Machine* machine() const { return machine_; }
     int currentBet() const;
     // "Super Six" is chosen and on (charged at the deal when the inventory allows).
     bool superSixOn() const;
@@ -123,6 +129,7 @@ class HandPlay : public pokerRules {
     State state_ = State::Ready;
     BetMaxMode betMaxMode_ = BetMaxMode::BetMax;
     int gameType_ = kAnyPairGame;
+    const machines::Machine* machine_ = nullptr;
     HandResult result_;
     AfterHand after_;
     eng::ObserverScope observers_{this};

@@ -20,3 +20,8 @@ eng::RefPtr<card> card::fromDeckIndex(int index) {
                            eng::makeString(kSuitNames[suit]),
                            eng::makeString(eng::format("c%d%d.png", suit + 1, rank + 2)));
 }
+
+eng::RefPtr<card> card::joker() {
+    return eng::make<card>(0, eng::makeString("Joker"), eng::makeString(""),
+                           eng::makeString("joker.png"));
+}

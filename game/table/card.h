@@ -18,6 +18,8 @@ inline constexpr int Ace = 13;
 }  // namespace cardValue
 
 inline constexpr int kDeckSize = 52;
+// The joker of a 53-card deck stands after the 52 suited cards.
+inline constexpr int kJokerIndex = 52;
 inline constexpr int kHandSize = 5;
 
 inline constexpr std::array<const char*, 13> kRankNames = {"Deuce", "Three", "Four", "Five", "Six",
@@ -57,6 +59,8 @@ class card : public eng::Ref {
          eng::RefPtr<eng::String> image);
     // The card at deck index 0..51 (value, names and face picture "c<suit><rank>.png").
     static eng::RefPtr<card> fromDeckIndex(int index);
+    // The joker: value 0 (no rank, so never a Six), no suit, face picture "joker.png".
+    static eng::RefPtr<card> joker();
 
     int value;
     eng::RefPtr<eng::String> rankName;

@@ -33,8 +33,8 @@ struct DealtHandTests {
     }
 };
 
-int pickCard() {
-    return static_cast<int>(eng::random().next() % kDeckSize);
+int pickCard(std::size_t deckCards) {
+    return static_cast<int>(eng::random().next() % deckCards);
 }
 
 }  // namespace
@@ -43,9 +43,10 @@ pokerRules::pokerRules() {
     for (int i = 0; i < kHandSize; ++i) hand.push_back(eng::make<cardDetails>());
 }
 
-void pokerRules::initDeck(int cardBackIndex) {
+void pokerRules::initDeck(int cardBackIndex, int deckCards) {
     deck.clear();
     for (int i = 0; i < kDeckSize; ++i) deck.push_back(card::fromDeckIndex(i));
+    if (deckCards > kDeckSize) deck.push_back(card::joker());
     cardBackImage = eng::format("cardback%d.png", cardBackIndex + 1);
 }
 
@@ -63,7 +64,7 @@ bool pokerRules::isDiscardedCardSame(int index) const {
 // Picks again while the card is already in the hand being built or was just thrown away.
 int pokerRules::pickAvoiding(int slot, bool firstDeal, const int* picks) const {
     for (;;) {
-        const int pick = pickCard();
+        const int pick = pickCard(deck.size());
         bool taken = std::find(picks, picks + slot, pick) != picks + slot;
         if (!firstDeal) taken = taken || isHoldCardSame(pick);
         if (!taken && !isDiscardedCardSame(pick)) return pick;
@@ -117,18 +118,28 @@ HandRanking pokerRules::rankCurrentHand(const HandInputs& in) const {
     HandRanking out;
     HandList hands{sortedHand()};
     if (hands[0].empty()) return out;
-    DealtHandTests tests{hands};
-    out.row = &rankHand(tests, in.gameType);
+    out.ranked = true;
+    if (in.machine) {
+        std::array<int, kHandSize> cards{};
+        for (int i = 0; i < kHandSize; ++i) cards[i] = hand[i]->deckIndex;
+        out.line = machines::classifyHand(*in.machine, cards);
+        if (out.line >= 0) out.machineHand = &in.machine->hands[static_cast<std::size_t>(out.line)];
+    } else {
+        DealtHandTests tests{hands};
+        out.row = &rankHand(tests, in.gameType);
+        out.line = lineOfRow(*out.row);
+    }
     if (in.sidegame && in.selectedsidegames == 0) out.sideGameWin = sixesIn(hands[0]) * in.bet;
     return out;
 }
 
 bool pokerRules::determineWin(const HandInputs& in) {
     lastRanking = rankCurrentHand(in);
-    if (!lastRanking.row) {
+    if (!lastRanking.ranked) {
         eng::log("determineWin: slot without a card");
         return false;
     }
+    if (in.machine) return determineMachineWin(in);
     const PayRow& row = *lastRanking.row;
     status = row.status;
     if (row.multiplier > 0) multiplier = row.multiplier;
@@ -150,6 +161,23 @@ bool pokerRules::determineWin(const HandInputs& in) {
     sideGameWin = 0;
     if (in.sidegame && in.selectedsidegames == 0) determineSideGame(sortedHand(), in.bet);
     return status == handStatus::Paid;
+}
+
+// A later machine: its own hand name and pay; the status only says whether it pays.
+bool pokerRules::determineMachineWin(const HandInputs& in) {
+    const machines::MachineHand* paid = lastRanking.machineHand;
+    if (paid) multiplier = paid->multiplier;
+    handName = paid ? paid->name : getHandString(handStatus::HighCard);
+    showHandName(handName);
+    status = paid ? handStatus::Paid : handStatus::NotPaid;
+    if (paid && paid->achievement != 0) {
+        eng::NotificationCenter::shared().post(
+            notificationNames::kAchievement, eng::makeString(eng::format("%d", paid->achievement)));
+    }
+    sideGameWin = 0;
+    // Judged on the cards as dealt: a wild card counts as what it is, never as a Six.
+    if (in.sidegame && in.selectedsidegames == 0) determineSideGame(sortedHand(), in.bet);
+    return paid != nullptr;
 }
 
 void pokerRules::determineSideGame(const CardHand& cards, int bet) {

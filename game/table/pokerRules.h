@@ -9,6 +9,7 @@
 
 #include "game/table/card.h"
 #include "game/table/cardOperations.h"
+#include "game/table/machinePaytable.h"
 #include "game/table/paytable.h"
 
 // What a ranking depends on besides the cards.
@@ -17,14 +18,22 @@ struct HandInputs {
     int bet = 0;
     bool sidegame = false;
     int selectedsidegames = 0;  // 0 "Super Six", 1 "Double"
+    // A later machine ranks by its own hands; nullptr ranks by kPaytable on gameType.
+    const machines::Machine* machine = nullptr;
 };
 
 // The ranking of one hand, computed before anything is shown or posted.
 struct HandRanking {
     const PayRow* row = nullptr;  // the paytable row; nullptr when a slot holds no card
-    int sideGameWin = 0;          // "Super Six": bet per Six, when that side game is on
-    bool pays() const { return row && row->multiplier > 0; }
-    int achievement() const { return row ? row->achievement : 0; }
+    // On a later machine (row stays nullptr): its hand, nullptr when the hand pays nothing.
+    const machines::MachineHand* machineHand = nullptr;
+    bool ranked = false;  // every slot held a card
+    int line = -1;        // the paying hand's row of paytableLines; -1 when it pays nothing
+    int sideGameWin = 0;  // "Super Six": bet per Six, when that side game is on
+    bool pays() const { return line >= 0; }
+    int achievement() const {
+        return machineHand ? machineHand->achievement : row ? row->achievement : 0;
+    }
 };
 
 class pokerRules {
@@ -34,8 +43,9 @@ class pokerRules {
     pokerRules(const pokerRules&) = delete;
     pokerRules& operator=(const pokerRules&) = delete;
 
-    // Builds the 52 deck cards in index order and the card-back picture name.
-    void initDeck(int cardBackIndex = 0);
+    // Builds the deck cards in index order (the 52, then the joker of a 53-card deck) and the
+    // card-back picture name.
+    void initDeck(int cardBackIndex = 0, int deckCards = kDeckSize);
     // true: five new cards, none of the previous hand; false: replaces every slot not held.
     void selectCards(bool firstDeal);
     bool isHoldCardSame(int index) const;
@@ -74,5 +84,6 @@ class pokerRules {
     virtual void showSideGameWin(const std::string& /*text*/) {}
 
   private:
+    bool determineMachineWin(const HandInputs& in);
     int pickAvoiding(int slot, bool firstDeal, const int* picks) const;
 };

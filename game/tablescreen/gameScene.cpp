@@ -116,7 +116,7 @@ bool gameScene::determineWin() {
     HandInputs in = play.inputs();
     in.gameType = gameType;
     const bool pays = play.determineWin(in);
-    if (play.lastRanking.row) showRanking();
+    if (play.lastRanking.ranked) showRanking();
     return pays;
 }
 
@@ -314,7 +314,7 @@ void gameScene::displayWin() {
     gameData* data = gameData::getData();
     // The hand's own achievement is counted (and shown) inside, through "achievement".
     const HandResult& r = play.endHand();
-    if (r.row) showRanking();
+    if (r.ranked) showRanking();
     statusLabel->setString(r.statusText);
     if (r.win > 0) {
         winPaidLabel->setString(eng::format("%d", r.win));

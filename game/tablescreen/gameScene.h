@@ -40,7 +40,7 @@ class gameScene : public GraphicsBase {
     const char* typeName() const override { return "gameScene"; }
 
     // Class-wide values shared with the options screen and the leaderboard service.
-    static int gameType;  // 1 any pair pays, 2 jacks or better; gametype + 1 at the opening
+    static int gameType;  // gametype + 1 at the opening: 1 any pair pays, 2 jacks or better, ...
     static bool portrait;
     static bool isFirst;         // the first table of the run still has to ask for the rank
     static std::string strRank;  // the last rank text; empty until one arrives

@@ -46,6 +46,11 @@ class Stage {
         EXPECT_TRUE(game.until([&] { return game.count(selector) == 0; }))
             << "still there: " << selector;
     }
+    // A finger that moves from one design point (origin top left) to another.
+    void drag(int x1, int y1, int x2, int y2) {
+        std::string answer = game.cmd(eng::format("drag %d %d %d %d", x1, y1, x2, y2));
+        EXPECT_TRUE(e2e::Game::ok(answer)) << answer;
+    }
     // A forum that holds messages from another player.
     void forumMessages(int count) {
         ASSERT_TRUE(client.postForumMessages("bob", "Bob", "Hold any pair, tip ", count));
@@ -77,6 +82,18 @@ const State kStates[] = {
     {"options", "options", [](Stage& s) { s.step(kSettle); }},
     {"options purchase message", "options", [](Stage& s) { s.step(kSettle); s.host("ApiInAppResponse 2500"); s.step(0.3); }},
     {"options video reward", "options", [](Stage& s) { s.step(kSettle); s.host("ApiInAppAdResponse 20"); s.step(0.3); }},
+    {"options later machines", "options", [](Stage& s) { s.step(kSettle); s.drag(650, 170, 150, 170); s.drag(650, 170, 150, 170); s.step(1); }},
+    {"table double double bonus", "options", [](Stage& s) {
+         s.step(kSettle);
+         s.drag(650, 170, 150, 170);
+         s.tap("image=txtdoublebonus.png");
+         s.tap("image=playnew.png");
+         s.step(kSettle);
+         s.tap("image=deal.png");
+         s.step(2);
+         s.tap("image=deal.png");
+         s.step(2);
+     }},
     {"options buy side games", "options", [](Stage& s) { s.step(kSettle); s.tap("image=buysidegame.png"); s.step(1); }},
     {"crossads", "crossads", [](Stage& s) { s.step(1); }},
     {"games", "games", [](Stage& s) { s.step(kSettle); }},

@@ -7,6 +7,7 @@
 #include "desktop/Starts.h"
 #include "game/menus/ExitLayer.h"
 #include "game/menus/MenuScene.h"
+#include "game/table/machines.h"
 
 namespace {
 
@@ -515,4 +516,58 @@ TEST_F(OptionsTest, TheOptionsStartOpensTheScreenAsFromTheMenu) {
     EXPECT_NE(running<OptionsScene>(), nullptr);
     EXPECT_FALSE(OptionsScene::bFirst);
     for (const std::string& call : optionshost::takeCalls()) EXPECT_NE(call, "showFSAds(1)");
+}
+
+TEST_F(OptionsTest, TheGameTypeListOffersTheLaterMachinesAfterTheFirstTwo) {
+    const char* const pictures[] = {"txtclassic.png",     "txtjacks.png",  "txtbonus.png",
+                                    "txtdoublebonus.png", "txtdeuces.png", "txtjoker.png"};
+    struct Case {
+        std::size_t row;
+        int gameType;  // the table's: gametype + 1
+    };
+    for (const Case c : {Case{2, 3}, Case{3, 4}, Case{4, 5}, Case{5, 6}}) {
+        SCOPED_TRACE(pictures[c.row]);
+        OptionsScene& o = openOptions();
+        gameTypeLayer& list = *o.gameTypeList;
+        ASSERT_EQ(list.items->count(), std::size(pictures));
+        for (std::size_t i = 0; i < std::size(pictures); ++i)
+            EXPECT_EQ(list.items->get<eng::String>(i)->str(), pictures[i]);
+
+        // The player drags the strip a row at a time until the row stands inside it.
+        const eng::Rect strip = list.tableView->worldBoundingBox();
+        auto cellBox = [&] { return list.tableView->cellAtIndex(c.row)->worldBoundingBox(); };
+        auto& touches = eng::Director::shared().getTouchDispatcher();
+        const eng::Vec2 from{strip.maxX() - 20, strip.midY()};
+        for (int drags = 0; drags < 5 && cellBox().maxX() > strip.maxX() + 1; ++drags) {
+            touches.touchBegan(1, from);
+            for (int step = 1; step <= 10; ++step)
+                touches.touchMoved(1, {from.x - 25.0f * static_cast<float>(step), from.y});
+            touches.touchEnded(1, {from.x - 250, from.y});
+            frames(30);
+        }
+        EXPECT_GE(cellBox().minX(), strip.minX() - 1);
+        EXPECT_LE(cellBox().maxX(), strip.maxX() + 1);
+        tapRow(list, c.row);
+        EXPECT_EQ(list.selectedIndex, static_cast<int>(c.row));
+        EXPECT_EQ(data().gametype, static_cast<int>(c.row));
+        bool ticked = false, picture = false;
+        for (const auto& part : list.tableView->cellAtIndex(c.row)->getChildren()) {
+            ticked = ticked || part->picture() == "ticketcheck.png";
+            picture = picture || part->picture() == pictures[c.row];
+        }
+        EXPECT_TRUE(ticked);
+        EXPECT_TRUE(picture);
+
+        // Play opens the table on that machine; its first hand stores the choice.
+        tap(o.playButton.get());
+        seconds(0.7);
+        table = running<gameScene>();
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->gameType, c.gameType);
+        EXPECT_EQ(table->play.machine(), machines::machineOf(static_cast<int>(c.row)));
+        keptHand("Th Tc 7c 9s 2h");
+        EXPECT_EQ(store().getInt("gametype", -1), static_cast<int>(c.row));
+        eng::Director::shared().reset();
+        restart();
+    }
 }

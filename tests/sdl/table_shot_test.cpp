@@ -85,4 +85,32 @@ TEST_F(TableShotTest, DealtCardsShowTheirFacesWhereTheTablePutsThemAndTheCounter
     EXPECT_GT(differ, 50) << "500 became 499 on screen";
 }
 
+// The joker's face is cream inside its gold frame, where every other face is white or tinted.
+bool cream(Color4B p) {
+    return p.r > 230 && p.g > 200 && p.b > 120 && p.b < 200;
+}
+
+TEST_F(TableShotTest, JokerPokerDrawsTheJokerWithItsOwnFace) {
+    gameData::getData()->gametype = 5;
+    auto scene = gameScene::scene();
+    Director::shared().runWithScene(scene);
+    table = dynamic_cast<gameScene*>(scene->getChildren().at(0).get());
+    ASSERT_NE(table, nullptr);
+    testing_support::stepSeconds(0.2);
+    // The joker (deck index 52), then the four Aces.
+    for (uint32_t v : {52u, 12u, 25u, 38u, 51u}) queuedRandom()->push(v);
+    testing_support::tapNode(table->dealButton.get());
+    testing_support::stepSeconds(1.5);
+    auto shot = shoot("joker.png");
+    for (int slot = 0; slot < 5; ++slot) {
+        Box card = pixelsOf(table->cardButtons[static_cast<std::size_t>(slot)]->worldBoundingBox());
+        ASSERT_FALSE(card.empty());
+        const int area = card.width() * card.height();
+        if (slot == 0)
+            EXPECT_GT(shot->count(cream, card), area / 8);
+        else
+            EXPECT_LT(shot->count(cream, card), area / 20) << "slot " << slot;
+    }
+}
+
 }  // namespace

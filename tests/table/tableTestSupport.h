@@ -14,7 +14,9 @@
 #include "game/table/pokerRules.h"
 
 // "As" = Ace of Spades: rank 2..9, T, J, Q, K, A; suit c, h, s, d (the deck's suit order).
+// "As", "Td", ...; "Jk" is the joker of a 53-card deck.
 inline int deckIndexOf(const std::string& text) {
+    if (text == "Jk") return kJokerIndex;
     static const std::string ranks = "23456789TJQKA";
     static const std::string suits = "chsd";
     const auto rank = ranks.find(text.at(0));
