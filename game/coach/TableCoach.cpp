@@ -85,7 +85,8 @@ void TableCoach::drawing() {
 void TableCoach::handShown(const HandResult& result) {
     if (!band) return;
     band->setBet(result.bet);
-    if (result.row && result.pays) band->light(result.row->status);
+    // The dealt hand's row; the other hands show their own names.
+    if (result.row && result.row->multiplier > 0) band->light(result.row->status);
 }
 
 void TableCoach::betChanged() {

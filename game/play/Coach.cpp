@@ -43,25 +43,31 @@ std::string Coach::drawing() {
     const HoldValue& chosen = (*values_)[chosenMask_];
     const HoldValue& top = best();
     if (!worthMore(top, chosen)) return {};
+    // Every hand holds the same cards, so the values are of all hands together.
     const int bet = play_.currentBet();
+    const int hands = play_.hands();
     return eng::format("Hold %s: %.2f - yours, %s: %.2f", holdInWords(deal_, top.holdMask).c_str(),
-                       top.credits(bet), holdInWords(deal_, chosenMask_).c_str(),
-                       chosen.credits(bet));
+                       top.credits(bet) * hands, holdInWords(deal_, chosenMask_).c_str(),
+                       chosen.credits(bet) * hands);
 }
 
 void Coach::handEnded(const HandResult& result) {
-    stats_.hands += 1;
+    // Each hand of a deal counts as a hand of its own; they share the deal and the hold.
+    const double hands = result.hands;
+    stats_.hands += hands;
     stats_.staked += staked_;
     stats_.won += result.win;
     if (result.row) stats_.count[result.row->status] += 1;
+    for (const OtherHand& other : result.others)
+        if (other.row) stats_.count[other.row->status] += 1;
     if (values_ && chosenMask_ >= 0) {
         const HoldValue& top = best();
-        stats_.chosenValue += (*values_)[chosenMask_].value();
-        stats_.bestValue += top.value();
+        stats_.chosenValue += (*values_)[chosenMask_].value() * hands;
+        stats_.bestValue += top.value() * hands;
         const auto finals = finalHandCounts(deal_, top.holdMask);
         for (int cls = 0; cls < kPayClassCount; ++cls)
             stats_.expected[statusOf(static_cast<PayClass>(cls), scale_.gameType)] +=
-                static_cast<double>(finals[cls]) / static_cast<double>(top.draws);
+                hands * static_cast<double>(finals[cls]) / static_cast<double>(top.draws);
     }
     // Inside the hand's own transaction.
     stats_.save(eng::SettingsStore::shared());

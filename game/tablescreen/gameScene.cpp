@@ -49,6 +49,10 @@ bool gameScene::init() {
     } else {
         initGame2();
     }
+    // Several hands at once in portrait only: the landscape table has no room for their rows.
+    play.setHands(portrait ? gameData::getData()->hands : 1);
+    if (ExtraHands::layoutOf(play.hands()))
+        extraHands = std::make_unique<ExtraHands>(*this, play.hands());
     setBackCard();
     setMainButtonsEnabled(true);
     setHoldButtonsEnabled(false);
@@ -208,6 +212,7 @@ void gameScene::dealCards() {
     for (int i = 0; i < kHandSize; ++i) shiftCardUp(i, false);
 
     setBackCard();
+    if (extraHands) extraHands->dealt();
     setMainButtonsEnabled(false);
     setHoldButtonsEnabled(false);
     startReveal();
@@ -247,6 +252,7 @@ void gameScene::enterHolding() {
     if (portrait) setHoldButtonsVisible(true);
     for (int i = 0; i < kHandSize; ++i) setLocked(false, i);
     setHoldButtonsEnabled(true);
+    if (extraHands) extraHands->refresh();
     if (doubleOffered) {
         betMaxButton->setTag(kDoubleBetOffered);
         setBetMaxPictures(true);
@@ -270,6 +276,7 @@ void gameScene::toggleHold(int slot) {
     const bool held = hand[slot]->held;
     shiftCardUp(slot, held);
     setLocked(held, slot);
+    if (extraHands) extraHands->refresh();
 }
 
 void gameScene::drawCards() {
@@ -312,6 +319,7 @@ void gameScene::displayWin() {
     // The hand's own achievement is counted (and shown) inside, through "achievement".
     const HandResult& r = play.endHand();
     if (r.row) showRanking();
+    if (extraHands) extraHands->shown(r);
     statusLabel->setString(r.statusText);
     if (r.win > 0) {
         winPaidLabel->setString(eng::format("%d", r.win));
