@@ -21,7 +21,7 @@ constexpr float kOneColumnIndent = 110, kTwoColumnIndent = 20;
 
 // Below the dealt hand at rest; the status and side-game texts in the hold buttons' row.
 constexpr float kDealtNameBelow = 22;
-constexpr float kTextsRowY = 560;
+constexpr float kTextsRowY = 565;
 constexpr float kStatusX = 200, kSideGameX = 580;
 
 constexpr eng::Color3B kNameColour{255, 170, 0};
@@ -102,6 +102,11 @@ void ExtraHands::refresh() {
 }
 
 void ExtraHands::shown(const HandResult& result) {
+    // The side game's win of every hand together.
+    if (result.sideGameWin > 0) {
+        table_.sideGameLabel->setString(result.sideGameText);
+        table_.sideGameLabel->setVisible(true);
+    }
     for (int row = 0; row < rows() && row < static_cast<int>(result.others.size()); ++row) {
         const OtherHand& other = result.others[static_cast<std::size_t>(row)];
         for (int slot = 0; slot < kHandSize; ++slot) showCard(row, slot, other.cards[slot]);
