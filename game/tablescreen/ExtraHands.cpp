@@ -1,6 +1,7 @@
 // The rows of the other hands and the portrait table's layout for several hands.
 #include "game/tablescreen/ExtraHands.h"
 
+#include "game/coach/TableCoach.h"
 #include "game/tablescreen/gameScene.h"
 
 namespace {
@@ -12,7 +13,7 @@ constexpr float kDealtFirstCentreX = 120, kDealtGap = 140;
 constexpr float kDealtShiftOfHeight = 50.0f / kCardHeight;
 
 // Inside the screen picture, below the banner.
-constexpr float kRowsTop = 168;
+constexpr float kRowsTop = 164;
 constexpr float kScreenLeft = 10, kScreenWidth = 780;
 constexpr float kRowCardGap = 4;
 // Rows in one column start well in, leaving their names room on the right; two columns nearly
@@ -27,11 +28,17 @@ constexpr float kStatusX = 200, kSideGameX = 580;
 constexpr eng::Color3B kNameColour{255, 170, 0};
 
 // Ten hands need two columns for the rows' cards to stay readable (about 40 units high).
+// Between the last row and the dealt hand stands the coach's "HOLD" over a card.
 constexpr ExtraHands::Layout kLayouts[] = {
-    {3, 1, 80, 88, 0.60f, 350, 28},
-    {5, 1, 52, 58, 0.52f, 400, 24},
-    {10, 2, 42, 46, 0.50f, 402, 20},
+    {3, 1, 80, 88, 0.60f, 356, 28},
+    {5, 1, 50, 55, 0.50f, 402, 24},
+    {10, 2, 42, 44, 0.48f, 406, 20},
 };
+// The coach's marks over the shrunk dealt cards: this high as drawn, their middle this far above
+// the card.
+constexpr float kMarkDrawnSize = 18;
+constexpr float kMarkAbove = 11;
+constexpr float kFontSize = 35;
 
 }  // namespace
 
@@ -76,6 +83,17 @@ ExtraHands::ExtraHands(gameScene& table, int hands) : table_(table), layout_(*la
         name->setVisible(false);
         names.push_back(name);
     }
+}
+
+void ExtraHands::fitCoachMarks(coach::TableCoach& coach) {
+    const float scale = layout_.dealtScale;
+    auto fit = [scale](eng::BMFontLabel* mark) {
+        if (!mark) return;
+        mark->setScale(kMarkDrawnSize / kFontSize / scale);
+        mark->setPositionY(kCardHeight + kMarkAbove / scale);
+    };
+    for (auto& mark : coach.marks) fit(mark.get());
+    fit(coach.drawFiveMark.get());
 }
 
 void ExtraHands::showCard(int row, int slot, int deckIndex) {

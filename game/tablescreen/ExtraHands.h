@@ -14,6 +14,9 @@
 #include "game/play/HandPlay.h"
 
 class gameScene;
+namespace coach {
+class TableCoach;
+}
 
 class ExtraHands {
   public:
@@ -32,6 +35,9 @@ class ExtraHands {
 
     // Lays the table out for `hands` (3, 5 or 10) and builds the rows.
     ExtraHands(gameScene& table, int hands);
+
+    // The coach's marks over the dealt cards keep a readable size, clear of the rows.
+    void fitCoachMarks(coach::TableCoach& coach);
 
     // At the deal: every row shows card backs and no name.
     void dealt();

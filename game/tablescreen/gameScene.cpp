@@ -58,6 +58,7 @@ bool gameScene::init() {
     setHoldButtonsEnabled(false);
     coachView = std::make_shared<coach::TableCoach>(coach::CoachedTable{
         *this, play, portrait, cardButtons, dealButton, betButton, betMaxButton, sideGameLabel});
+    if (extraHands) extraHands->fitCoachMarks(*coachView);
 
     if (betReset) showBet();
     javaInvoke::showAds(1);

@@ -234,6 +234,19 @@ TEST_F(TableTest, EveryHandStaysReadableAndApartAtEveryCount) {
         for (const auto& c : t.cardButtons)
             for (const auto& b : t.holdButtons)
                 EXPECT_FALSE(overlap(c->worldBoundingBox(), b->worldBoundingBox()));
+        // The coach's marks over the dealt cards: readable and clear of the rows.
+        t.coachView->setAdviceOn(true);
+        int marks = 0;
+        for (const auto& mark : t.coachView->marks) {
+            if (!shownOnScreen(mark.get())) continue;
+            ++marks;
+            const eng::Rect box = mark->worldBoundingBox();
+            EXPECT_GE(box.size.height, 18.0f);
+            for (const auto& row : t.extraHands->cards)
+                for (const auto& c : row) EXPECT_FALSE(overlap(box, c->worldBoundingBox()));
+        }
+        EXPECT_GT(marks, 0);
+        t.coachView->setAdviceOn(false);
         hold({1, 2});
         draw();
         ASSERT_EQ(t.state(), HS::Ready);
