@@ -248,8 +248,7 @@ const HandResult& HandPlay::endHand() {
     result_.handName = handName;
     result_.sideGameWin = sideGameWin;
     if (pays) result_.multiplier = multiplier;
-    result_.dealtWin = (pays ? data().bet * multiplier : 0) + sideGameWin;
-    result_.win = result_.dealtWin;
+    result_.win = (pays ? data().bet * multiplier : 0) + sideGameWin;
     result_.hands = hands_;
     const HandInputs in = inputs();
     for (int h = 1; h < hands_; ++h) {

@@ -45,8 +45,6 @@ struct HandResult {
     std::string sideGameText;  // "Side game Win +%d" when "Super Six" paid; empty otherwise
     int hands = 1;             // hands dealt; the others follow
     std::vector<OtherHand> others;
-    // The pay of the dealt hand alone.
-    int dealtWin = 0;
 };
 
 // What the table does after a hand, by the hand counter and the countdown.
