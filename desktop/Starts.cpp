@@ -54,6 +54,17 @@ void startStatistics() {
     eng::Director::shared().runWithScene(scene);
 }
 
+// The portrait table with a win of kDoubleUpStake at stake in double-up, as after a hand that
+// paid it (the credits are left as stored: the win is taken to have been paid).
+constexpr double kDoubleUpStake = 100;
+void startDoubleUp() {
+    startTable(0);
+    auto* scene = eng::Director::shared().getRunningScene();
+    for (const auto& child : scene->getChildren())
+        if (auto* table = dynamic_cast<gameScene*>(child.get()))
+            table->offerDoubleUp(kDoubleUpStake);
+}
+
 // A bonus game pushed over the portrait table, as the bonus chooser pushes it; it pops back there.
 void startOverTable(const std::function<eng::RefPtr<eng::Scene>()>& game) {
     startTable(0);
@@ -105,6 +116,7 @@ const std::map<std::string, std::function<void(const Options&)>>& starts() {
         {"table-hands5", [](const Options&) { startTable(0, 5); }},
         {"table-hands3", [](const Options&) { startTable(0, 3); }},
         {"statistics", [](const Options&) { startStatistics(); }},
+        {"double-up", [](const Options&) { startDoubleUp(); }},
         {"login", [](const Options&) { startLogin(); }},
         {"leaderboard", [](const Options&) { run(LeaderboardScene::scene()); }},
         {"support",

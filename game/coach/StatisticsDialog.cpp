@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "game/coach/TextButton.h"
+#include "game/play/DoubleUp.h"
 #include "game/table/paytable.h"
 
 namespace coach {
@@ -48,6 +49,18 @@ bool StatisticsDialog::initWith(const analysis::CoachStats& stats) {
     wonLabel = line(eng::format("Won %.0f", stats.won));
     returnLabel = line(eng::format("Return %.2f%%", stats.returnSoFar() * 100));
     accuracyLabel = line(eng::format("Accuracy %.2f%%", stats.accuracy() * 100));
+
+    // Double-up's own counts, right of the hands' first lines.
+    const DoubleUpStats doubleUp = DoubleUpStats::load();
+    auto right = [&](int lineIndex, const std::string& text) {
+        auto label = addBMLabel(kRight, 140 + lineIndex * kLineHeight, text, kTextSize);
+        label->setAnchorPoint({1, 0.5f});
+        return label;
+    };
+    right(0, "Double Up")->setColor(kTitleColour);
+    doubleUpRoundsLabel = right(1, eng::format("Rounds %.0f", doubleUp.rounds));
+    doubleUpAddedLabel = right(2, eng::format("Added %.0f", doubleUp.won));
+    doubleUpLostLabel = right(3, eng::format("Lost %.0f", doubleUp.lost));
 
     y += kLineHeight / 2;
     auto heading = addBMLabel(kRight, y, "seen / expected", kTextSize - 4);

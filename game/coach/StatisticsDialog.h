@@ -1,5 +1,6 @@
 // The coach's statistics dialog: hands, credits staked and won, the return so far, the
-// accuracy of the holds, and each final hand against its expected count with perfect play.
+// accuracy of the holds, each final hand against its expected count with perfect play, and
+// what double-up added and lost apart from the hands.
 // Opened over the table or the menu with GraphicsBase::openDialog; the scene graph owns it.
 #pragma once
 
@@ -29,6 +30,8 @@ class StatisticsDialog : public GraphicsBase {
     eng::RefPtr<eng::BMFontLabel> handsLabel, stakedLabel, wonLabel, returnLabel, accuracyLabel;
     // Status 10 (royal flush) down to 1 (high card): "count / expected".
     std::array<eng::RefPtr<eng::BMFontLabel>, 10> rows;
+    // Double-up apart from the hands, as stored: rounds, credits added, credits lost.
+    eng::RefPtr<eng::BMFontLabel> doubleUpRoundsLabel, doubleUpAddedLabel, doubleUpLostLabel;
     // The coach's two settings, each a text that switches it: "Advice ON", "Paytable OFF".
     eng::RefPtr<eng::BMFontLabel> adviceSwitch, paytableSwitch;
     std::function<void()> switched;

@@ -12,6 +12,7 @@
 #include "game/core/gameSound.h"
 #include "game/host/javaInvoke.h"
 #include "game/names/notificationNames.h"
+#include "game/tablescreen/DoubleUpLayer.h"
 #include "game/tablescreen/tableOpeners.h"
 #include "game/ui/screenMaker.h"
 
@@ -23,6 +24,7 @@ std::string gameScene::strRank;
 namespace {
 const char* const kFlipTimer = "flipCard";
 const char* const kDialogTurn = "dialogTurn";
+const char* const kDoubleUpOffer = "doubleUpOffer";
 constexpr int kFullScreenAd = 1;
 const char* const kShareTitle = "Zendrel";
 }  // namespace
@@ -202,6 +204,7 @@ void gameScene::cashOutCallback(eng::Ref*) {
 
 void gameScene::dealCards() {
     bool offerSideGames = false;
+    unschedule(kDoubleUpOffer);  // the player plays on
     if (coachView) coachView->dealing();
     if (!play.deal(&offerSideGames)) return;
     sideGameLabel->setVisible(false);
@@ -337,6 +340,24 @@ void gameScene::displayWin() {
         javaInvoke::showAd(kFullScreenAd);
     }
     if (after.checkGift) tableOpeners::openGiftBoxIfDue(*this, !portrait);
+    if (r.win > 0 && data->doubleup && data->hands == 1) offerDoubleUp(r.win);
+}
+
+void gameScene::offerDoubleUp(double stake) {
+    schedule(
+        [this, stake](float) {
+            if (isDialogOpen() || !waitingDialogs.empty()) return;
+            unschedule(kDoubleUpOffer);
+            if (auto layer = DoubleUpLayer::create(stake, cardBackImage, !portrait))
+                openDialog(layer.get());
+        },
+        kDoubleUpOffer, 0);
+}
+
+bool gameScene::doubleUpShown() const {
+    for (const auto& child : getChildren())
+        if (dynamic_cast<DoubleUpLayer*>(child.get())) return true;
+    return false;
 }
 
 // ---- achievements and notifications ---------------------------------------------------------
@@ -435,6 +456,7 @@ void gameScene::onKeyPressed(int key) {
 }
 
 void gameScene::onKeyBackClicked() {
+    if (doubleUpShown()) return;
     if (coachView && coachView->statisticsShown()) {
         coachView->closeStatistics();
         return;

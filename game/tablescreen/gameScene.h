@@ -99,6 +99,12 @@ class gameScene : public GraphicsBase {
     void openInTurn(const eng::RefPtr<GraphicsBase>& dialog);
     std::size_t dialogsWaiting() const { return waitingDialogs.size(); }
 
+    // Double-up of a one-hand win, when the setting is on: it opens once the dialogs the hand
+    // opened have closed, unless the player deals first.
+    void offerDoubleUp(double stake);
+    // The double-up dialog stands over the table (its back key is its own).
+    bool doubleUpShown() const;
+
     // ---- the card rules, through the play ----------------------------------------------
     void initDeck() { play.initDeck(gameData::getData()->card); }
     void selectCards(bool firstDeal) { play.selectCards(firstDeal); }

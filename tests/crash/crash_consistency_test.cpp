@@ -3,6 +3,8 @@
 // time and then three at once. After every kill the store must open, `games` must never go back,
 // the credits must equal what the fed cards paid (less at most the stake of the one deal in
 // flight, every hand's bet) and every unlocked target's bonus must be paid exactly once.
+// Double-up rounds are killed the same way: the credits and its statistics move by whole rounds
+// only.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -128,7 +130,7 @@ struct Child {
     int out = -1;  // its answers
 };
 
-Child spawnGame(const std::string& dataDir) {
+Child spawnGame(const std::string& dataDir, const std::string& start = "table") {
     int toChild[2], fromChild[2];
     Child c;
     if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) return c;
@@ -139,7 +141,7 @@ Child spawnGame(const std::string& dataDir) {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const std::string game = ZENDREL_GAME;
     std::vector<std::string> args = {game,    "--headless", "--no-host", "--data",
-                                     dataDir, "--start",    "table",     "--stdin"};
+                                     dataDir, "--start",    start,       "--stdin"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -342,6 +344,103 @@ TEST_F(CrashTest, KillsAtRandomMomentsOfPlayLoseNothingAndPayEachBonusOnce) {
 // counted in the one transaction that ends the deal.
 TEST_F(CrashTest, KillsDuringAThreeHandDealKeepItsStakeAndEveryHandsPayTogether) {
     killAtRandomMoments(kThreeHands);
+}
+
+// ---- double-up ------------------------------------------------------------------------------
+
+// Each run opens double-up with 100 at stake and plays three rounds: a higher card (200), an
+// equal one (200) and a lower one (0). Cards are fed by their place among those left of a fresh
+// deck, the dealer's first.
+const char* const kRounds[] = {"5h Kc 2d 3s 4c", "9s 9h 2c 3d 4h", "Qd 2s 3c 4d 5h"};
+// After 0, 1, 2 or 3 settled rounds of a run: what the credits and the statistics gained.
+constexpr double kRunCredits[] = {0, 100, 100, -100};
+constexpr double kRunWon[] = {0, 100, 100, 100};
+constexpr double kRunLost[] = {0, 0, 0, 200};
+constexpr int kDoubleUpLines = 14;
+
+std::string roundValues(const std::string& cards) {
+    std::vector<int> drawn;
+    std::istringstream in(cards);
+    std::string out = "random";
+    for (std::string c; in >> c;) {
+        const int index = deckIndexOf(c);
+        int place = index;
+        for (int d : drawn) place -= d < index;
+        out += ' ' + std::to_string(place);
+        drawn.push_back(index);
+    }
+    return out + "\n";
+}
+
+std::string doubleUpScript() {
+    const std::string pick = "tap name=doubleUpCard1\nstep 0.1\n";
+    return roundValues(kRounds[0]) + "step 0.5\n" + pick + roundValues(kRounds[1]) +
+           "tap name=doubleUpAgain\nstep 0.1\n" + pick + roundValues(kRounds[2]) +
+           "tap name=doubleUpAgain\nstep 0.1\n" + pick;
+}
+
+struct DoubleUpStore {
+    double credits, rounds, won, lost;
+};
+
+DoubleUpStore readDoubleUp(const std::string& path) {
+    eng::SettingsStore store(path);
+    return {store.getDouble("score", -1), store.getDouble("doubleuprounds", 0),
+            store.getDouble("doubleupwon", 0), store.getDouble("doubleuplost", 0)};
+}
+
+// The rounds a run settled, from the store before and after it; each must have moved the
+// credits and the statistics by whole rounds.
+int checkRun(const std::string& path, DoubleUpStore& last) {
+    const DoubleUpStore now = readDoubleUp(path);
+    const double rounds = now.rounds - last.rounds;
+    EXPECT_TRUE(rounds >= 0 && rounds <= 3) << rounds << " rounds in one run";
+    if (rounds < 0 || rounds > 3) return -1;
+    const int r = static_cast<int>(rounds);
+    EXPECT_EQ(now.credits - last.credits, kRunCredits[r]) << "after " << r << " rounds";
+    EXPECT_EQ(now.won - last.won, kRunWon[r]) << "after " << r << " rounds";
+    EXPECT_EQ(now.lost - last.lost, kRunLost[r]) << "after " << r << " rounds";
+    EXPECT_EQ(now.credits - kStartCredits, now.won - now.lost);
+    last = now;
+    return r;
+}
+
+TEST_F(CrashTest, AKillDuringADoubleUpRoundLeavesTheCreditsAsBeforeIt) {
+    std::random_device device;
+    std::mt19937 rng(device());
+    const int maxKills = kSanitized ? 40 : 120;
+    const auto budget = std::chrono::seconds(kSanitized ? 20 : 25);
+    const std::string script = doubleUpScript();
+    DoubleUpStore last = readDoubleUp(dbPath());
+    ASSERT_EQ(last.credits, kStartCredits);
+    int kills = 0, settled = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (kills < maxKills && std::chrono::steady_clock::now() - start < budget) {
+        Child c = spawnGame(dir.path(), "double-up");
+        ASSERT_GT(c.pid, 0) << "cannot start " << ZENDREL_GAME;
+        ASSERT_EQ(::write(c.in, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+        const int lines = std::uniform_int_distribution<int>(0, kDoubleUpLines - 1)(rng);
+        const int read = readAnswers(c.out, lines, std::chrono::seconds(5));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 1500)(rng)));
+        finish(c, true, read);
+        ++kills;
+        const int r = checkRun(dbPath(), last);
+        if (HasFailure()) return;
+        settled += r;
+    }
+    EXPECT_GE(kills, kMinKills / 2);
+    EXPECT_GT(settled, 0) << "no round was ever settled before a kill";
+
+    // A last run plays its three rounds to the end and quits.
+    Child c = spawnGame(dir.path(), "double-up");
+    const std::string whole = script + "quit\n";
+    ASSERT_EQ(::write(c.in, whole.data(), whole.size()), static_cast<ssize_t>(whole.size()));
+    const int read = readAnswers(c.out, kDoubleUpLines + 1, std::chrono::seconds(20));
+    EXPECT_EQ(read, kDoubleUpLines + 1);
+    finish(c, false, read);
+    EXPECT_EQ(checkRun(dbPath(), last), 3);
+    std::printf("double-up crash test: %d kills, %d rounds settled\n", kills, settled);
 }
 
 }  // namespace

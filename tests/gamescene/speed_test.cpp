@@ -1,6 +1,7 @@
 // The table's speed setting through its buttons: how long the reveals and the win's count-up
 // take at each speed, Deal during a reveal, and holds toggled while the cards still turn.
 #include "TableFixture.h"
+#include "engine/Input.h"
 
 using HS = gameScene::HandState;
 
@@ -123,13 +124,14 @@ TEST_F(TableTest, DealDuringARevealShowsTheRestOnlyWhenNotNormal) {
         EXPECT_TRUE(t.hand[1]->held) << "the end of the reveal keeps the holds";
         for (const auto& b : t.holdButtons) EXPECT_TRUE(b->isVisible() && b->isEnabled());
 
-        // The draw's reveal ends the same way: two aces held, three new cards, a pair paid.
+        // The draw's reveal ends the same way, by the key: two aces held, three new cards, a
+        // pair paid.
         tap(t.cardButtons[0].get());
         feed("Kc 8d 4s");
         tap(t.dealButton.get());
         EXPECT_EQ(t.state(), HS::Drawing);
         frames(1);
-        tap(t.dealButton.get());
+        eng::Director::shared().getTouchDispatcher().keyPressed(' ');  // Space, as a window has it
         EXPECT_EQ(t.state(), HS::Ready);
         EXPECT_EQ(facesShown(t), 5);
         EXPECT_EQ(t.cardButtons[2]->normalImage(),
