@@ -340,7 +340,8 @@ void gameScene::displayWin() {
         javaInvoke::showAd(kFullScreenAd);
     }
     if (after.checkGift) tableOpeners::openGiftBoxIfDue(*this, !portrait);
-    if (r.win > 0 && data->doubleup && data->hands == 1) offerDoubleUp(r.win);
+    // One hand by the setting and at this table: a start may deal several for its run alone.
+    if (r.win > 0 && data->doubleup && data->hands == 1 && play.hands() == 1) offerDoubleUp(r.win);
 }
 
 void gameScene::offerDoubleUp(double stake) {

@@ -430,3 +430,28 @@ TEST_F(TableTest, OneHandAndTheLandscapeTablePlayTheOneHandGame) {
         eng::Director::shared().reset();
     }
 }
+
+// Double Up follows a one-hand deal only: a table dealing several hands offers it after no win,
+// even when the stored setting says one hand (as a start that deals several for its run leaves
+// it).
+TEST_F(TableTest, SeveralHandsOfferNoDoubleUp) {
+    for (int stored : {3, 1}) {
+        SCOPED_TRACE(eng::format("stored hands %d", stored));
+        data().score = 1000;
+        data().bet = 10;
+        data().sidegame = false;
+        data().doubleup = true;
+        data().hands = 3;
+        gameScene& t = open(true);
+        data().hands = stored;
+        deal(kDealt);
+        hold({1, 2});
+        feed("Ac Kd 4s Ac Kd 4s Ac Kd 4s");
+        draw();
+        ASSERT_EQ(t.state(), HS::Ready);
+        ASSERT_GT(t.play.lastResult().win, 0);
+        seconds(3);
+        EXPECT_EQ(dialogsOver(t, "DoubleUpLayer"), 0);
+        eng::Director::shared().reset();
+    }
+}
