@@ -29,13 +29,17 @@ namespace {
 // The theme only picks the layout of this run: the stored one stays, so the options screen
 // of a later run still offers what it did.
 // A run that starts here skips the launch screens, so it registers the device as they would.
-void startTable(int theme) {
+// hands: dealt at once at this table (0 keeps the stored setting), for this run only as well.
+void startTable(int theme, int hands = 0) {
     leaderboardWorker::startAndRequestDeviceKey();
     gameData* data = gameData::getData();
     const int stored = data->theme;
+    const int storedHands = data->hands;
     data->theme = theme;
+    if (hands > 0) data->hands = hands;
     auto table = gameScene::scene();
     data->theme = stored;
+    data->hands = storedHands;
     eng::Director::shared().runWithScene(table);
 }
 
@@ -108,6 +112,9 @@ const std::map<std::string, std::function<void(const Options&)>>& starts() {
         {"exit", [](const Options&) { startGamesList(true); }},
         {"table", [](const Options&) { startTable(0); }},
         {"table-landscape", [](const Options&) { startTable(1); }},
+        {"table-hands", [](const Options&) { startTable(0, 10); }},
+        {"table-hands5", [](const Options&) { startTable(0, 5); }},
+        {"table-hands3", [](const Options&) { startTable(0, 3); }},
         {"statistics", [](const Options&) { startStatistics(); }},
         {"double-up", [](const Options&) { startDoubleUp(); }},
         {"login", [](const Options&) { startLogin(); }},

@@ -85,7 +85,8 @@ void TableCoach::drawing() {
 void TableCoach::handShown(const HandResult& result) {
     if (!band) return;
     band->setBet(result.bet);
-    if (result.pays) band->lightLine(result.line);
+    // The dealt hand's row; the other hands show their own names.
+    if (result.line >= 0) band->lightLine(result.line);
 }
 
 void TableCoach::betChanged() {

@@ -57,36 +57,44 @@ std::string Coach::drawing() {
     const HoldValue& chosen = (*values_)[chosenMask_];
     const HoldValue& top = best();
     if (!worthMore(top, chosen)) return {};
+    // Every hand holds the same cards, so the values are of all hands together.
     const int bet = play_.currentBet();
+    const int hands = play_.hands();
     return eng::format("Hold %s: %.2f - yours, %s: %.2f", holdInWords(deal_, top.holdMask).c_str(),
-                       top.credits(bet), holdInWords(deal_, chosenMask_).c_str(),
-                       chosen.credits(bet));
+                       top.credits(bet) * hands, holdInWords(deal_, chosenMask_).c_str(),
+                       chosen.credits(bet) * hands);
 }
 
 void Coach::handEnded(const HandResult& result) {
     // A table opened on another machine than the one the statistics were loaded for.
     if (stats_.gametype != play_.data().gametype)
         stats_ = MachineStats::load(eng::SettingsStore::shared(), play_.data().gametype);
+    // Each hand of a deal counts as a hand of its own; they share the deal and the hold.
+    const double hands = result.hands;
     CoachStats& totals = stats_.totals;
-    totals.hands += 1;
+    totals.hands += hands;
     totals.staked += staked_;
     totals.won += result.win;
     if (result.ranked) stats_.countHand(result.line, result.row ? result.row->status : 0);
+    for (const OtherHand& other : result.others)
+        stats_.countHand(other.line, other.row ? other.row->status : 0);
     if (values_ && chosenMask_ >= 0) {
         const HoldValue& top = best();
-        totals.chosenValue += (*values_)[chosenMask_].value();
-        totals.bestValue += top.value();
+        totals.chosenValue += (*values_)[chosenMask_].value() * hands;
+        totals.bestValue += top.value() * hands;
         if (machineScale_) {
             const MachineCounts& counts = machineScale_->counts();
             const ClassCounts finals = finalHandCounts(deal_, top.holdMask, counts);
             for (int cls = 0; cls < counts.classCount(); ++cls)
                 stats_.expect(cls == counts.nothingClass() ? -1 : cls, 0,
-                              static_cast<double>(finals[cls]) / static_cast<double>(top.draws));
+                              hands * static_cast<double>(finals[cls]) /
+                                  static_cast<double>(top.draws));
         } else {
             const auto finals = finalHandCounts(deal_, top.holdMask);
             for (int cls = 0; cls < kPayClassCount; ++cls)
                 stats_.expect(-1, statusOf(static_cast<PayClass>(cls), scale_.gameType),
-                              static_cast<double>(finals[cls]) / static_cast<double>(top.draws));
+                              hands * static_cast<double>(finals[cls]) /
+                                  static_cast<double>(top.draws));
         }
     }
     // Inside the hand's own transaction.

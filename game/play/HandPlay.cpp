@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/Log.h"
 #include "engine/Settings.h"
 #include "game/achievements/achievementTargets.h"
 #include "game/core/gameData.h"
@@ -59,6 +60,21 @@ bool HandPlay::open() {
     return true;
 }
 
+bool HandPlay::setHands(int count) {
+    if (state_ != State::Ready) return false;
+    const auto& choices = gameData::kHandChoices;
+    hands_ = std::find(std::begin(choices), std::end(choices), count) != std::end(choices) &&
+                     count <= kMaxHands
+                 ? count
+                 : 1;
+    others_.clear();
+    for (int h = 1; h < hands_; ++h) {
+        others_.push_back(std::make_unique<pokerRules>());
+        others_.back()->initDeck(data().card, deckCardsOf(data().gametype));
+    }
+    return true;
+}
+
 int HandPlay::phase() const {
     return state_ == State::Dealing || state_ == State::Holding ? 1 : 0;
 }
@@ -78,6 +94,14 @@ HandInputs HandPlay::inputs() const {
 std::array<int, kHandSize> HandPlay::dealtCards() const {
     std::array<int, kHandSize> out{};
     for (int i = 0; i < kHandSize; ++i) out[i] = hand[i]->deckIndex;
+    return out;
+}
+
+std::array<int, kHandSize> HandPlay::cardsOf(int handIndex) const {
+    if (handIndex <= 0 || handIndex >= hands_) return dealtCards();
+    std::array<int, kHandSize> out{};
+    const pokerRules& other = *others_[static_cast<std::size_t>(handIndex - 1)];
+    for (int i = 0; i < kHandSize; ++i) out[i] = other.hand[i]->deckIndex;
     return out;
 }
 
@@ -102,9 +126,10 @@ HandPlay::BetMaxAction HandPlay::betMax() {
     }
     if (betMaxMode_ != BetMaxMode::DoubleBetOffered || state_ != State::Holding)
         return BetMaxAction::None;
-    data().nosidegames -= 1;
+    // Every hand's bet is doubled, each with a side game of its own.
+    data().nosidegames -= hands_;
     const int base = std::min(data().bet, kMaxBet);
-    data().takeCredits(base, gameData::Save::Later);
+    data().takeCredits(static_cast<double>(base) * hands_, gameData::Save::Later);
     // The stake is stored now; the stored bet stays the player's own until the hand ends.
     data().bet = base;
     data().save();
@@ -121,12 +146,14 @@ bool HandPlay::deal(bool* offerSideGames) {
     state_ = State::Dealing;
     for (auto& slot : hand) slot->held = false;
 
-    // The bet and the side game's fee are one stake, announced once.
-    double stake = data().bet;
+    // The bets of every hand and the side game's fees are one stake, announced once. Each
+    // hand takes a "Super Six" of the inventory and its fee while the inventory lasts.
+    double stake = static_cast<double>(data().bet) * hands_;
     if (data().sidegame) {
         if (data().nosidegames >= 1 && data().selectedsidegames == kSuperSix) {
-            stake += data().bet / kSuperSixFeeDivisor;
-            data().nosidegames -= 1;
+            const int charged = std::min(hands_, data().nosidegames);
+            stake += static_cast<double>(data().bet / kSuperSixFeeDivisor) * charged;
+            data().nosidegames -= charged;
         } else if (data().nosidegames < 1 && gameData::bAdSupported && offerSideGames) {
             *offerSideGames = true;
         }
@@ -152,8 +179,8 @@ int HandPlay::revealNext() {
 bool HandPlay::enterHolding() {
     if (state_ != State::Dealing) return false;
     state_ = State::Holding;
-    const bool offered =
-        data().sidegame && data().nosidegames >= 1 && data().selectedsidegames == kDoubleBet;
+    const bool offered = data().sidegame && data().nosidegames >= std::max(1, hands_) &&
+                         data().selectedsidegames == kDoubleBet;
     if (offered) betMaxMode_ = BetMaxMode::DoubleBetOffered;
     if (onHolding) onHolding();
     return offered;
@@ -174,12 +201,39 @@ bool HandPlay::setHolds(const std::array<bool, kHandSize>& held) {
 bool HandPlay::draw() {
     if (state_ != State::Holding) return false;
     state_ = State::Drawing;
-    data().games += 1;
+    data().games += hands_;
+    // The other hands start from the dealt cards and holds; the dealt hand draws first.
+    for (auto& other : others_) {
+        for (int i = 0; i < kHandSize; ++i) {
+            other->hand[i]->deckIndex = hand[i]->deckIndex;
+            other->hand[i]->held = hand[i]->held;
+        }
+    }
     selectCards(false);
+    drawOthers();
     for (auto& slot : hand) {
         if (!slot->held) slot->shown = false;
     }
     return std::all_of(hand.begin(), hand.end(), [](const auto& slot) { return slot->held; });
+}
+
+// Each from its own copy of the 47 cards not dealt, in hand order.
+void HandPlay::drawOthers() {
+    for (auto& other : others_) other->selectCards(false);
+}
+
+// Posts the hand's "achievement" like the dealt hand's, so each hand counts its own rank.
+OtherHand HandPlay::rankOther(pokerRules& rules, const HandInputs& in) {
+    OtherHand out;
+    for (int i = 0; i < kHandSize; ++i) out.cards[i] = rules.hand[i]->deckIndex;
+    out.pays = rules.determineWin(in);
+    out.row = rules.lastRanking.row;
+    out.line = rules.lastRanking.line;
+    out.handName = rules.handName;
+    out.sideGameWin = rules.sideGameWin;
+    if (out.pays) out.multiplier = rules.multiplier;
+    out.win = (out.pays ? in.bet * out.multiplier : 0) + out.sideGameWin;
+    return out;
 }
 
 const HandResult& HandPlay::endHand() {
@@ -198,13 +252,25 @@ const HandResult& HandPlay::endHand() {
     result_.bet = data().bet;
     result_.handName = handName;
     result_.sideGameWin = sideGameWin;
-    if (sideGameWin > 0) result_.sideGameText = sideGameText;
-    if (pays) {
-        result_.multiplier = multiplier;
-        result_.win = data().bet * multiplier + sideGameWin;
+    if (pays) result_.multiplier = multiplier;
+    result_.win = (pays ? data().bet * multiplier : 0) + sideGameWin;
+    result_.hands = hands_;
+    const HandInputs in = inputs();
+    for (int h = 1; h < hands_; ++h) {
+        OtherHand other = rankOther(*others_[static_cast<std::size_t>(h - 1)], in);
+        result_.win += other.win;
+        result_.sideGameWin += other.sideGameWin;
+        if (other.pays) {
+            result_.pays = true;
+            result_.multiplier = std::max(result_.multiplier, other.multiplier);
+        }
+        result_.others.push_back(std::move(other));
+    }
+    if (result_.sideGameWin > 0)
+        result_.sideGameText = eng::format("Side game Win +%d", result_.sideGameWin);
+    if (result_.pays) {
         result_.statusText = "You Win";
-    } else if (sideGameWin >= 1) {
-        result_.win = sideGameWin;
+    } else if (result_.sideGameWin >= 1) {
         result_.statusText = "Side Game Win";
     } else {
         result_.statusText = "Try Again";
@@ -212,7 +278,9 @@ const HandResult& HandPlay::endHand() {
     if (result_.win > 0)
         data().payCredits(result_.win, gameData::Save::Later, gameData::CreditsChange::HandWin);
 
-    updateAchievement(kHandsPlayedTarget);
+    // Every hand is a hand played: ten hands count ten towards "500 Hands Played", as ten
+    // one-hand games would, and each counts its own rank's target.
+    for (int h = 0; h < hands_; ++h) updateAchievement(kHandsPlayedTarget);
     if (betMaxMode_ == BetMaxMode::DoubleBetTaken) data().bet /= 2;
     betMaxMode_ = BetMaxMode::BetMax;
     data().save();
@@ -224,8 +292,14 @@ const HandResult& HandPlay::endHand() {
     return result_;
 }
 
+// The schedule steps once per hand: the bonus chooser, the rating prompt and the gift box come
+// after as many hands as in one-hand play, each at most once for a deal.
 void HandPlay::scheduleAfterHand() {
     after_ = AfterHand{};
+    for (int h = 0; h < hands_; ++h) scheduleOneHand();
+}
+
+void HandPlay::scheduleOneHand() {
     if (!(countdown == 0 && data().bonus)) {
         if (!ratingAsked && handCounter == kRatingAtCounter) {
             ratingAsked = true;
@@ -234,9 +308,9 @@ void HandPlay::scheduleAfterHand() {
             ++handCounter;
         }
     }
-    after_.offerBonus = handCounter % kBonusEvery == 0;
+    after_.offerBonus = after_.offerBonus || handCounter % kBonusEvery == 0;
     --countdown;
-    after_.checkGift = countdown % kGiftEvery == 0;
+    after_.checkGift = after_.checkGift || countdown % kGiftEvery == 0;
 }
 
 bool HandPlay::dealAndReveal() {

@@ -9,14 +9,30 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Notification.h"
 #include "game/achievements/target.h"
 #include "game/core/gameData.h"
 #include "game/table/pokerRules.h"
 
-// What one hand came to.
+// One of the other hands of a multi-hand deal: its cards after the draw and what it paid.
+struct OtherHand {
+    std::array<int, kHandSize> cards{};  // deck indexes, slot order
+    const PayRow* row = nullptr;  // on the first two machines
+    int line = -1;                // the paying hand's row of the machine's lines; -1 pays nothing
+    bool pays = false;
+    int multiplier = 0;
+    int win = 0;  // its own pay, its "Super Six" win included
+    int sideGameWin = 0;
+    std::string handName;
+};
+
+// What one deal came to. The ranking fields are the dealt hand's; with several hands the win
+// is every hand's together, pays and the status say whether any hand paid, and the multiplier is
+// the best paying one's.
 struct HandResult {
     const PayRow* row = nullptr;  // the paytable row; nullptr when no hand was ranked
     // A later machine's paying hand (row stays nullptr there); nullptr when it pays nothing.
@@ -32,6 +48,8 @@ struct HandResult {
     std::string handName;
     std::string statusText;    // "You Win", "Side Game Win" or "Try Again"
     std::string sideGameText;  // "Side game Win +%d" when "Super Six" paid; empty otherwise
+    int hands = 1;             // hands dealt; the others follow
+    std::vector<OtherHand> others;
 };
 
 // What the table does after a hand, by the hand counter and the countdown.
@@ -50,6 +68,7 @@ class HandPlay : public pokerRules {
     enum class BetMaxAction { None, BetMax, DoubleBet };
 
     static constexpr int kMaxBet = 100;
+    static constexpr int kMaxHands = 10;
     static constexpr int kBetStep = 20;
 
     // observeAchievements: count the codes posted with "achievement" itself. A view that
@@ -62,6 +81,12 @@ class HandPlay : public pokerRules {
     // empty. True when
     // a stored bet above the maximum was set back to the step.
     bool open();
+
+    // Hands dealt at once from the next deal on: 1, 3, 5 or 10; any other count plays one.
+    // Ready only. Every hand holds the dealt hand's holds and draws its own replacements from
+    // its own copy of the unseen cards; each is staked, paid and counted as a hand of its own.
+    bool setHands(int count);
+    int hands() const { return hands_; }
 
     // ---- the player's actions; each does nothing (false, None) where the state forbids it ---
     bool raiseBet();
@@ -111,6 +136,8 @@ class HandPlay : public pokerRules {
     // "Super Six" is chosen and on (charged at the deal when the inventory allows).
     bool superSixOn() const;
     std::array<int, kHandSize> dealtCards() const;
+    // Hand 0 is the dealt hand, 1 to hands() - 1 the others (their cards once drawn).
+    std::array<int, kHandSize> cardsOf(int handIndex) const;
     std::array<bool, kHandSize> holds() const;
     HandInputs inputs() const;
     const HandResult& lastResult() const { return result_; }
@@ -123,6 +150,9 @@ class HandPlay : public pokerRules {
 
   private:
     void scheduleAfterHand();
+    void scheduleOneHand();
+    void drawOthers();
+    OtherHand rankOther(pokerRules& rules, const HandInputs& in);
     void observeTheAchievements();
 
     eng::RefPtr<gameData> fixed_;
@@ -132,5 +162,8 @@ class HandPlay : public pokerRules {
     const machines::Machine* machine_ = nullptr;
     HandResult result_;
     AfterHand after_;
+    int hands_ = 1;
+    // The other hands' rules: their own deck copies, slots and discards.
+    std::vector<std::unique_ptr<pokerRules>> others_;
     eng::ObserverScope observers_{this};
 };

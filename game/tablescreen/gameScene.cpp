@@ -51,11 +51,16 @@ bool gameScene::init() {
     } else {
         initGame2();
     }
+    // Several hands at once in portrait only: the landscape table has no room for their rows.
+    play.setHands(portrait ? gameData::getData()->hands : 1);
+    if (ExtraHands::layoutOf(play.hands()))
+        extraHands = std::make_unique<ExtraHands>(*this, play.hands());
     setBackCard();
     setMainButtonsEnabled(true);
     setHoldButtonsEnabled(false);
     coachView = std::make_shared<coach::TableCoach>(coach::CoachedTable{
         *this, play, portrait, cardButtons, dealButton, betButton, betMaxButton, sideGameLabel});
+    if (extraHands) extraHands->fitCoachMarks(*coachView);
 
     if (betReset) showBet();
     javaInvoke::showAds(1);
@@ -211,6 +216,7 @@ void gameScene::dealCards() {
     for (int i = 0; i < kHandSize; ++i) shiftCardUp(i, false);
 
     setBackCard();
+    if (extraHands) extraHands->dealt();
     setMainButtonsEnabled(false);
     setHoldButtonsEnabled(false);
     startReveal();
@@ -250,6 +256,7 @@ void gameScene::enterHolding() {
     if (portrait) setHoldButtonsVisible(true);
     for (int i = 0; i < kHandSize; ++i) setLocked(false, i);
     setHoldButtonsEnabled(true);
+    if (extraHands) extraHands->refresh();
     if (doubleOffered) {
         betMaxButton->setTag(kDoubleBetOffered);
         setBetMaxPictures(true);
@@ -273,6 +280,7 @@ void gameScene::toggleHold(int slot) {
     const bool held = hand[slot]->held;
     shiftCardUp(slot, held);
     setLocked(held, slot);
+    if (extraHands) extraHands->refresh();
 }
 
 void gameScene::drawCards() {
@@ -315,6 +323,7 @@ void gameScene::displayWin() {
     // The hand's own achievement is counted (and shown) inside, through "achievement".
     const HandResult& r = play.endHand();
     if (r.ranked) showRanking();
+    if (extraHands) extraHands->shown(r);
     statusLabel->setString(r.statusText);
     if (r.win > 0) {
         winPaidLabel->setString(eng::format("%d", r.win));
@@ -331,7 +340,8 @@ void gameScene::displayWin() {
         javaInvoke::showAd(kFullScreenAd);
     }
     if (after.checkGift) tableOpeners::openGiftBoxIfDue(*this, !portrait);
-    if (r.win > 0 && data->doubleup && data->hands == 1) offerDoubleUp(r.win);
+    // One hand by the setting and at this table: a start may deal several for its run alone.
+    if (r.win > 0 && data->doubleup && data->hands == 1 && play.hands() == 1) offerDoubleUp(r.win);
 }
 
 void gameScene::offerDoubleUp(double stake) {

@@ -15,6 +15,7 @@
 #include "engine/Node.h"
 #include "game/core/gameData.h"
 #include "game/play/HandPlay.h"
+#include "game/tablescreen/ExtraHands.h"
 #include "game/tablescreen/tableSpeed.h"
 #include "game/ui/GraphicsBase.h"
 
@@ -54,6 +55,9 @@ class gameScene : public GraphicsBase {
     void shiftCardUp(int slot, bool up);
     // Portrait only: the slot's hold button shows the held or the not-held picture.
     void setLocked(bool held, int slot);
+    // The layouts of several hands: the slot's card rests, scaled, with its centre at (x, y)
+    // from the top left; a card down stands `shift` below.
+    void placeCard(int slot, float x, float y, float scale, float shift);
 
     // ---- inputs -----------------------------------------------------------------------
     void betCallback(eng::Ref* sender);
@@ -139,6 +143,8 @@ class gameScene : public GraphicsBase {
 
     // The coach's view of this table (band, advice, statistics, keys); the table's alone.
     std::shared_ptr<coach::TableCoach> coachView;
+    // The rows of the other hands when the portrait table deals several; none for one hand.
+    std::unique_ptr<ExtraHands> extraHands;
 
   protected:
     bool init() override;
@@ -166,7 +172,7 @@ class gameScene : public GraphicsBase {
     void showCreditsText(const std::string& text);
     void showGames();
     void countCreditsUp();
-    float cardShift() const { return portrait ? 50.0f : 25.0f; }
+    float cardShift() const { return placedShift_ > 0 ? placedShift_ : portrait ? 50.0f : 25.0f; }
     // Slot of a card or hold button (tags 1..5); -1 for anything else.
     static int slotOf(eng::Ref* sender);
 
@@ -180,4 +186,5 @@ class gameScene : public GraphicsBase {
 
     // Engine y of each card at rest (up); a card down sits cardShift() below it.
     std::array<float, kHandSize> cardRestY{};
+    float placedShift_ = 0;  // set by placeCard; 0 keeps the layout's own
 };

@@ -231,6 +231,17 @@ void gameScene::shiftCardUp(int slot, bool up) {
     button->runAction(move);
 }
 
+void gameScene::placeCard(int slot, float x, float y, float scale, float shift) {
+    if (slot < 0 || slot >= kHandSize || !cardButtons[slot]) return;
+    eng::MenuItemImage* button = cardButtons[slot].get();
+    button->stopActionByTag(kCardMoveTag);
+    button->setScale(scale);
+    const eng::Vec2 rest = pointToEngine(x, y);
+    button->setPosition(rest.x, rest.y);
+    cardRestY[slot] = rest.y;
+    placedShift_ = shift;
+}
+
 void gameScene::setLocked(bool held, int slot) {
     if (!portrait || slot < 0 || slot >= kHandSize || !holdButtons[slot]) return;
     eng::MenuItemImage* button = holdButtons[slot].get();

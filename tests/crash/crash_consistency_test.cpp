@@ -1,9 +1,10 @@
 // Crash consistency of play: the headless game plays scripted hands with fed cards on one data
-// folder and is killed (SIGKILL) at random moments, hundreds of times. After every kill the
-// store must open, `games` must never go back, the credits must equal what the fed cards paid
-// (less at most the stake of the one hand in flight) and every unlocked target's bonus must be
-// paid exactly once. Double-up rounds are killed the same way: the credits and its statistics
-// move by whole rounds only.
+// folder and is killed (SIGKILL) at random moments, hundreds of times, dealing one hand at a
+// time and then three at once. After every kill the store must open, `games` must never go back,
+// the credits must equal what the fed cards paid (less at most the stake of the one deal in
+// flight, every hand's bet) and every unlocked target's bonus must be paid exactly once.
+// Double-up rounds are killed the same way: the credits and its statistics move by whole rounds
+// only.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -45,19 +47,26 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-// Bounded by count and by time, whichever comes first.
-constexpr int kMaxKills = kSanitized ? 120 : 400;
-constexpr auto kTimeBudget = std::chrono::seconds(kSanitized ? 30 : 45);
 constexpr int kMinKills = 40;
-// Fewer hands than the table needs before its bonus chooser or gift box stands in the way.
-constexpr int kHandsPerRun = 4;
+
+// Hands dealt at once, and deals per run: fewer hands than the table needs before its bonus
+// chooser or gift box stands in the way (ten hands, or a gift check after five). Each variant
+// is bounded by count and by time, whichever comes first.
+struct Variant {
+    int hands;
+    int dealsPerRun;
+    int maxKills;
+    std::chrono::seconds timeBudget;
+};
+const Variant kOneHand{1, 4, kSanitized ? 120 : 400, std::chrono::seconds(kSanitized ? 30 : 45)};
+const Variant kThreeHands{3, 1, kSanitized ? 80 : 250, std::chrono::seconds(kSanitized ? 20 : 30)};
 
 constexpr int kBet = 10;
 constexpr double kStartCredits = 1000;
 constexpr double kStartGames = 480;  // 20 hands before the 500-hands target unlocks
 
-// Every hand is dealt the same losing cards and drawn to one of these, none sharing a card
-// with the deal, so the deal never collides with the hand before it.
+// Every deal is the same losing cards, and every hand of it draws to one of these, none sharing
+// a card with the deal, so the deal never collides with the hand before it.
 const char* const kDeal = "3h 6d 7s 8h Qd";
 const char* const kDrawn[] = {
     "Ts Js Qs Ks As",  // Royal Flush: its target unlocks at once
@@ -72,8 +81,10 @@ struct Model {
     std::map<int, eng::RefPtr<target>> targets;
     double credits = kStartCredits;
     double games = kStartGames;
+    int hands = 1;
+    int deals = 0;
 
-    Model() {
+    explicit Model(int handsPerDeal = 1) : hands(handsPerDeal) {
         auto list = AchievementLayer::getDefaultTargets();
         for (std::size_t i = 0; i < list->count(); ++i) {
             eng::RefPtr<target> t(dynamic_cast<target*>(list->at(i).get()));
@@ -82,10 +93,10 @@ struct Model {
         targets[1]->scr = static_cast<int>(kStartGames);
     }
 
-    static const PayRow& rowOf(int handIndex) {
+    static const PayRow& rowOf(int dealIndex) {
         recordingRules rules;
         rules.initDeck();
-        rules.deal(kDrawn[handIndex % std::size(kDrawn)]);
+        rules.deal(kDrawn[dealIndex % std::size(kDrawn)]);
         return *rules.rankCurrentHand({kAnyPairGame, kBet, false, 0}).row;
     }
 
@@ -100,13 +111,16 @@ struct Model {
         }
     }
 
-    // One more completed hand.
-    void completeHand() {
-        const PayRow& row = rowOf(static_cast<int>(games));
-        credits += kBet * row.multiplier - kBet;
-        if (row.achievement) advance(row.achievement);
-        advance(1);
-        games += 1;
+    // One more completed deal: every hand drew the same cards, each paid and counted.
+    void completeDeal() {
+        const PayRow& row = rowOf(deals);
+        for (int h = 0; h < hands; ++h) {
+            credits += kBet * row.multiplier - kBet;
+            if (row.achievement) advance(row.achievement);
+            advance(1);
+        }
+        games += hands;
+        deals += 1;
     }
 };
 
@@ -140,13 +154,15 @@ Child spawnGame(const std::string& dataDir, const std::string& start = "table") 
     return c;
 }
 
-// The commands of the next hands, fed the cards of hand `first` on.
-std::string scriptFrom(int first, int hands) {
+// The commands of the next deals, fed the cards of deal `first` on: the deal, then the same
+// draw for each hand.
+std::string scriptFrom(int first, int deals, int hands) {
     std::ostringstream s;
-    for (int h = first; h < first + hands; ++h) {
+    for (int d = first; d < first + deals; ++d) {
         s << "random";
-        for (const char* cards : {kDeal, kDrawn[h % std::size(kDrawn)]}) {
-            for (int i : deckIndexesOf(cards)) s << ' ' << i;
+        for (int i : deckIndexesOf(kDeal)) s << ' ' << i;
+        for (int h = 0; h < hands; ++h) {
+            for (int i : deckIndexesOf(kDrawn[d % std::size(kDrawn)])) s << ' ' << i;
         }
         // Two unlocks in one hand stand two popups over the table.
         s << "\ntap image=deal.png\nstep 2\ntap image=deal.png\nstep 2\n"
@@ -160,10 +176,10 @@ constexpr int kLinesPerHand = 9;
 constexpr int kDealAnswer = 2;
 constexpr int kEndAnswer = 5;
 
-int handsPast(int answered, int line) {
+int dealsPast(int answered, int line, int dealsPerRun) {
     int n = 0;
     while (answered >= n * kLinesPerHand + line) ++n;
-    return std::min(n, kHandsPerRun);
+    return std::min(n, dealsPerRun);
 }
 
 // Reads answer lines until `lines` have come, the game ends or the deadline passes.
@@ -217,7 +233,8 @@ class CrashTest : public ::testing::Test {
 
     // What a restarted game finds: the store must open and be the one we made.
     // answered: how many of this run's commands had answered before it ended.
-    void checkStore(Model& model, int& abandoned, double& lastGames, int answered) {
+    void checkStore(const Variant& v, Model& model, int& abandoned, double& lastGames,
+                    int answered) {
         eng::SettingsStore store(dbPath());
         ASSERT_TRUE(store.ok()) << "the store does not open";
         for (const auto& e : std::filesystem::directory_iterator(dir.path()))
@@ -226,19 +243,23 @@ class CrashTest : public ::testing::Test {
         const double games = store.getDouble("games", -1);
         const double credits = store.getDouble("score", -1);
         ASSERT_GE(games, lastGames) << "games went back";
-        const int completed = static_cast<int>(games - lastGames);
-        const int dealt = handsPast(answered, kDealAnswer);
-        ASSERT_GE(completed, handsPast(answered, kEndAnswer)) << "an ended hand was not stored";
+        const double handsDone = games - lastGames;
+        ASSERT_EQ(std::fmod(handsDone, v.hands), 0) << "a deal's hands were stored apart";
+        const int completed = static_cast<int>(handsDone) / v.hands;
+        const int dealt = dealsPast(answered, kDealAnswer, v.dealsPerRun);
+        ASSERT_GE(completed, dealsPast(answered, kEndAnswer, v.dealsPerRun))
+            << "an ended deal was not stored";
         ASSERT_LE(completed, dealt);
-        while (model.games < games) model.completeHand();
+        while (model.games < games) model.completeDeal();
         lastGames = games;
 
-        const double owed = model.credits - kBet * abandoned - credits;
-        ASSERT_TRUE(owed == 0 || owed == kBet)
+        const double stake = kBet * v.hands;
+        const double owed = model.credits - stake * abandoned - credits;
+        ASSERT_TRUE(owed == 0 || owed == stake)
             << "credits " << credits << " after " << games << " hands; expected "
-            << model.credits - kBet * abandoned << " or one stake less";
-        if (owed == kBet) ++abandoned;
-        ASSERT_TRUE(dealt == completed || owed == kBet)
+            << model.credits - stake * abandoned << " or one stake less";
+        if (owed == stake) ++abandoned;
+        ASSERT_TRUE(dealt == completed || owed == stake)
             << "the stake of a dealt hand was not stored";
 
         for (const auto& [id, want] : model.targets) {
@@ -253,58 +274,76 @@ class CrashTest : public ::testing::Test {
         }
     }
 
+    void killAtRandomMoments(const Variant& v) {
+        {
+            eng::SettingsStore seed(dbPath());
+            seed.setInt("hands", v.hands);
+        }
+        std::random_device device;
+        const unsigned seed =
+            std::getenv("ZENDREL_CRASH_SEED")
+                ? static_cast<unsigned>(std::atol(std::getenv("ZENDREL_CRASH_SEED")))
+                : device();
+        RecordProperty("seed", std::to_string(seed));
+        SCOPED_TRACE("ZENDREL_CRASH_SEED=" + std::to_string(seed));
+        std::mt19937 rng(seed);
+
+        Model model(v.hands);
+        int abandoned = 0, kills = 0;
+        double lastGames = kStartGames;
+        const int runLines = v.dealsPerRun * kLinesPerHand;
+        const auto start = std::chrono::steady_clock::now();
+        while (kills < v.maxKills && std::chrono::steady_clock::now() - start < v.timeBudget) {
+            Child c = spawnGame(dir.path());
+            ASSERT_GT(c.pid, 0) << "cannot start " << ZENDREL_GAME;
+            const std::string script = scriptFrom(model.deals, v.dealsPerRun, v.hands);
+            ASSERT_EQ(::write(c.in, script.data(), script.size()),
+                      static_cast<ssize_t>(script.size()));
+            // Somewhere in the script: after a number of answers, then a little later still.
+            const int lines = std::uniform_int_distribution<int>(0, runLines - 1)(rng);
+            const int read = readAnswers(c.out, lines, std::chrono::seconds(5));
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 1500)(rng)));
+            const int answered = finish(c, true, read);
+            ++kills;
+            checkStore(v, model, abandoned, lastGames, answered);
+            if (HasFatalFailure()) return;
+        }
+
+        // A last run plays its deals to the end and quits.
+        Child c = spawnGame(dir.path());
+        const std::string script = scriptFrom(model.deals, v.dealsPerRun, v.hands) + "quit\n";
+        ASSERT_EQ(::write(c.in, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+        std::string answers;
+        const int lines = runLines + 1;
+        const int read = readAnswers(c.out, lines, std::chrono::seconds(20), &answers);
+        EXPECT_EQ(read, lines);
+        const double gamesBefore = lastGames;
+        finish(c, false, read);
+        checkStore(v, model, abandoned, lastGames, read);
+        EXPECT_DOUBLE_EQ(lastGames, gamesBefore + v.dealsPerRun * v.hands) << answers;
+
+        EXPECT_GE(kills, kMinKills);
+        // The run got far enough to unlock the Royal Flush and the 500-hands targets.
+        EXPECT_TRUE(model.targets.at(10)->isachieved);
+        EXPECT_TRUE(model.targets.at(1)->isachieved);
+        std::printf(
+            "crash test, %d hands a deal: %d kills, %.0f hands played, %d stakes of "
+            "unfinished deals, seed %u\n",
+            v.hands, kills, model.games - kStartGames, abandoned, seed);
+    }
+
     testing_support::TempDir dir;
 };
 
 TEST_F(CrashTest, KillsAtRandomMomentsOfPlayLoseNothingAndPayEachBonusOnce) {
-    std::random_device device;
-    const unsigned seed = std::getenv("ZENDREL_CRASH_SEED")
-                              ? static_cast<unsigned>(std::atol(std::getenv("ZENDREL_CRASH_SEED")))
-                              : device();
-    RecordProperty("seed", std::to_string(seed));
-    SCOPED_TRACE("ZENDREL_CRASH_SEED=" + std::to_string(seed));
-    std::mt19937 rng(seed);
+    killAtRandomMoments(kOneHand);
+}
 
-    Model model;
-    int abandoned = 0, kills = 0;
-    double lastGames = kStartGames;
-    const auto start = std::chrono::steady_clock::now();
-    while (kills < kMaxKills && std::chrono::steady_clock::now() - start < kTimeBudget) {
-        Child c = spawnGame(dir.path());
-        ASSERT_GT(c.pid, 0) << "cannot start " << ZENDREL_GAME;
-        const std::string script = scriptFrom(static_cast<int>(lastGames), kHandsPerRun);
-        ASSERT_EQ(::write(c.in, script.data(), script.size()), static_cast<ssize_t>(script.size()));
-        // Somewhere in the script: after a number of answers, then a little later still.
-        const int lines =
-            std::uniform_int_distribution<int>(0, kHandsPerRun * kLinesPerHand - 1)(rng);
-        const int read = readAnswers(c.out, lines, std::chrono::seconds(5));
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 1500)(rng)));
-        const int answered = finish(c, true, read);
-        ++kills;
-        checkStore(model, abandoned, lastGames, answered);
-        if (HasFatalFailure()) return;
-    }
-
-    // A last run plays its hands to the end and quits.
-    Child c = spawnGame(dir.path());
-    const std::string script = scriptFrom(static_cast<int>(lastGames), kHandsPerRun) + "quit\n";
-    ASSERT_EQ(::write(c.in, script.data(), script.size()), static_cast<ssize_t>(script.size()));
-    std::string answers;
-    const int lines = kHandsPerRun * kLinesPerHand + 1;
-    const int read = readAnswers(c.out, lines, std::chrono::seconds(20), &answers);
-    EXPECT_EQ(read, lines);
-    const double gamesBefore = lastGames;
-    finish(c, false, read);
-    checkStore(model, abandoned, lastGames, read);
-    EXPECT_DOUBLE_EQ(lastGames, gamesBefore + kHandsPerRun) << answers;
-
-    EXPECT_GE(kills, kMinKills);
-    // The run got far enough to unlock the Royal Flush and the 500-hands targets.
-    EXPECT_TRUE(model.targets.at(10)->isachieved);
-    EXPECT_TRUE(model.targets.at(1)->isachieved);
-    std::printf("crash test: %d kills, %.0f hands played, %d stakes of unfinished hands, seed %u\n",
-                kills, model.games - kStartGames, abandoned, seed);
+// Three hands a deal: the stake of all three is taken at once, and all three are paid and
+// counted in the one transaction that ends the deal.
+TEST_F(CrashTest, KillsDuringAThreeHandDealKeepItsStakeAndEveryHandsPayTogether) {
+    killAtRandomMoments(kThreeHands);
 }
 
 // ---- double-up ------------------------------------------------------------------------------

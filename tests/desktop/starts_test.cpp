@@ -47,6 +47,35 @@ TEST_F(MenuTest, TheLandscapeStartDoesNotStoreItsTheme) {
     gameScene::portrait = true;
 }
 
+// The hands starts deal their count at the portrait table for this run only: the stored
+// setting stays, and the table's saves keep it.
+TEST_F(MenuTest, TheHandsStartsDealTheirCountWithoutStoringIt) {
+    const struct {
+        const char* name;
+        int hands;
+    } cases[] = {{"table-hands", 10}, {"table-hands5", 5}, {"table-hands3", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        director().reset();
+        data().theme = 1;
+        data().hands = 1;
+        data().save();
+        ASSERT_TRUE(desktop::startScene(c.name, desktop::Options{}));
+        frames(1);
+        auto* t = running<gameScene>();
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(gameScene::portrait);
+        EXPECT_EQ(t->play.hands(), c.hands);
+        ASSERT_TRUE(t->extraHands);
+        EXPECT_EQ(t->extraHands->rows(), c.hands - 1);
+        EXPECT_NE(desktop::startNames().find(c.name), std::string::npos);
+        EXPECT_EQ(data().hands, 1);
+        data().save();
+        EXPECT_EQ(store().getInt("hands", -1), 1);
+    }
+    gameScene::portrait = true;
+}
+
 class ChooserTest : public BonusTest {};
 
 TEST_F(ChooserTest, TheWheelAndBigBetStartsOpenEachGameOverThePortraitTable) {

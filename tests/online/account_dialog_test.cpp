@@ -83,8 +83,13 @@ TEST_F(AccountTest, LoginRepliesShowTheirTextsAndASuccessStoresThePlayer) {
         const char* body;
         const char* text;
     } failures[] = {
-        {R"({"status":"error","error":"down"})",
+        // The host did not reach the service: try again later.
+        {R"({"status":"error","reached":"no","error":"unable to connect: refused"})",
          "Error! while aurhentication, please re-try after some time"},
+        {R"({"status":"error"})", "Error! while aurhentication, please re-try after some time"},
+        // The service refused with a reason of its own.
+        {R"({"status":"error","error":"this account is banned"})",
+         "Error - this account is banned"},
         {"not json", "Error! while aurhentication, please re-try after some time"},
         {R"({"status":"success","valid":"no","pid":"9"})", "User name or Password incorrect!"},
     };

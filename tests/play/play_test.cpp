@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <set>
 
 #include "core/CoreFixture.h"
 #include "game/achievements/AchievementLayer.h"
@@ -242,6 +243,64 @@ TEST_F(PlayTest, TheAfterHandScheduleFollowsTheCounters) {
         EXPECT_EQ(gifts, (std::vector<int>{5, 10, 15, 20, 25, 30}));
         EXPECT_EQ(ratings, std::vector<int>{13});
         EXPECT_EQ(play->countdown, 20 - 32);
+    }
+}
+
+// With several hands the schedule steps once per hand: a deal offers what one-hand play would
+// offer after any of its hands (each at most once for the deal).
+TEST_F(PlayTest, TheAfterHandScheduleCountsEveryHandOfADeal) {
+    constexpr int kHands = 60;
+    for (bool bonus : {false, true}) {
+        SCOPED_TRACE(bonus ? "bonus on" : "bonus off");
+        data().bonus = bonus;
+        play->open();
+        std::set<int> offers, gifts, ratings;
+        for (int hand = 1; hand <= kHands; ++hand) {
+            keptHand(hand % 2 ? kLosingA : kLosingB);
+            if (play->afterHand().offerBonus) offers.insert(hand);
+            if (play->afterHand().checkGift) gifts.insert(hand);
+            if (play->afterHand().askRating) ratings.insert(hand);
+        }
+        auto within = [](const std::set<int>& s, int first, int last) {
+            auto it = s.lower_bound(first);
+            return it != s.end() && *it <= last;
+        };
+        for (int hands : {3, 5, 10}) {
+            SCOPED_TRACE(eng::format("%d hands", hands));
+            play->open();
+            ASSERT_TRUE(play->setHands(hands));
+            for (int deal = 1; deal * hands <= kHands; ++deal) {
+                SCOPED_TRACE(eng::format("deal %d", deal));
+                keptHand(deal % 2 ? kLosingA : kLosingB);
+                const int first = (deal - 1) * hands + 1, last = deal * hands;
+                EXPECT_EQ(play->afterHand().offerBonus, within(offers, first, last));
+                EXPECT_EQ(play->afterHand().checkGift, within(gifts, first, last));
+                EXPECT_EQ(play->afterHand().askRating, within(ratings, first, last));
+            }
+            EXPECT_EQ(play->countdown, 20 - kHands / hands * hands);
+        }
+        ASSERT_TRUE(play->setHands(1));
+    }
+}
+
+// Hand counts outside the choices play one hand; the count changes only between hands.
+TEST_F(PlayTest, OnlyTheOfferedHandCountsAreDealtAndOnlyBetweenHands) {
+    const std::pair<int, int> counts[] = {{1, 1}, {3, 3},  {5, 5},  {10, 10}, {0, 1},
+                                          {2, 1}, {11, 1}, {-5, 1}, {100, 1}};
+    for (const auto& [asked, dealt] : counts) {
+        SCOPED_TRACE(asked);
+        ASSERT_TRUE(play->setHands(asked));
+        EXPECT_EQ(play->hands(), dealt);
+        const double before = data().score;
+        deal(kLosingA);
+        EXPECT_DOUBLE_EQ(data().score, before - 20.0 * dealt);
+        EXPECT_FALSE(play->setHands(3)) << "not in the middle of a hand";
+        play->setHolds({true, true, true, true, true});
+        EXPECT_EQ(play->drawAndEnd().hands, dealt);
+        EXPECT_EQ(play->lastResult().others.size(), static_cast<std::size_t>(dealt - 1));
+        deal(kLosingB);
+        play->setHolds({true, true, true, true, true});
+        play->drawAndEnd();
     }
 }
 
