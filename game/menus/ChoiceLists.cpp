@@ -1,9 +1,11 @@
 // Building the choice lists, their rows and the tick, and touching a row.
 #include "game/menus/ChoiceLists.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/Log.h"
+#include "game/coach/TextButton.h"
 #include "game/core/gameSound.h"
 #include "game/menus/menuSizes.h"
 
@@ -12,6 +14,10 @@ constexpr float kStripHeight = 187;
 // The strip's table view starts this far left of the screen's centre.
 constexpr float kLeftOfCentre = 300;
 constexpr const char* kRowFont = "Arial Bold";
+// The scroll arrows: their size and how far their centres stand from the strip's ends.
+constexpr float kArrowSize = 80;
+constexpr float kArrowGap = 45;
+const char* const kArrowTimer = "choiceListArrows";
 
 // Row i is stored as `gametype` i: the two machines the game began with, then the later four.
 constexpr std::array<const char*, 6> kGameTypes = {"txtclassic.png", "txtjacks.png",
@@ -47,7 +53,33 @@ GraphicsBase* ChoiceList::cardScreenLayer() {
     tableView->setPosition(areaWidthExact / 2 - kLeftOfCentre, 0);
     addChild(tableView, zCounter++);
     tableView->reloadData();
+    if (tableView->maxScrollOffset() > 0) {
+        // The chosen row in sight, and arrows that tell rows lie beyond the strip's ends.
+        const float chosenEnd = static_cast<float>(selectedIndex + 1) * s.rowWidth;
+        tableView->setScrollOffset(
+            std::clamp(chosenEnd - s.stripWidth, 0.0f, tableView->maxScrollOffset()));
+        const float left = areaWidthExact / 2 - kLeftOfCentre;
+        scrollBack = coach::addTextButton(*this, left - kArrowGap, kStripHeight / 2, "<",
+                                          kArrowSize, [this] { scrollRows(-1); });
+        scrollOn = coach::addTextButton(*this, left + s.stripWidth + kArrowGap, kStripHeight / 2,
+                                        ">", kArrowSize, [this] { scrollRows(1); });
+        showArrows();
+        schedule([this](float) { showArrows(); }, kArrowTimer, 0);
+    }
     return this;
+}
+
+void ChoiceList::scrollRows(int rows) {
+    gameSound::playEffect("menu");
+    const float to = tableView->getScrollOffset() + static_cast<float>(rows) * shape().rowWidth;
+    tableView->setScrollOffset(std::clamp(to, 0.0f, tableView->maxScrollOffset()));
+    showArrows();
+}
+
+void ChoiceList::showArrows() {
+    const float at = tableView->getScrollOffset();
+    scrollBack->setVisible(at > 0.5f);
+    scrollOn->setVisible(at < tableView->maxScrollOffset() - 0.5f);
 }
 
 void ChoiceList::closeScreenCallback(eng::Ref*) {

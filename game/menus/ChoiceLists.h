@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/Label.h"
 #include "engine/Widgets.h"
 #include "game/core/gameData.h"
 #include "game/ui/GraphicsBase.h"
@@ -31,6 +32,9 @@ class ChoiceList : public GraphicsBase,
     eng::RefPtr<eng::Array> items;  // of String: picture names or display texts
     int selectedIndex = 0;
     eng::RefPtr<eng::TableView> tableView;
+    // Beside a list with rows out of sight: "<" and ">", each shown while rows lie that way; a
+    // tap scrolls one row. Null when every row fits.
+    eng::RefPtr<eng::BMFontLabel> scrollBack, scrollOn;
 
   protected:
     // What each list is: its rows, sizes, content and the game-state field it writes.
@@ -45,6 +49,10 @@ class ChoiceList : public GraphicsBase,
     virtual void fillRow(eng::Node& cell, const std::string& content) const = 0;
     // After the index is written.
     virtual void afterTouch(int /*index*/) {}
+
+    // Scrolls by `rows` rows, within the list's ends.
+    void scrollRows(int rows);
+    void showArrows();
 
     // Rebuilds a row's content, with the tick when it is the chosen row.
     void rebuildRow(eng::TableViewCell* cell);

@@ -86,15 +86,15 @@ void Coach::handEnded(const HandResult& result) {
             const MachineCounts& counts = machineScale_->counts();
             const ClassCounts finals = finalHandCounts(deal_, top.holdMask, counts);
             for (int cls = 0; cls < counts.classCount(); ++cls)
-                stats_.expect(cls == counts.nothingClass() ? -1 : cls, 0,
-                              hands * static_cast<double>(finals[cls]) /
-                                  static_cast<double>(top.draws));
+                stats_.expect(
+                    cls == counts.nothingClass() ? -1 : cls, 0,
+                    hands * static_cast<double>(finals[cls]) / static_cast<double>(top.draws));
         } else {
             const auto finals = finalHandCounts(deal_, top.holdMask);
             for (int cls = 0; cls < kPayClassCount; ++cls)
-                stats_.expect(-1, statusOf(static_cast<PayClass>(cls), scale_.gameType),
-                              hands * static_cast<double>(finals[cls]) /
-                                  static_cast<double>(top.draws));
+                stats_.expect(
+                    -1, statusOf(static_cast<PayClass>(cls), scale_.gameType),
+                    hands * static_cast<double>(finals[cls]) / static_cast<double>(top.draws));
         }
     }
     // Inside the hand's own transaction.

@@ -21,8 +21,8 @@
 // One of the other hands of a multi-hand deal: its cards after the draw and what it paid.
 struct OtherHand {
     std::array<int, kHandSize> cards{};  // deck indexes, slot order
-    const PayRow* row = nullptr;  // on the first two machines
-    int line = -1;                // the paying hand's row of the machine's lines; -1 pays nothing
+    const PayRow* row = nullptr;         // on the first two machines
+    int line = -1;  // the paying hand's row of the machine's lines; -1 pays nothing
     bool pays = false;
     int multiplier = 0;
     int win = 0;  // its own pay, its "Super Six" win included

@@ -82,10 +82,11 @@ const State kStates[] = {
     {"options", "options", [](Stage& s) { s.step(kSettle); }},
     {"options purchase message", "options", [](Stage& s) { s.step(kSettle); s.host("ApiInAppResponse 2500"); s.step(0.3); }},
     {"options video reward", "options", [](Stage& s) { s.step(kSettle); s.host("ApiInAppAdResponse 20"); s.step(0.3); }},
-    {"options later machines", "options", [](Stage& s) { s.step(kSettle); s.drag(650, 170, 150, 170); s.drag(650, 170, 150, 170); s.step(1); }},
+    {"options later machines", "options", [](Stage& s) { s.step(kSettle); s.drag(560, 170, 120, 170); s.drag(560, 170, 120, 170); s.step(1); }},
     {"table double double bonus", "options", [](Stage& s) {
          s.step(kSettle);
-         s.drag(650, 170, 150, 170);
+         s.tap("text=>");
+         s.tap("text=>");
          s.tap("image=txtdoublebonus.png");
          s.tap("image=playnew.png");
          s.step(kSettle);

@@ -571,3 +571,42 @@ TEST_F(OptionsTest, TheGameTypeListOffersTheLaterMachinesAfterTheFirstTwo) {
         restart();
     }
 }
+
+// A list with rows beyond its ends says so with "<" and ">", each shown while rows lie that
+// way and scrolling a row a tap; a list opens with its chosen row in sight.
+TEST_F(OptionsTest, ArrowsShowTheRowsBeyondAListsEndsAndTheChosenRowIsInSight) {
+    auto inSight = [](ChoiceList& list, std::size_t row) {
+        const eng::Rect strip = list.tableView->worldBoundingBox();
+        const eng::Rect cell = list.tableView->cellAtIndex(row)->worldBoundingBox();
+        return cell.minX() >= strip.minX() - 1 && cell.maxX() <= strip.maxX() + 1;
+    };
+    data().gametype = 4;  // Deuces Wild, the fifth row
+    OptionsScene& o = openOptions();
+    gameTypeLayer& types = *o.gameTypeList;
+    EXPECT_TRUE(inSight(types, 4));
+    ASSERT_TRUE(types.scrollBack && types.scrollOn);
+    EXPECT_TRUE(types.scrollBack->isVisible());
+    EXPECT_TRUE(types.scrollOn->isVisible());
+    tap(types.scrollOn.get());
+    EXPECT_TRUE(inSight(types, 5));
+    EXPECT_FALSE(types.scrollOn->isVisible());  // the last row is in sight
+    for (int i = 0; i < 4; ++i) tap(types.scrollBack.get());
+    EXPECT_TRUE(inSight(types, 0));
+    EXPECT_FALSE(types.scrollBack->isVisible());
+    EXPECT_TRUE(types.scrollOn->isVisible());
+    // A drag moves the arrows' state too.
+    auto& touches = eng::Director::shared().getTouchDispatcher();
+    const eng::Rect strip = types.tableView->worldBoundingBox();
+    touches.touchBegan(1, {strip.maxX() - 20, strip.midY()});
+    for (int step = 1; step <= 10; ++step)
+        touches.touchMoved(1, {strip.maxX() - 20 - 30.0f * static_cast<float>(step), strip.midY()});
+    touches.touchEnded(1, {strip.maxX() - 320, strip.midY()});
+    frames(2);
+    EXPECT_TRUE(types.scrollBack->isVisible());
+
+    // The card backs have more rows than the strip shows; the theme list fits and has none.
+    EXPECT_TRUE(o.cardList->scrollOn && o.cardList->scrollOn->isVisible());
+    if (o.themeList) {
+        EXPECT_FALSE(o.themeList->scrollOn);
+    }
+}
