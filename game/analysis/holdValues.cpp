@@ -256,10 +256,10 @@ std::string describeHold(const std::array<int, 5>& deal, int holdMask) {
 
 namespace {
 
-constexpr std::array<const char*, 13> kRankWords = {"two",   "three", "four", "five", "six",
+constexpr std::array<const char*, 13> kRankWords = {"deuce", "three", "four", "five", "six",
                                                     "seven", "eight", "nine", "ten",  "jack",
                                                     "queen", "king",  "ace"};
-constexpr std::array<const char*, 13> kRankPlurals = {"twos",   "threes", "fours", "fives", "sixes",
+constexpr std::array<const char*, 13> kRankPlurals = {"deuces", "threes", "fours", "fives", "sixes",
                                                       "sevens", "eights", "nines", "tens",  "jacks",
                                                       "queens", "kings",  "aces"};
 constexpr std::array<const char*, 5> kCountWords = {"", "", "two", "three", "four"};

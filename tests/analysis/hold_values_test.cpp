@@ -181,7 +181,7 @@ TEST(holdValues, TheHoldInWords) {
         {"Ts Js Qs Ks 2d", 0b01111, "the ten, jack, queen and king of spades"},
         {"Ah Kd 9c 2d 3s", 0b00011, "the ace and the king"},
         {"6c 6h 6s 2d 2c", 0b00111, "the three sixes"},
-        {"6c 6h 2s 2d 9c", 0b01111, "the two sixes and the two twos"},
+        {"6c 6h 2s 2d 9c", 0b01111, "the two sixes and the two deuces"},
         {"6c 6h 2s 2d 9c", 0, "nothing: draw five"},
         {"6c 6h 2s 2d 9c", 0b11111, "all five"},
     };

@@ -284,7 +284,7 @@ TEST_F(MachineTableTest, TheCoachAdvisesOnTheWildMachines) {
          "2c 2h 7s 9d Kc",
          {true, true, false, false, false},
          5,
-         "Hold the two twos: "},
+         "Hold the two deuces: "},
         {kJokerPoker,
          "Jk 3c 8d Ts 5h",
          {true, false, false, true, false},
