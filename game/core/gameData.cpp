@@ -18,6 +18,7 @@
 #include "game/core/gameSound.h"
 #include "game/formats/webRequest.h"
 #include "game/names/notificationNames.h"
+#include "game/table/machines.h"
 
 namespace {
 
@@ -215,6 +216,9 @@ void gameData::keepTableSettingsInRange() {
         const int* last = c.first + c.count;
         if (std::find(c.first, last, this->*c.member) == last) this->*c.member = *c.first;
     }
+    // A machine this build does not know (a damaged store, a later build's) would pay nothing
+    // and show no tick in the list: it is played as the first.
+    if (!machines::machineOf(gametype)) gametype = 0;
 }
 
 void gameData::applySoundSwitches() {

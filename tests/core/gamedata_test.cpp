@@ -235,6 +235,22 @@ TEST_F(GameDataTest, TableSettingsSurviveARestartAndOddValuesReadAsThePlainGame)
     }
 }
 
+// Every machine the list offers survives a restart; one this build does not know (a damaged
+// store, a later build's) is played as the first instead of a machine that pays nothing.
+TEST_F(GameDataTest, AStoredMachineOutsideTheListReadsAsTheFirst) {
+    const struct {
+        int stored, want;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {5, 5}, {6, 0}, {99, 0}, {-1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        restart();
+        gameData::getData()->gametype = c.stored;
+        gameData::getData()->save();
+        restart();
+        EXPECT_EQ(gameData::getData()->gametype, c.want);
+    }
+}
+
 // A store written before the table settings existed keeps every value and gets the defaults.
 TEST_F(GameDataTest, AnOlderStoreReadsUnchangedWithTheTableSettingsAtTheirDefaults) {
     storeEveryKey(store());
