@@ -58,21 +58,7 @@ bool PayScale::fromMultipliers(int gameType, const std::vector<int>& pays, PaySc
 }
 
 bool PayScale::parseList(const std::string& text, std::vector<int>& pays, std::string& error) {
-    pays.clear();
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p <= end) {
-        const char* comma = std::find(p, end, ',');
-        int value = 0;
-        const auto [stop, ec] = std::from_chars(p, comma, value);
-        if (p == comma || ec != std::errc() || stop != comma) {
-            error = "paytable \"" + text + "\": expected whole numbers separated by commas";
-            return false;
-        }
-        pays.push_back(value);
-        p = comma + 1;
-    }
-    return true;
+    return machines::Paytable::parseList(text, pays, error);
 }
 
 std::vector<int> PayScale::list() const {
