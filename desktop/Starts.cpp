@@ -29,8 +29,9 @@ namespace {
 // The theme only picks the layout of this run: the stored one stays, so the options screen
 // of a later run still offers what it did.
 // A run that starts here skips the launch screens, so it registers the device as they would.
-// hands: dealt at once at this table (0 keeps the stored setting), for this run only as well.
-void startTable(int theme, int hands = 0) {
+// hands: dealt at once at this table (0 keeps the stored setting), and speed: how fast it shows
+// a hand (-1 keeps the stored setting), for this run only as well.
+void startTable(int theme, int hands = 0, int speed = -1) {
     leaderboardWorker::startAndRequestDeviceKey();
     gameData* data = gameData::getData();
     const int stored = data->theme;
@@ -40,6 +41,8 @@ void startTable(int theme, int hands = 0) {
     auto table = gameScene::scene();
     data->theme = stored;
     data->hands = storedHands;
+    for (const auto& child : table->getChildren())
+        if (auto* t = dynamic_cast<gameScene*>(child.get())) t->speedForRun = speed;
     eng::Director::shared().runWithScene(table);
 }
 
@@ -115,6 +118,8 @@ const std::map<std::string, std::function<void(const Options&)>>& starts() {
         {"table-hands", [](const Options&) { startTable(0, 10); }},
         {"table-hands5", [](const Options&) { startTable(0, 5); }},
         {"table-hands3", [](const Options&) { startTable(0, 3); }},
+        {"table-fast", [](const Options&) { startTable(0, 0, gameData::kSpeedFast); }},
+        {"table-instant", [](const Options&) { startTable(0, 0, gameData::kSpeedInstant); }},
         {"statistics", [](const Options&) { startStatistics(); }},
         {"double-up", [](const Options&) { startDoubleUp(); }},
         {"login", [](const Options&) { startLogin(); }},

@@ -223,7 +223,7 @@ void gameScene::dealCards() {
 }
 
 void gameScene::startReveal() {
-    timing_ = &tableSpeed::of(gameData::getData()->speed);
+    timing_ = &tableSpeed::of(speedForRun >= 0 ? speedForRun : gameData::getData()->speed);
     if (timing_->flipInterval <= 0) {
         revealTheRest();
         return;

@@ -146,6 +146,10 @@ class gameScene : public GraphicsBase {
     // The rows of the other hands when the portrait table deals several; none for one hand.
     std::unique_ptr<ExtraHands> extraHands;
 
+    // A start's speed for this run only (gameData::kSpeedNormal..kSpeedInstant); -1 shows
+    // each hand at the stored setting.
+    int speedForRun = -1;
+
   protected:
     bool init() override;
 

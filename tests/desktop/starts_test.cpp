@@ -76,6 +76,37 @@ TEST_F(MenuTest, TheHandsStartsDealTheirCountWithoutStoringIt) {
     gameScene::portrait = true;
 }
 
+// The speed starts show each hand at their speed for this run only: a fast deal is held in a
+// third of the normal time, an instant one at once, and the stored setting stays normal.
+TEST_F(MenuTest, TheSpeedStartsShowTheirSpeedWithoutStoringIt) {
+    const struct {
+        const char* name;
+        int framesToHold;  // at most, from the tap on Deal
+    } cases[] = {{"table-instant", 2}, {"table-fast", 35}, {"table", 95}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        director().reset();
+        data().speed = gameData::kSpeedNormal;
+        data().save();
+        ASSERT_TRUE(desktop::startScene(c.name, desktop::Options{}));
+        frames(6);
+        auto* t = running<gameScene>();
+        ASSERT_NE(t, nullptr);
+        tap(t->dealButton.get());
+        int waited = 0;
+        while (t->state() != gameScene::HandState::Holding && waited < 200) {
+            frames(1);
+            ++waited;
+        }
+        EXPECT_LE(waited, c.framesToHold);
+        // Every slower start is still turning cards when the faster one holds.
+        EXPECT_GT(waited, c.framesToHold / 3 - 2);
+        EXPECT_NE(desktop::startNames().find(c.name), std::string::npos);
+        data().save();
+        EXPECT_EQ(store().getInt("speed", -1), gameData::kSpeedNormal);
+    }
+}
+
 class ChooserTest : public BonusTest {};
 
 TEST_F(ChooserTest, TheWheelAndBigBetStartsOpenEachGameOverThePortraitTable) {

@@ -105,6 +105,8 @@ const State kStates[] = {
     {"table help", "table", [](Stage& s) { s.step(kSettle); s.tap("image=help4.png"); s.step(1); }},
     {"table message bubble", "table", [](Stage& s) { s.step(kSettle); s.tap("image=cashout.png"); s.step(0.3); }},
     {"table-landscape", "table-landscape", [](Stage& s) { s.step(kSettle); }},
+    {"table-fast during a deal", "table-fast", [](Stage& s) { s.step(kSettle); s.tap("image=deal.png"); s.step(0.2); }},
+    {"table-instant after a deal", "table-instant", [](Stage& s) { s.step(kSettle); s.tap("image=deal.png"); s.step(0.2); }},
     {"table-hands", "table-hands", [](Stage& s) { s.step(kSettle); }},
     {"table-hands after a deal", "table-hands", [](Stage& s) { s.step(kSettle); s.tap("image=deal.png"); s.step(2); }},
     {"table-hands5 after a deal", "table-hands5", [](Stage& s) { s.step(kSettle); s.tap("image=deal.png"); s.step(2); }},
