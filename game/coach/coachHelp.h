@@ -14,7 +14,7 @@ struct KeyHelp {
     const char* keys;
     const char* action;
 };
-inline constexpr std::array<KeyHelp, 7> kKeyboardHelp = {{
+inline constexpr std::array<KeyHelp, 8> kKeyboardHelp = {{
     {"1 - 5", "hold or release a card"},
     {"Space, Enter", "deal and draw"},
     {"B", "bet"},
@@ -22,6 +22,7 @@ inline constexpr std::array<KeyHelp, 7> kKeyboardHelp = {{
     {"H", "hold advice on or off"},
     {"S", "statistics"},
     {"Escape", "back"},
+    {"1 - 4, D, T", "Double Up: pick, double, take"},
 }};
 
 // The key lines from the top-left (x, y) across width, and with the paytable of the game
