@@ -1,7 +1,9 @@
 // The desktop program's start names (--start NAME), in-process: each opens its screen, over the
 // launch's screens, the table and the bonus games.
-#include "desktop/Starts.h"
+#include <sstream>
+
 #include "bonus/BonusFixture.h"
+#include "desktop/Starts.h"
 #include "game/tablescreen/gameScene.h"
 #include "menus/MenuFixture.h"
 
@@ -131,5 +133,22 @@ TEST_F(ChooserTest, TheWheelAndBigBetStartsOpenEachGameOverThePortraitTable) {
         auto* t = dynamic_cast<gameScene*>(running()->getChildren().at(0).get());
         ASSERT_NE(t, nullptr);
         EXPECT_TRUE(gameScene::portrait);
+    }
+}
+
+// Every start name is documented where players and packagers look: the README's table of
+// start names and the manual page.
+TEST(StartNames, TheReadmeAndTheManualPageListEveryStart) {
+    const std::string readme =
+        testing_support::readFile(std::string(ZENDREL_TEST_DIR) + "/../README.md");
+    std::string manual =
+        testing_support::readFile(std::string(ZENDREL_TEST_DIR) + "/../packaging/zendrel.6");
+    // The manual page writes a hyphen as "\-".
+    for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.erase(at, 1);
+    std::stringstream names(desktop::startNames());
+    for (std::string name; std::getline(names >> std::ws, name, ',');) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(readme.find("`" + name + "`"), std::string::npos);
+        EXPECT_NE(manual.find(" " + name + " "), std::string::npos);
     }
 }
