@@ -88,6 +88,12 @@ int runApp(int argc, char** argv) {
     ::signal(SIGXFSZ, SIG_IGN);
     Options o;
     if (std::optional<int> rc = runCommandLine(argc, argv, o)) return *rc;
+    // A mistyped start is told at once, before a JVM or a window is made for nothing.
+    if (!o.start.empty() && !knownStart(o.start)) {
+        std::fprintf(stderr, "zendrel: unknown start '%s' (%s)\n", o.start.c_str(),
+                     startNames().c_str());
+        return 2;
+    }
 
     installSignalHandlers();
     if (!o.dataDir.empty()) eng::setDataDirectory(o.dataDir);

@@ -137,6 +137,10 @@ const std::map<std::string, std::function<void(const Options&)>>& starts() {
 }
 }  // namespace
 
+bool knownStart(const std::string& name) {
+    return starts().count(name) > 0;
+}
+
 bool startScene(const std::string& name, const Options& o) {
     auto it = starts().find(name);
     if (it == starts().end()) return false;

@@ -16,5 +16,6 @@ std::string defaultStart();
 std::span<const char* const> firstPictures(const std::string& start);
 // The known starts, comma separated, for messages.
 std::string startNames();
+bool knownStart(const std::string& name);
 
 }  // namespace desktop

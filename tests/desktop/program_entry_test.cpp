@@ -52,3 +52,15 @@ TEST(ProgramEntry, RunsTheAnalysesWithoutTheGameProgramAndNamesItWhenItIsMissing
     EXPECT_NE(game.out.find("/zendrel-game: No such file or directory"), std::string::npos)
         << game.out;
 }
+
+// A mistyped start is a bad command line, told before the host's JVM is made: the log of a
+// started host never appears.
+TEST(ProgramEntry, AnUnknownStartIsABadCommandLineToldAtOnce) {
+    const Ran r =
+        run(std::string(ZENDREL_BIN_DIR) + "/zendrel --headless --start tabel </dev/null");
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.out;
+    EXPECT_EQ(WEXITSTATUS(r.status), 2) << r.out;
+    EXPECT_NE(r.out.find("zendrel: unknown start 'tabel' ("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("table-hands"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("host:"), std::string::npos) << r.out;
+}
