@@ -53,8 +53,10 @@ bool gameScene::init() {
     }
     // Several hands at once in portrait only: the landscape table has no room for their rows.
     play.setHands(portrait ? gameData::getData()->hands : 1);
-    if (ExtraHands::layoutOf(play.hands()))
+    if (ExtraHands::layoutOf(play.hands())) {
         extraHands = std::make_unique<ExtraHands>(*this, play.hands());
+        if (betHeading) betHeading->setString(eng::format("BET x %d HANDS", play.hands()));
+    }
     setBackCard();
     setMainButtonsEnabled(true);
     setHoldButtonsEnabled(false);

@@ -138,6 +138,8 @@ class gameScene : public GraphicsBase {
     std::array<eng::RefPtr<eng::MenuItemImage>, kHandSize> holdButtons;
     eng::RefPtr<eng::BMFontLabel> statusLabel, handNameLabel, sideGameLabel, rankLabel;
     eng::RefPtr<eng::BMFontLabel> winPaidLabel, betLabel, creditsLabel, gamesLabel;
+    // "BET", or "BET x 10 HANDS" while several hands are dealt: the bet is each hand's.
+    eng::RefPtr<eng::BMFontLabel> betHeading;
     eng::RefPtr<eng::MenuItemImage> leaderButton, settingsButton, helpButton, supportButton;
     eng::RefPtr<eng::MenuItemImage> shareButton;  // landscape only
 

@@ -129,7 +129,7 @@ void gameScene::initGame1() {
     showGames();
 
     addBMLabel(145, 952, "WIN PAID", 26);
-    addBMLabel(365, 952, "BET", 26);
+    betHeading = addBMLabel(365, 952, "BET", 26);
     addBMLabel(620, 952, "CREDITS", 26);
 }
 

@@ -109,6 +109,7 @@ TEST_F(TableTest, HeldCardsStandInEveryHandAndEachHandDrawsAndPaysOnItsOwn) {
         ASSERT_TRUE(t.extraHands);
         ASSERT_EQ(t.extraHands->rows(), hands - 1);
         EXPECT_EQ(t.play.hands(), hands);
+        EXPECT_EQ(t.betHeading->getString(), eng::format("BET x %d HANDS", hands));
 
         deal(kDealt);
         EXPECT_EQ(t.state(), HS::Holding);
@@ -419,6 +420,9 @@ TEST_F(TableTest, OneHandAndTheLandscapeTablePlayTheOneHandGame) {
         gameScene& t = open(c.portrait);
         EXPECT_FALSE(t.extraHands);
         EXPECT_EQ(t.play.hands(), 1);
+        if (c.portrait) {
+            EXPECT_EQ(t.betHeading->getString(), "BET");
+        }
         EXPECT_FLOAT_EQ(t.cardButtons[0]->getScale(), c.portrait ? 1.0f : 0.6f);
         deal("Ah Ad 7c 9s 2h");
         EXPECT_DOUBLE_EQ(data().score, 480);
