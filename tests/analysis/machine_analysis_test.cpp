@@ -14,18 +14,6 @@ namespace {
 
 using analysis::MachineScale;
 
-// "Jk" is the joker; other cards as deckIndexOf reads them.
-std::array<int, 5> cardsOf(const std::string& text) {
-    std::istringstream in(text);
-    std::array<int, 5> out{};
-    for (int& c : out) {
-        std::string word;
-        in >> word;
-        c = word == "Jk" ? machines::kJoker : deckIndexOf(word);
-    }
-    return out;
-}
-
 struct SlowHold {
     int64_t draws = 0, payTotal = 0, sixes = 0;
     std::vector<int64_t> byClass;
@@ -82,7 +70,7 @@ class machineHoldsTest : public ::testing::TestWithParam<SampleCase> {};
 TEST_P(machineHoldsTest, EveryHoldMatchesEveryDrawDealtOut) {
     const SampleCase& c = GetParam();
     const machines::Machine& m = *machines::machineNamed(c.machine);
-    const auto deal = c.cards ? cardsOf(c.cards) : analysis::foldedDeals(m)[c.place].cards;
+    const auto deal = c.cards ? deckIndexesOf(c.cards) : analysis::foldedDeals(m)[c.place].cards;
     const MachineScale scale = MachineScale::ofMachine(m);
     const analysis::HoldValues values = analysis::holdValues(deal, scale, true);
     const int unseen = m.deckCards - 5;

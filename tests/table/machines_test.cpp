@@ -26,18 +26,6 @@ std::string handText(const std::array<int, 5>& idx) {
     return out;
 }
 
-// "Jk" is the joker; other cards as deckIndexOf reads them.
-std::array<int, 5> cardsOf(const std::string& text) {
-    std::istringstream in(text);
-    std::array<int, 5> out{};
-    for (int& c : out) {
-        std::string word;
-        in >> word;
-        c = word == "Jk" ? machines::kJoker : deckIndexOf(word);
-    }
-    return out;
-}
-
 class storedMachineTest : public rulesTest,
                           public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
@@ -323,7 +311,7 @@ TEST(machines, NewMachinesHandsByCase) {
         SCOPED_TRACE(std::string(c.machine) + ": " + c.cards);
         const machines::Machine* m = machines::machineNamed(c.machine);
         ASSERT_NE(m, nullptr);
-        const int hand = machines::classifyHand(*m, cardsOf(c.cards));
+        const int hand = machines::classifyHand(*m, deckIndexesOf(c.cards));
         if (!c.hand) {
             EXPECT_EQ(hand, -1) << m->hands[hand].name;
             continue;
