@@ -1,6 +1,6 @@
 // Shared helpers of the table rule tests: cards written as "As", "Td", "6h", every hand of a
-// deck, a rules object that records what the table's labels would show, and the codes posted
-// with "achievement".
+// deck and every draw to a hold, a rules object that records what the table's labels would
+// show, and the codes posted with "achievement".
 #pragma once
 
 #include <gtest/gtest.h>
@@ -54,6 +54,31 @@ void forEachFive(int deckCards, Visit&& visit) {
                         visit(std::as_const(idx));
                         if (::testing::Test::HasFatalFailure()) return;
                     }
+}
+
+// Calls visit(final) for every draw to a hold (bit s of mask holds slot s of the deal) from the
+// cards of a deckCards-card deck that the deal does not show: the final hand holds the held
+// cards in slot order, then the drawn ones ascending.
+template <class Visit>
+void forEachDraw(const std::array<int, 5>& deal, int mask, int deckCards, Visit&& visit) {
+    std::vector<int> unseen;
+    for (int c = 0; c < deckCards; ++c)
+        if (std::find(deal.begin(), deal.end(), c) == deal.end()) unseen.push_back(c);
+    std::array<int, 5> final{};
+    int held = 0;
+    for (int s = 0; s < 5; ++s)
+        if (mask >> s & 1) final[held++] = deal[s];
+    auto draw = [&](auto&& self, int from, int slot) -> void {
+        if (slot == 5) {
+            visit(std::as_const(final));
+            return;
+        }
+        for (int i = from; i < static_cast<int>(unseen.size()); ++i) {
+            final[slot] = unseen[i];
+            self(self, i + 1, slot + 1);
+        }
+    };
+    draw(draw, 0, held);
 }
 
 class recordingRules : public pokerRules {
