@@ -15,14 +15,6 @@ struct BruteHold {
 
 // Deals out every draw of the hold from the 47 unseen cards.
 BruteHold bruteForce(const std::array<int, 5>& deal, int mask, const PayScale& scale) {
-    std::vector<int> unseen;
-    for (int c = 0; c < 52; ++c)
-        if (std::find(deal.begin(), deal.end(), c) == deal.end()) unseen.push_back(c);
-    std::array<int, 5> final{};
-    int held = 0;
-    for (int s = 0; s < 5; ++s)
-        if (mask >> s & 1) final[held++] = deal[s];
-    const int drawn = 5 - held;
     // The pay of each status on this scale, from the classes that reach it.
     std::array<int, 11> payOfStatus{};
     for (int cls = 0; cls < analysis::kPayClassCount; ++cls)
@@ -31,24 +23,14 @@ BruteHold bruteForce(const std::array<int, 5>& deal, int mask, const PayScale& s
                                                     scale.gameType)],
                      scale.multiplier[cls]);
     BruteHold out;
-    std::array<int, 5> pick{};
-    auto visit = [&](auto&& self, int from, int depth) -> void {
-        if (depth == drawn) {
-            for (int i = 0; i < drawn; ++i) final[held + i] = unseen[pick[i]];
-            const PayRow& row =
-                ranking::rankPlainHand(ranking::PlainHand::fromDeckIndexes(final), scale.gameType);
-            ++out.draws;
-            ++out.byStatus[row.status];
-            out.payTotal += payOfStatus[row.status];
-            for (int c : final) out.sixes += deckValue(c) == cardValue::Six;
-            return;
-        }
-        for (int i = from; i < 47; ++i) {
-            pick[depth] = i;
-            self(self, i + 1, depth + 1);
-        }
-    };
-    visit(visit, 0, 0);
+    forEachDraw(deal, mask, 52, [&](const std::array<int, 5>& final) {
+        const PayRow& row =
+            ranking::rankPlainHand(ranking::PlainHand::fromDeckIndexes(final), scale.gameType);
+        ++out.draws;
+        ++out.byStatus[row.status];
+        out.payTotal += payOfStatus[row.status];
+        for (int c : final) out.sixes += deckValue(c) == cardValue::Six;
+    });
     return out;
 }
 

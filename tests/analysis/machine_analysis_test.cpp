@@ -14,18 +14,6 @@ namespace {
 
 using analysis::MachineScale;
 
-// "Jk" is the joker; other cards as deckIndexOf reads them.
-std::array<int, 5> cardsOf(const std::string& text) {
-    std::istringstream in(text);
-    std::array<int, 5> out{};
-    for (int& c : out) {
-        std::string word;
-        in >> word;
-        c = word == "Jk" ? machines::kJoker : deckIndexOf(word);
-    }
-    return out;
-}
-
 struct SlowHold {
     int64_t draws = 0, payTotal = 0, sixes = 0;
     std::vector<int64_t> byClass;
@@ -35,33 +23,15 @@ struct SlowHold {
 // hand with the machine's classifier.
 SlowHold dealEveryDraw(const std::array<int, 5>& deal, int mask, const machines::Paytable& pays) {
     const machines::Machine& m = *pays.machine;
-    std::vector<int> unseen;
-    for (int c = 0; c < m.deckCards; ++c)
-        if (std::find(deal.begin(), deal.end(), c) == deal.end()) unseen.push_back(c);
-    std::array<int, 5> final{};
-    int held = 0;
-    for (int s = 0; s < 5; ++s)
-        if (mask >> s & 1) final[held++] = deal[s];
-    const int drawn = 5 - held;
     SlowHold out;
     out.byClass.assign(m.hands.size() + 1, 0);
-    std::array<int, 5> pick{};
-    auto visit = [&](auto&& self, int from, int depth) -> void {
-        if (depth == drawn) {
-            for (int i = 0; i < drawn; ++i) final[held + i] = unseen[pick[i]];
-            const int hand = machines::classifyHand(m, final);
-            ++out.draws;
-            ++out.byClass[hand < 0 ? m.hands.size() : static_cast<std::size_t>(hand)];
-            out.payTotal += pays.multiplierOf(hand);
-            for (int c : final) out.sixes += c < kDeckSize && deckValue(c) == cardValue::Six;
-            return;
-        }
-        for (int i = from; i < static_cast<int>(unseen.size()); ++i) {
-            pick[depth] = i;
-            self(self, i + 1, depth + 1);
-        }
-    };
-    visit(visit, 0, 0);
+    forEachDraw(deal, mask, m.deckCards, [&](const std::array<int, 5>& final) {
+        const int hand = machines::classifyHand(m, final);
+        ++out.draws;
+        ++out.byClass[hand < 0 ? m.hands.size() : static_cast<std::size_t>(hand)];
+        out.payTotal += pays.multiplierOf(hand);
+        for (int c : final) out.sixes += c < kDeckSize && deckValue(c) == cardValue::Six;
+    });
     return out;
 }
 
@@ -82,7 +52,7 @@ class machineHoldsTest : public ::testing::TestWithParam<SampleCase> {};
 TEST_P(machineHoldsTest, EveryHoldMatchesEveryDrawDealtOut) {
     const SampleCase& c = GetParam();
     const machines::Machine& m = *machines::machineNamed(c.machine);
-    const auto deal = c.cards ? cardsOf(c.cards) : analysis::foldedDeals(m)[c.place].cards;
+    const auto deal = c.cards ? deckIndexesOf(c.cards) : analysis::foldedDeals(m)[c.place].cards;
     const MachineScale scale = MachineScale::ofMachine(m);
     const analysis::HoldValues values = analysis::holdValues(deal, scale, true);
     const int unseen = m.deckCards - 5;

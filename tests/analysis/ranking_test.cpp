@@ -14,30 +14,22 @@ TEST_P(fastRankTest, AgreesWithDetermineWinOnEveryHand) {
     const auto [gameType, shard] = GetParam();
     const analysis::ValueWalk& walk = analysis::ValueWalk::shared();
     achievementLog posted;
-    // Slots dealt out of order, so determineWin's sort has work to do.
-    const int order[5] = {3, 0, 4, 1, 2};
     int64_t compared = 0, combination = 0;
-    std::array<int, 5> idx{};
-    for (idx[0] = 0; idx[0] < 52; ++idx[0])
-        for (idx[1] = idx[0] + 1; idx[1] < 52; ++idx[1])
-            for (idx[2] = idx[1] + 1; idx[2] < 52; ++idx[2])
-                for (idx[3] = idx[2] + 1; idx[3] < 52; ++idx[3])
-                    for (idx[4] = idx[3] + 1; idx[4] < 52; ++idx[4]) {
-                        if (combination++ % kShards != shard) continue;
-                        for (int s = 0; s < 5; ++s) rules.hand[s]->deckIndex = idx[order[s]];
-                        rules.determineWin({gameType});
-                        const PayRow& fast =
-                            analysis::payRowOf(analysis::rankFive(walk, idx.data()), gameType);
-                        if (rules.lastRanking.row != &fast) {
-                            FAIL()
-                                << analysis::cardText(idx[0]) << ' ' << analysis::cardText(idx[1])
-                                << ' ' << analysis::cardText(idx[2]) << ' '
-                                << analysis::cardText(idx[3]) << ' ' << analysis::cardText(idx[4])
-                                << ": table " << rules.handName << ", fast " << fast.name;
-                        }
-                        ++compared;
-                        posted.codes.clear();
-                    }
+    forEachFive(52, [&](const std::array<int, 5>& idx) {
+        if (combination++ % kShards != shard) return;
+        rules.dealShuffled(idx);
+        rules.determineWin({gameType});
+        const PayRow& fast = analysis::payRowOf(analysis::rankFive(walk, idx.data()), gameType);
+        if (rules.lastRanking.row != &fast) {
+            FAIL() << analysis::cardText(idx[0]) << ' ' << analysis::cardText(idx[1]) << ' '
+                   << analysis::cardText(idx[2]) << ' ' << analysis::cardText(idx[3]) << ' '
+                   << analysis::cardText(idx[4]) << ": table " << rules.handName << ", fast "
+                   << fast.name;
+        }
+        ++compared;
+        posted.codes.clear();
+    });
+    if (HasFatalFailure()) return;
     const int64_t expected = (2598960 + kShards - 1 - shard) / kShards;
     EXPECT_EQ(compared, expected);
 }

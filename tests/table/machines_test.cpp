@@ -26,18 +26,6 @@ std::string handText(const std::array<int, 5>& idx) {
     return out;
 }
 
-// "Jk" is the joker; other cards as deckIndexOf reads them.
-std::array<int, 5> cardsOf(const std::string& text) {
-    std::istringstream in(text);
-    std::array<int, 5> out{};
-    for (int& c : out) {
-        std::string word;
-        in >> word;
-        c = word == "Jk" ? machines::kJoker : deckIndexOf(word);
-    }
-    return out;
-}
-
 class storedMachineTest : public rulesTest,
                           public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
@@ -45,30 +33,24 @@ TEST_P(storedMachineTest, ClassifiesEveryHandAsDetermineWin) {
     const auto [gametype, shard] = GetParam();
     const machines::Machine& m = *machines::machineOf(gametype);
     achievementLog posted;
-    const int order[5] = {3, 0, 4, 1, 2};
     int64_t compared = 0, combination = 0;
-    std::array<int, 5> idx{};
-    for (idx[0] = 0; idx[0] < 52; ++idx[0])
-        for (idx[1] = idx[0] + 1; idx[1] < 52; ++idx[1])
-            for (idx[2] = idx[1] + 1; idx[2] < 52; ++idx[2])
-                for (idx[3] = idx[2] + 1; idx[3] < 52; ++idx[3])
-                    for (idx[4] = idx[3] + 1; idx[4] < 52; ++idx[4]) {
-                        if (combination++ % kShards != shard) continue;
-                        for (int s = 0; s < 5; ++s) rules.hand[s]->deckIndex = idx[order[s]];
-                        const bool pays = rules.determineWin({gametype + 1});
-                        const int hand = machines::classifyHand(m, idx);
-                        const PayRow& row = *rules.lastRanking.row;
-                        const bool same =
-                            hand < 0 ? !pays
-                                     : pays && row.name == std::string_view(m.hands[hand].name) &&
-                                           row.multiplier == m.hands[hand].multiplier &&
-                                           row.achievement == m.hands[hand].achievement;
-                        if (!same)
-                            FAIL() << handText(idx) << ": table " << rules.handName << ", machine "
-                                   << (hand < 0 ? "nothing" : m.hands[hand].name);
-                        ++compared;
-                        posted.codes.clear();
-                    }
+    forEachFive(52, [&](const std::array<int, 5>& idx) {
+        if (combination++ % kShards != shard) return;
+        rules.dealShuffled(idx);
+        const bool pays = rules.determineWin({gametype + 1});
+        const int hand = machines::classifyHand(m, idx);
+        const PayRow& row = *rules.lastRanking.row;
+        const bool same = hand < 0 ? !pays
+                                   : pays && row.name == std::string_view(m.hands[hand].name) &&
+                                         row.multiplier == m.hands[hand].multiplier &&
+                                         row.achievement == m.hands[hand].achievement;
+        if (!same)
+            FAIL() << handText(idx) << ": table " << rules.handName << ", machine "
+                   << (hand < 0 ? "nothing" : m.hands[hand].name);
+        ++compared;
+        posted.codes.clear();
+    });
+    if (HasFatalFailure()) return;
     EXPECT_EQ(compared, (2598960 + kShards - 1 - shard) / kShards);
 }
 
@@ -191,26 +173,19 @@ TEST_P(wildMachineTest, WildCardsMakeTheBestRowTheyCan) {
     const machines::Machine& m = *machines::machineNamed(c.id);
     const int every = m.wild == machines::Wild::Deuces ? 7 : 1;
     int64_t compared = 0, withWild = 0;
-    std::array<int, 5> idx{};
-    const int n = m.deckCards;
-    for (idx[0] = 0; idx[0] < n; ++idx[0])
-        for (idx[1] = idx[0] + 1; idx[1] < n; ++idx[1])
-            for (idx[2] = idx[1] + 1; idx[2] < n; ++idx[2])
-                for (idx[3] = idx[2] + 1; idx[3] < n; ++idx[3])
-                    for (idx[4] = idx[3] + 1; idx[4] < n; ++idx[4]) {
-                        const bool wild = std::any_of(idx.begin(), idx.end(), [&m](int card) {
-                            return machines::isWild(m, card);
-                        });
-                        if (!wild || withWild++ % (every * c.shards) != every * c.shard) continue;
-                        const int fast = machines::classifyHand(m, idx);
-                        const int slow = bestBySubstitution(m, idx);
-                        if (fast != slow)
-                            FAIL()
-                                << handText(idx) << ": classifier "
-                                << (fast < 0 ? "nothing" : m.hands[fast].name) << ", substitution "
-                                << (slow < 0 ? "nothing" : m.hands[slow].name);
-                        ++compared;
-                    }
+    forEachFive(m.deckCards, [&](const std::array<int, 5>& idx) {
+        const bool wild = std::any_of(idx.begin(), idx.end(),
+                                      [&m](int card) { return machines::isWild(m, card); });
+        if (!wild || withWild++ % (every * c.shards) != every * c.shard) return;
+        const int fast = machines::classifyHand(m, idx);
+        const int slow = bestBySubstitution(m, idx);
+        if (fast != slow)
+            FAIL() << handText(idx) << ": classifier "
+                   << (fast < 0 ? "nothing" : m.hands[fast].name) << ", substitution "
+                   << (slow < 0 ? "nothing" : m.hands[slow].name);
+        ++compared;
+    });
+    if (HasFatalFailure()) return;
     EXPECT_GT(compared, 40000);
 }
 
@@ -323,7 +298,7 @@ TEST(machines, NewMachinesHandsByCase) {
         SCOPED_TRACE(std::string(c.machine) + ": " + c.cards);
         const machines::Machine* m = machines::machineNamed(c.machine);
         ASSERT_NE(m, nullptr);
-        const int hand = machines::classifyHand(*m, cardsOf(c.cards));
+        const int hand = machines::classifyHand(*m, deckIndexesOf(c.cards));
         if (!c.hand) {
             EXPECT_EQ(hand, -1) << m->hands[hand].name;
             continue;

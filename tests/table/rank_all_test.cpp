@@ -180,20 +180,14 @@ TEST(rankAll, EveryMachinesTablesAgreeWithItsClassifier) {
         SCOPED_TRACE(m.id);
         const analysis::MachineCounts& counts = analysis::MachineCounts::of(m);
         std::vector<int64_t> byClass(static_cast<std::size_t>(counts.classCount()), 0);
-        std::array<int, 5> idx{};
-        const int n = m.deckCards;
         int64_t wrong = 0;
-        for (idx[0] = 0; idx[0] < n; ++idx[0])
-            for (idx[1] = idx[0] + 1; idx[1] < n; ++idx[1])
-                for (idx[2] = idx[1] + 1; idx[2] < n; ++idx[2])
-                    for (idx[3] = idx[2] + 1; idx[3] < n; ++idx[3])
-                        for (idx[4] = idx[3] + 1; idx[4] < n; ++idx[4]) {
-                            const int hand = machines::classifyHand(m, idx);
-                            const int cls = hand < 0 ? counts.nothingClass() : hand;
-                            ++byClass[static_cast<std::size_t>(cls)];
-                            const auto one = counts.countsOf(idx.data(), 5);
-                            wrong += one[static_cast<std::size_t>(cls)] != 1;
-                        }
+        forEachFive(m.deckCards, [&](const std::array<int, 5>& idx) {
+            const int hand = machines::classifyHand(m, idx);
+            const int cls = hand < 0 ? counts.nothingClass() : hand;
+            ++byClass[static_cast<std::size_t>(cls)];
+            const auto one = counts.countsOf(idx.data(), 5);
+            wrong += one[static_cast<std::size_t>(cls)] != 1;
+        });
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(rankAllHands(m).byClass, byClass);
         // The tables' count of the empty set is every hand of the deck.
@@ -220,25 +214,19 @@ TEST(rankAll, StoredMachinesByNameCountAsByGametype) {
 TEST_F(rulesTest, RankAllAgreesWithDetermineWin) {
     achievementLog posted;  // keeps the posts observed, as at the table
     long compared = 0, combination = 0;
-    std::array<int, 5> idx{};
-    for (idx[0] = 0; idx[0] < 52; ++idx[0])
-        for (idx[1] = idx[0] + 1; idx[1] < 52; ++idx[1])
-            for (idx[2] = idx[1] + 1; idx[2] < 52; ++idx[2])
-                for (idx[3] = idx[2] + 1; idx[3] < 52; ++idx[3])
-                    for (idx[4] = idx[3] + 1; idx[4] < 52; ++idx[4]) {
-                        if (combination++ % 331 != 0) continue;
-                        // Deal in a shuffled slot order so the sort has work to do.
-                        const int order[5] = {3, 0, 4, 1, 2};
-                        for (int s = 0; s < 5; ++s) rules.hand[s]->deckIndex = idx[order[s]];
-                        for (int gameType : {1, 2}) {
-                            const PayRow& row = ranking::rankPlainHand(
-                                ranking::PlainHand::fromDeckIndexes(idx), gameType);
-                            const bool pays = rules.determineWin({gameType});
-                            ASSERT_EQ(rules.handName, row.name) << combination;
-                            ASSERT_EQ(pays, row.multiplier > 0) << combination;
-                            ++compared;
-                        }
-                    }
+    forEachFive(52, [&](const std::array<int, 5>& idx) {
+        if (combination++ % 331 != 0) return;
+        rules.dealShuffled(idx);
+        for (int gameType : {1, 2}) {
+            const PayRow& row =
+                ranking::rankPlainHand(ranking::PlainHand::fromDeckIndexes(idx), gameType);
+            const bool pays = rules.determineWin({gameType});
+            ASSERT_EQ(rules.handName, row.name) << combination;
+            ASSERT_EQ(pays, row.multiplier > 0) << combination;
+            ++compared;
+        }
+    });
+    if (HasFatalFailure()) return;
     EXPECT_GT(compared, 15000);
 }
 
