@@ -87,8 +87,8 @@ bool DoubleUpLayer::build(const std::string& cardBack, bool small) {
     takeButton = coach::addTextButton(*this, 0, 0, "TAKE", 40 * scale_, [this] { takeCallback(); });
     takeButton->setName("doubleUpTake");
     takeButton->setPosition(at(kTakeX, kButtonsY));
-    keysLabel = addText(kWidth / 2, 855, "Keys: 1-4 pick, D double, T take", 20);
-    keysLabel->setColor({90, 90, 90});
+    keysLabel = addText(kWidth / 2, 855, "Keys: 1-4 pick, D double, T take", 24);
+    keysLabel->setColor(eng::Color3B::black());
 
     play.deal();
     showRound();
