@@ -79,6 +79,7 @@ void TableView::placeContainer() {
     } else {
         container_->setPosition(-scroll_, 0);
     }
+    if (delegate_) delegate_->tableScrolled(this);
 }
 
 TableViewCell* TableView::cellAtIndex(std::size_t idx) const {

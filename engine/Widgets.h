@@ -36,6 +36,8 @@ class TableViewDelegate {
   public:
     virtual ~TableViewDelegate() = default;
     virtual void tableCellTouched(TableView* /*table*/, TableViewCell* /*cell*/) {}
+    // The list's scroll position changed (a drag, the wheel, setScrollOffset or a reload).
+    virtual void tableScrolled(TableView* /*table*/) {}
 };
 
 enum class ScrollDirection { Vertical, Horizontal };

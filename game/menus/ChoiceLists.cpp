@@ -17,7 +17,6 @@ constexpr const char* kRowFont = "Arial Bold";
 // The scroll arrows: their size and how far their centres stand from the strip's ends.
 constexpr float kArrowSize = 80;
 constexpr float kArrowGap = 45;
-const char* const kArrowTimer = "choiceListArrows";
 
 // Row i is stored as `gametype` i: the two machines the game began with, then the later four.
 constexpr std::array<const char*, 6> kGameTypes = {"txtclassic.png", "txtjacks.png",
@@ -63,8 +62,7 @@ GraphicsBase* ChoiceList::cardScreenLayer() {
                                           kArrowSize, [this] { scrollRows(-1); });
         scrollOn = coach::addTextButton(*this, left + s.stripWidth + kArrowGap, kStripHeight / 2,
                                         ">", kArrowSize, [this] { scrollRows(1); });
-        showArrows();
-        schedule([this](float) { showArrows(); }, kArrowTimer, 0);
+        tableScrolled(tableView.get());
     }
     return this;
 }
@@ -73,10 +71,10 @@ void ChoiceList::scrollRows(int rows) {
     gameSound::playEffect("menu");
     const float to = tableView->getScrollOffset() + static_cast<float>(rows) * shape().rowWidth;
     tableView->setScrollOffset(std::clamp(to, 0.0f, tableView->maxScrollOffset()));
-    showArrows();
 }
 
-void ChoiceList::showArrows() {
+void ChoiceList::tableScrolled(eng::TableView*) {
+    if (!scrollBack) return;  // every row fits, or the arrows are not made yet
     const float at = tableView->getScrollOffset();
     scrollBack->setVisible(at > 0.5f);
     scrollOn->setVisible(at < tableView->maxScrollOffset() - 0.5f);

@@ -28,6 +28,7 @@ class ChoiceList : public GraphicsBase,
     eng::RefPtr<eng::TableViewCell> tableCellAtIndex(eng::TableView* table,
                                                      std::size_t idx) override;
     void tableCellTouched(eng::TableView* table, eng::TableViewCell* cell) override;
+    void tableScrolled(eng::TableView* table) override;
 
     eng::RefPtr<eng::Array> items;  // of String: picture names or display texts
     int selectedIndex = 0;
@@ -52,7 +53,6 @@ class ChoiceList : public GraphicsBase,
 
     // Scrolls by `rows` rows, within the list's ends.
     void scrollRows(int rows);
-    void showArrows();
 
     // Rebuilds a row's content, with the tick when it is the chosen row.
     void rebuildRow(eng::TableViewCell* cell);
