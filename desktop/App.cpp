@@ -156,11 +156,7 @@ int runApp(int argc, char** argv) {
         ~Unset() { eng::Application::set(nullptr); }
     } unset;
     app.configure();
-    if (!startScene(start, o)) {
-        std::fprintf(stderr, "zendrel: unknown start '%s' (%s)\n", o.start.c_str(),
-                     startNames().c_str());
-        return 2;
-    }
+    startScene(start, o);  // a known start: checked before the host was launched
 
     showStoreProblems();
     int rc = 0;
