@@ -88,20 +88,22 @@ void TableSettingsRows::show() {
     doubleUpHeading->setColor(doubleUpOffered() ? eng::Color3B::white() : kDimmed);
 }
 
-void TableSettingsRows::nextHands() {
+// Steps a setting to its next choice, stores it and shows the rows again.
+template <std::size_t N>
+void TableSettingsRows::step(int gameData::*setting, const int (&choices)[N]) {
     gameSound::playEffect("menu");
     gameData* data = gameData::getData();
-    data->hands = nextChoice(gameData::kHandChoices, data->hands);
+    data->*setting = nextChoice(choices, data->*setting);
     data->save();
     show();
 }
 
+void TableSettingsRows::nextHands() {
+    step(&gameData::hands, gameData::kHandChoices);
+}
+
 void TableSettingsRows::nextSpeed() {
-    gameSound::playEffect("menu");
-    gameData* data = gameData::getData();
-    data->speed = nextChoice(gameData::kSpeedChoices, data->speed);
-    data->save();
-    show();
+    step(&gameData::speed, gameData::kSpeedChoices);
 }
 
 void TableSettingsRows::switchDoubleUp() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/coach/TextButton.h"
+#include "game/core/gameData.h"
 #include "game/ui/GraphicsBase.h"
 
 class TableSettingsRows {
@@ -32,4 +33,6 @@ class TableSettingsRows {
 
   private:
     void show();
+    template <std::size_t N>
+    void step(int gameData::*setting, const int (&choices)[N]);
 };
