@@ -51,6 +51,7 @@ bool gameScene::init() {
     } else {
         initGame2();
     }
+    play.layout = portrait ? 0 : 1;
     // Several hands at once in portrait only: the landscape table has no room for their rows.
     play.setHands(portrait ? gameData::getData()->hands : 1);
     if (ExtraHands::layoutOf(play.hands())) {
@@ -77,7 +78,35 @@ bool gameScene::init() {
     }
     observers.observe(notificationNames::kAchievement,
                       [this](eng::Ref* o) { achievementNotification(o); });
+    showResumed(play.resume());
     return true;
+}
+
+// A hand cut off by a kill: on the table as it stood, or finished and told.
+void gameScene::showResumed(HandPlay::Resumed resumed) {
+    if (resumed == HandPlay::Resumed::None) return;
+    showCredits();
+    showBet();
+    if (resumed == HandPlay::Resumed::Finished) {
+        const HandResult& r = play.lastResult();
+        showNotice(r.win > 0 ? eng::format("Unfinished game paid %d",
+                                           r.win)
+                             : std::string("Unfinished game ended: no win"));
+        return;
+    }
+    for (int slot = 0; slot < kHandSize; ++slot) {
+        showFace(slot);
+        shiftCardUp(slot, hand[slot]->held);
+    }
+    if (extraHands) extraHands->dealt();
+    setMainButtonsEnabled(false);
+    enterHoldingView(play.betMaxMode() == HandPlay::BetMaxMode::DoubleBetOffered);
+    for (int slot = 0; slot < kHandSize; ++slot) setLocked(hand[slot]->held, slot);
+    if (play.betMaxMode() == HandPlay::BetMaxMode::DoubleBetTaken) {
+        betMaxButton->setTag(kDoubleBetTaken);
+        setBetMaxPictures(true);
+    }
+    if (resumed == HandPlay::Resumed::Drawing) drawCards();
 }
 
 int gameScene::slotOf(eng::Ref* sender) {
@@ -188,12 +217,15 @@ void gameScene::dealCallback(eng::Ref*) {
     }
 }
 
-// The message rises over the paytable band: a dark backing keeps both readable.
 void gameScene::cashOutCallback(eng::Ref*) {
+    showNotice("This feature is coming soon...");
+}
+
+// The message rises over the paytable band: a dark backing keeps both readable.
+void gameScene::showNotice(const std::string& message) {
     constexpr float kPad = 10;
     if (cashOutBubble) cashOutBubble->removeFromParent(true);
-    cashOutBubble = showMessageBubble(areaWidth / 2.0f, areaHeight / 2.0f,
-                                      "This feature is coming soon...", 35, 100);
+    cashOutBubble = showMessageBubble(areaWidth / 2.0f, areaHeight / 2.0f, message, 35, 100);
     const eng::Size text = cashOutBubble->getContentSize();
     auto backing = eng::LayerColor::create({0, 0, 0, 210});
     backing->setName("messageBacking");
@@ -253,7 +285,10 @@ void gameScene::flipCard(float) {
 }
 
 void gameScene::enterHolding() {
-    const bool doubleOffered = play.enterHolding();
+    enterHoldingView(play.enterHolding());
+}
+
+void gameScene::enterHoldingView(bool doubleOffered) {
     dealButton->setEnabled(true);
     if (portrait) setHoldButtonsVisible(true);
     for (int i = 0; i < kHandSize; ++i) setLocked(false, i);

@@ -167,6 +167,10 @@ class gameScene : public GraphicsBase {
     void revealTheRest();
     void toggleHold(int slot);
     void enterHolding();
+    void enterHoldingView(bool doubleOffered);
+    void showResumed(HandPlay::Resumed resumed);
+    // A message rising at the centre over a dark backing; a new one replaces the last.
+    void showNotice(const std::string& message);
     void showRanking();
     void showUnlocked(const target& t);
     void setMainButtonsEnabled(bool enabled);
