@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "game/bonus/FortuneWheelScene.h"
 #include "game/bonus/MatakaScene.h"
+#include "game/coach/HistoryDialog.h"
 #include "game/coach/StatisticsDialog.h"
 #include "game/core/gameData.h"
 #include "game/flow/AppDelegate.h"
@@ -55,6 +56,15 @@ void startStatistics() {
         if (auto* table = dynamic_cast<gameScene*>(child.get()))
             coach::StatisticsDialog::openOver(*table);
     eng::Director::shared().runWithScene(scene);
+}
+
+// The last games over the portrait table.
+void startHistory() {
+    startTable(0);
+    auto* scene = eng::Director::shared().getRunningScene();
+    for (const auto& child : scene->getChildren())
+        if (auto* table = dynamic_cast<gameScene*>(child.get()))
+            coach::HistoryDialog::openOver(*table);
 }
 
 // The portrait table with a win of kDoubleUpStake at stake in double-up, as after a hand that
@@ -121,6 +131,7 @@ const std::map<std::string, std::function<void(const Options&)>>& starts() {
         {"table-fast", [](const Options&) { startTable(0, 0, gameData::kSpeedFast); }},
         {"table-instant", [](const Options&) { startTable(0, 0, gameData::kSpeedInstant); }},
         {"statistics", [](const Options&) { startStatistics(); }},
+        {"history", [](const Options&) { startHistory(); }},
         {"double-up", [](const Options&) { startDoubleUp(); }},
         {"login", [](const Options&) { startLogin(); }},
         {"leaderboard", [](const Options&) { run(LeaderboardScene::scene()); }},

@@ -158,8 +158,7 @@ std::optional<StoredRound> StoredRound::fromText(const std::string& text) {
     r.stake = doubleOf(doc, "stake");
     r.doubles = intOf(doc, "doubles", -1);
     r.dealer = intOf(doc, "dealer", -1);
-    if (!intsOf(doc, "cards", r.faceDown) || !validCard(r.dealer) || r.stake <= 0 ||
-        r.doubles < 0)
+    if (!intsOf(doc, "cards", r.faceDown) || !validCard(r.dealer) || r.stake <= 0 || r.doubles < 0)
         return std::nullopt;
     for (int c : r.faceDown)
         if (!validCard(c)) return std::nullopt;

@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "game/achievements/AchievementLayer.h"
+#include "game/coach/HistoryDialog.h"
 #include "game/coach/TableCoach.h"
 #include "game/core/gameData.h"
 #include "game/core/gameSound.h"
@@ -58,6 +59,7 @@ bool gameScene::init() {
         extraHands = std::make_unique<ExtraHands>(*this, play.hands());
         if (betHeading) betHeading->setString(eng::format("BET x %d HANDS", play.hands()));
     }
+    addHistoryButton();
     setBackCard();
     setMainButtonsEnabled(true);
     setHoldButtonsEnabled(false);
@@ -89,8 +91,7 @@ void gameScene::showResumed(HandPlay::Resumed resumed) {
     showBet();
     if (resumed == HandPlay::Resumed::Finished) {
         const HandResult& r = play.lastResult();
-        showNotice(r.win > 0 ? eng::format("Unfinished game paid %d",
-                                           r.win)
+        showNotice(r.win > 0 ? eng::format("Unfinished game paid %d", r.win)
                              : std::string("Unfinished game ended: no win"));
         return;
     }
@@ -489,7 +490,17 @@ void gameScene::FaceBook(eng::Ref*) {
     javaInvoke::showAppSharing(kShareTitle, gameData::packageID, gameData::DownloadMarket);
 }
 
+void gameScene::historyCallback() {
+    if (isDialogOpen()) return;
+    gameSound::playEffect("menu");
+    coach::HistoryDialog::openOver(*this);
+}
+
 void gameScene::onKeyPressed(int key) {
+    if (key == 'r') {
+        historyCallback();
+        return;
+    }
     if (coachView) coachView->keyPressed(key);
 }
 

@@ -71,6 +71,7 @@ class gameScene : public GraphicsBase {
     void helpCallback(eng::Ref* sender);
     void supportCallback(eng::Ref* sender);
     void FaceBook(eng::Ref* sender);
+    void historyCallback();
     void keyBackClicked1();
     // The statistics dialog is the coach's own: the back key closes it before it leaves.
     void onKeyBackClicked() override;
@@ -142,6 +143,8 @@ class gameScene : public GraphicsBase {
     eng::RefPtr<eng::BMFontLabel> betHeading;
     eng::RefPtr<eng::MenuItemImage> leaderButton, settingsButton, helpButton, supportButton;
     eng::RefPtr<eng::MenuItemImage> shareButton;  // landscape only
+    // Opens the last games (the key R too); placed by addHistoryButton.
+    eng::RefPtr<eng::BMFontLabel> historyButton;
 
     // The coach's view of this table (band, advice, statistics, keys); the table's alone.
     std::shared_ptr<coach::TableCoach> coachView;
@@ -159,6 +162,7 @@ class gameScene : public GraphicsBase {
     // The card button of slot 0..4, placed with its top-left corner at (x, y) before it
     // moves up to rest.
     void addCardButton(int slot, float x, float y, float scale);
+    void addHistoryButton();
     void addHoldButton(int slot, float x, float y, const std::string& normal,
                        const std::string& pressed, const std::string& disabled);
     void showFace(int slot);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Action.h"
+#include "game/coach/TextButton.h"
 #include "game/core/gameData.h"
 #include "game/tablescreen/gameScene.h"
 
@@ -256,4 +257,13 @@ void gameScene::setBetMaxPictures(bool doubleBet) {
     betMaxButton->setNormalImage(p.normal);
     betMaxButton->setPressedImage(p.pressed);
     betMaxButton->setDisabledImage(p.disabled);
+}
+
+// The history's own button, on a part of each layout no other widget uses: in portrait between
+// the counters and the main buttons, in landscape low on the bottom panel.
+void gameScene::addHistoryButton() {
+    const float y = portrait ? 1088 : 1235;
+    historyButton = coach::addTextButton(*this, areaWidth / 2.0f, y, "HISTORY", 30,
+                                         [this] { historyCallback(); });
+    historyButton->setName("historyButton");
 }
