@@ -186,7 +186,10 @@ void HistoryDialog::show(int index) {
         std::string cards;
         const std::vector<int> dealt = intsOf(game, "dealt");
         for (int slot = 0; slot < kHandSize && slot < static_cast<int>(dealt.size()); ++slot)
-            if (best >> slot & 1) cards += (cards.empty() ? "" : " ") + nameOf(dealt[slot]);
+            if (best >> slot & 1) {
+                if (!cards.empty()) cards += ' ';
+                cards += nameOf(dealt[slot]);
+            }
         addLine(y, eng::format("Best hold: %s", cards.empty() ? "draw five" : cards.c_str()));
         y += kLineHeight;
         const double givenUp = numberOf(game, "givenUp");
