@@ -1,8 +1,9 @@
 // Crash consistency of play: the headless game plays scripted hands with fed cards on one data
 // folder and is killed (SIGKILL) at random moments, hundreds of times, dealing one hand at a
 // time and then three at once. After every kill the store must open, `games` must never go back,
-// the credits must equal what the fed cards paid (less at most the stake of the one deal in
-// flight, every hand's bet) and every unlocked target's bonus must be paid exactly once.
+// the credits must equal what the fed cards paid (less the stake of a deal in flight, which is
+// stored with it) and every unlocked target's bonus must be paid exactly once. The next run
+// finishes the interrupted deal first, so the end credits are those of the same game unkilled.
 // Double-up rounds are killed the same way: the credits and its statistics move by whole rounds
 // only.
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -34,6 +36,10 @@
 extern char** environ;
 
 namespace {
+
+double storedCredits(const std::string& path) {
+    return eng::SettingsStore(path).getDouble("score", -1);
+}
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -171,6 +177,17 @@ std::string scriptFrom(int first, int deals, int hands) {
     return s.str();
 }
 
+// What a run does first with a deal a kill interrupted: the table shows it in Holding and the
+// deal button draws it, or it was drawing and the table draws it again as it opens. Then the
+// popups of its unlocks close.
+std::string finishScript(bool drawing) {
+    return std::string(drawing ? "step 2\n" : "tap image=deal.png\nstep 2\n") +
+           "tap image=closebutton.png\nstep 0.5\ntap image=closebutton.png\nstep 0.5\n";
+}
+int finishLines(bool drawing) {
+    return drawing ? 5 : 6;
+}
+
 // Answers per hand, and which of them (counted from 1) says the deal or the end has happened.
 constexpr int kLinesPerHand = 9;
 constexpr int kDealAnswer = 2;
@@ -232,9 +249,11 @@ class CrashTest : public ::testing::Test {
     std::string dbPath() const { return dir.file("settings.db"); }
 
     // What a restarted game finds: the store must open and be the one we made.
-    // answered: how many of this run's commands had answered before it ended.
-    void checkStore(const Variant& v, Model& model, int& abandoned, double& lastGames,
-                    int answered) {
+    // answered: how many of this run's commands had answered before it ended; resumed: the run
+    // began by finishing an interrupted deal, whose commands took the first prefixLines.
+    // Returns through inFlight whether a deal stands interrupted now.
+    void checkStore(const Variant& v, Model& model, double& lastGames, int answered, bool resumed,
+                    int prefixLines, std::optional<StoredHand>& inFlight) {
         eng::SettingsStore store(dbPath());
         ASSERT_TRUE(store.ok()) << "the store does not open";
         for (const auto& e : std::filesystem::directory_iterator(dir.path()))
@@ -246,21 +265,29 @@ class CrashTest : public ::testing::Test {
         const double handsDone = games - lastGames;
         ASSERT_EQ(std::fmod(handsDone, v.hands), 0) << "a deal's hands were stored apart";
         const int completed = static_cast<int>(handsDone) / v.hands;
-        const int dealt = dealsPast(answered, kDealAnswer, v.dealsPerRun);
-        ASSERT_GE(completed, dealsPast(answered, kEndAnswer, v.dealsPerRun))
+        const int scripted = std::max(0, answered - prefixLines);
+        const bool resumeDone = resumed && answered >= prefixLines;
+        const int dealt = dealsPast(scripted, kDealAnswer, v.dealsPerRun) + (resumed ? 1 : 0);
+        ASSERT_GE(completed, dealsPast(scripted, kEndAnswer, v.dealsPerRun) + (resumeDone ? 1 : 0))
             << "an ended deal was not stored";
         ASSERT_LE(completed, dealt);
         while (model.games < games) model.completeDeal();
         lastGames = games;
 
-        const double stake = kBet * v.hands;
-        const double owed = model.credits - stake * abandoned - credits;
-        ASSERT_TRUE(owed == 0 || owed == stake)
-            << "credits " << credits << " after " << games << " hands; expected "
-            << model.credits - stake * abandoned << " or one stake less";
-        if (owed == stake) ++abandoned;
-        ASSERT_TRUE(dealt == completed || owed == stake)
-            << "the stake of a dealt hand was not stored";
+        inFlight = StoredHand::fromText(store.getString("handinplay", ""));
+        ASSERT_EQ(inFlight.has_value(), !store.getString("handinplay", "").empty())
+            << "the hand in flight cannot be read";
+        const double stake = inFlight ? kBet * v.hands : 0;
+        ASSERT_EQ(credits, model.credits - stake)
+            << "credits " << credits << " after " << games << " hands; expected " << model.credits
+            << (inFlight ? " less the stake of the deal in flight" : "");
+        if (inFlight) {
+            EXPECT_EQ(inFlight->hands, v.hands);
+            EXPECT_EQ(inFlight->bet, kBet);
+            const auto want = deckIndexesOf(kDeal);
+            EXPECT_TRUE(std::equal(want.begin(), want.end(), inFlight->cards.begin()))
+                << "the interrupted deal's cards";
+        }
 
         for (const auto& [id, want] : model.targets) {
             const std::string text = store.getString(eng::format("target%d", id), "");
@@ -289,48 +316,69 @@ class CrashTest : public ::testing::Test {
         std::mt19937 rng(seed);
 
         Model model(v.hands);
-        int abandoned = 0, kills = 0;
+        int kills = 0, resumes = 0;
         double lastGames = kStartGames;
+        std::optional<StoredHand> inFlight;
         const int runLines = v.dealsPerRun * kLinesPerHand;
+        // A run finishes the deal a kill interrupted, then plays the deals after it.
+        auto scriptOfRun = [&](int& prefixLines) {
+            prefixLines = inFlight ? finishLines(inFlight->drawing) : 0;
+            const int first = model.deals + (inFlight ? 1 : 0);
+            return (inFlight ? finishScript(inFlight->drawing) : std::string()) +
+                   scriptFrom(first, v.dealsPerRun, v.hands);
+        };
         const auto start = std::chrono::steady_clock::now();
         while (kills < v.maxKills && std::chrono::steady_clock::now() - start < v.timeBudget) {
             Child c = spawnGame(dir.path());
             ASSERT_GT(c.pid, 0) << "cannot start " << ZENDREL_GAME;
-            const std::string script = scriptFrom(model.deals, v.dealsPerRun, v.hands);
+            int prefixLines = 0;
+            const bool resumed = inFlight.has_value();
+            resumes += resumed;
+            const std::string script = scriptOfRun(prefixLines);
             ASSERT_EQ(::write(c.in, script.data(), script.size()),
                       static_cast<ssize_t>(script.size()));
             // Somewhere in the script: after a number of answers, then a little later still.
-            const int lines = std::uniform_int_distribution<int>(0, runLines - 1)(rng);
+            const int lines =
+                std::uniform_int_distribution<int>(0, prefixLines + runLines - 1)(rng);
             const int read = readAnswers(c.out, lines, std::chrono::seconds(5));
             std::this_thread::sleep_for(
                 std::chrono::microseconds(std::uniform_int_distribution<int>(0, 1500)(rng)));
             const int answered = finish(c, true, read);
             ++kills;
-            checkStore(v, model, abandoned, lastGames, answered);
+            checkStore(v, model, lastGames, answered, resumed, prefixLines, inFlight);
             if (HasFatalFailure()) return;
         }
 
-        // A last run plays its deals to the end and quits.
+        // A last run finishes what was cut off, plays its deals to the end and quits: the
+        // credits are those of the same deals played without a kill.
         Child c = spawnGame(dir.path());
-        const std::string script = scriptFrom(model.deals, v.dealsPerRun, v.hands) + "quit\n";
+        int prefixLines = 0;
+        const bool resumed = inFlight.has_value();
+        const std::string script = scriptOfRun(prefixLines) + "quit\n";
         ASSERT_EQ(::write(c.in, script.data(), script.size()), static_cast<ssize_t>(script.size()));
         std::string answers;
-        const int lines = runLines + 1;
+        const int lines = prefixLines + runLines + 1;
         const int read = readAnswers(c.out, lines, std::chrono::seconds(20), &answers);
         EXPECT_EQ(read, lines);
         const double gamesBefore = lastGames;
         finish(c, false, read);
-        checkStore(v, model, abandoned, lastGames, read);
-        EXPECT_DOUBLE_EQ(lastGames, gamesBefore + v.dealsPerRun * v.hands) << answers;
+        checkStore(v, model, lastGames, read, resumed, prefixLines, inFlight);
+        EXPECT_FALSE(inFlight.has_value()) << "a deal is still in flight after the last run";
+        EXPECT_DOUBLE_EQ(lastGames, gamesBefore + (v.dealsPerRun + (resumed ? 1 : 0)) * v.hands)
+            << answers;
+        Model unkilled(v.hands);
+        while (unkilled.deals < model.deals) unkilled.completeDeal();
+        EXPECT_EQ(storedCredits(dbPath()), unkilled.credits)
+            << "the end credits differ from the same deals played without a kill";
 
         EXPECT_GE(kills, kMinKills);
         // The run got far enough to unlock the Royal Flush and the 500-hands targets.
         EXPECT_TRUE(model.targets.at(10)->isachieved);
         EXPECT_TRUE(model.targets.at(1)->isachieved);
         std::printf(
-            "crash test, %d hands a deal: %d kills, %.0f hands played, %d stakes of "
-            "unfinished deals, seed %u\n",
-            v.hands, kills, model.games - kStartGames, abandoned, seed);
+            "crash test, %d hands a deal: %d kills, %.0f hands played, %d interrupted deals "
+            "finished at the next run, seed %u\n",
+            v.hands, kills, model.games - kStartGames, resumes, seed);
     }
 
     testing_support::TempDir dir;
