@@ -5,6 +5,7 @@
 
 #include "engine/Random.h"
 #include "engine/Settings.h"
+#include "game/play/GameRecord.h"
 #include "game/table/card.h"
 
 namespace {
@@ -80,6 +81,7 @@ DoubleUp::Outcome DoubleUp::pick(int index) {
     if (result > 0) data.payCredits(result, gameData::Save::Later);
     data.save();
     stats.save();
+    gameHistory::addRound(dealer_, faceDown_, index, before, result, data.score);
     batch.commit();
 
     stake_ = result;
