@@ -68,13 +68,14 @@ void startHistory() {
 }
 
 // The portrait table with a win of kDoubleUpStake at stake in double-up, as after a hand that
-// paid it (the credits are left as stored: the win is taken to have been paid).
+// paid it (the credits are left as stored: the win is taken to have been paid). A round a kill
+// cut off comes back instead.
 constexpr double kDoubleUpStake = 100;
 void startDoubleUp() {
     startTable(0);
     auto* scene = eng::Director::shared().getRunningScene();
     for (const auto& child : scene->getChildren())
-        if (auto* table = dynamic_cast<gameScene*>(child.get()))
+        if (auto* table = dynamic_cast<gameScene*>(child.get()); table && !table->doubleUpShown())
             table->offerDoubleUp(kDoubleUpStake);
 }
 

@@ -33,6 +33,13 @@ eng::RefPtr<DoubleUpLayer> DoubleUpLayer::create(double stake, const std::string
     return layer;
 }
 
+eng::RefPtr<DoubleUpLayer> DoubleUpLayer::create(const StoredRound& round,
+                                                 const std::string& cardBack, bool small) {
+    auto layer = eng::make<DoubleUpLayer>(round);
+    if (!layer->build(cardBack, small)) return nullptr;
+    return layer;
+}
+
 const char* DoubleUpLayer::outcomeText(DoubleUp::Outcome outcome) {
     for (const OutcomeText& o : kOutcomeTexts)
         if (o.outcome == outcome) return o.text;
@@ -90,7 +97,7 @@ bool DoubleUpLayer::build(const std::string& cardBack, bool small) {
     keysLabel = addText(kWidth / 2, 855, "Keys: 1-4 pick, D double, T take", 24);
     keysLabel->setColor(eng::Color3B::black());
 
-    play.deal();
+    if (!play.roundOpen()) play.deal();
     showRound();
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Settings.h"
 #include "game/achievements/AchievementLayer.h"
 #include "game/coach/HistoryDialog.h"
 #include "game/coach/TableCoach.h"
@@ -86,7 +87,10 @@ bool gameScene::init() {
 
 // A hand cut off by a kill: on the table as it stood, or finished and told.
 void gameScene::showResumed(HandPlay::Resumed resumed) {
-    if (resumed == HandPlay::Resumed::None) return;
+    if (resumed == HandPlay::Resumed::None) {
+        reopenDoubleUp();
+        return;
+    }
     showCredits();
     showBet();
     if (resumed == HandPlay::Resumed::Finished) {
@@ -380,6 +384,20 @@ void gameScene::displayWin() {
     if (after.checkGift) tableOpeners::openGiftBoxIfDue(*this, !portrait);
     // One hand by the setting and at this table: a start may deal several for its run alone.
     if (r.win > 0 && data->doubleup && data->hands == 1 && play.hands() == 1) offerDoubleUp(r.win);
+}
+
+// A double-up round a kill cut off stands over the table again, awaiting its pick.
+void gameScene::reopenDoubleUp() {
+    gameData* data = gameData::getData();
+    if (data->doubleupround.empty()) return;
+    if (const auto round = StoredRound::fromText(data->doubleupround)) {
+        if (auto layer = DoubleUpLayer::create(*round, cardBackImage, !portrait))
+            openDialog(layer.get());
+        return;
+    }
+    eng::log("the stored double-up round cannot be read; it is dropped");
+    data->doubleupround.clear();
+    eng::SettingsStore::shared().setString("doubleupround", "");
 }
 
 void gameScene::offerDoubleUp(double stake) {

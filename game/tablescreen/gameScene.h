@@ -173,6 +173,7 @@ class gameScene : public GraphicsBase {
     void enterHolding();
     void enterHoldingView(bool doubleOffered);
     void showResumed(HandPlay::Resumed resumed);
+    void reopenDoubleUp();
     // A message rising at the centre over a dark backing; a new one replaces the last.
     void showNotice(const std::string& message);
     void showRanking();
