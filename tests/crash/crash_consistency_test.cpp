@@ -5,7 +5,7 @@
 // stored with it) and every unlocked target's bonus must be paid exactly once. The next run
 // finishes the interrupted deal first, so the end credits are those of the same game unkilled.
 // Double-up rounds are killed the same way: the credits and its statistics move by whole rounds
-// only.
+// only, and a round left awaiting its pick comes back and is settled as it would have been.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -420,11 +421,15 @@ std::string roundValues(const std::string& cards) {
     return out + "\n";
 }
 
-std::string doubleUpScript() {
+// The three rounds; with dealt 0 to 2, only until that round is dealt, before its pick.
+std::string doubleUpScript(int dealt = 3) {
     const std::string pick = "tap name=doubleUpCard1\nstep 0.1\n";
-    return roundValues(kRounds[0]) + "step 0.5\n" + pick + roundValues(kRounds[1]) +
-           "tap name=doubleUpAgain\nstep 0.1\n" + pick + roundValues(kRounds[2]) +
-           "tap name=doubleUpAgain\nstep 0.1\n" + pick;
+    std::string script = roundValues(kRounds[0]) + "step 0.5\n";
+    for (int r = 1; r <= dealt && r <= 3; ++r) {
+        script += pick;
+        if (r < 3) script += roundValues(kRounds[r]) + "tap name=doubleUpAgain\nstep 0.1\n";
+    }
+    return script;
 }
 
 struct DoubleUpStore {
@@ -453,6 +458,39 @@ int checkRun(const std::string& path, DoubleUpStore& last) {
     return r;
 }
 
+// A round a kill left dealt and not picked: the next table shows it again and its pick, the same
+// card as the script's, settles it as the run unkilled would have.
+constexpr double kRoundStake[] = {100, 200, 200};
+constexpr int kRoundDoubles[] = {0, 1, 1};
+
+// Returns false when no round was left in flight.
+bool finishStoredRound(const std::string& dataDir, const std::string& path, DoubleUpStore& last) {
+    const auto round =
+        StoredRound::fromText(eng::SettingsStore(path).getString("doubleupround", ""));
+    if (!round) return false;
+    int r = -1;
+    for (int i = 0; i < 3; ++i)
+        if (round->dealer == deckIndexOf(std::string(kRounds[i]).substr(0, 2))) r = i;
+    EXPECT_GE(r, 0) << "the stored round is none of the script's";
+    if (r < 0) return false;
+    EXPECT_EQ(round->stake, kRoundStake[r]) << "round " << r;
+    EXPECT_EQ(round->doubles, kRoundDoubles[r]) << "round " << r;
+    Child c = spawnGame(dataDir, "table");
+    const std::string script = "step 0.5\ntap name=doubleUpCard1\nstep 0.1\nquit\n";
+    EXPECT_EQ(::write(c.in, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+    const int read = readAnswers(c.out, 4, std::chrono::seconds(20));
+    EXPECT_EQ(read, 4);
+    finish(c, false, read);
+    const DoubleUpStore now = readDoubleUp(path);
+    EXPECT_EQ(now.rounds - last.rounds, 1);
+    EXPECT_EQ(now.credits - last.credits, kRunCredits[r + 1] - kRunCredits[r]) << "round " << r;
+    EXPECT_EQ(now.won - last.won, kRunWon[r + 1] - kRunWon[r]) << "round " << r;
+    EXPECT_EQ(now.lost - last.lost, kRunLost[r + 1] - kRunLost[r]) << "round " << r;
+    EXPECT_TRUE(eng::SettingsStore(path).getString("doubleupround", "").empty());
+    last = now;
+    return true;
+}
+
 TEST_F(CrashTest, AKillDuringADoubleUpRoundLeavesTheCreditsAsBeforeIt) {
     std::random_device device;
     std::mt19937 rng(device());
@@ -461,13 +499,18 @@ TEST_F(CrashTest, AKillDuringADoubleUpRoundLeavesTheCreditsAsBeforeIt) {
     const std::string script = doubleUpScript();
     DoubleUpStore last = readDoubleUp(dbPath());
     ASSERT_EQ(last.credits, kStartCredits);
-    int kills = 0, settled = 0;
+    int kills = 0, settled = 0, resumed = 0;
     const auto start = std::chrono::steady_clock::now();
     while (kills < maxKills && std::chrono::steady_clock::now() - start < budget) {
         Child c = spawnGame(dir.path(), "double-up");
         ASSERT_GT(c.pid, 0) << "cannot start " << ZENDREL_GAME;
-        ASSERT_EQ(::write(c.in, script.data(), script.size()), static_cast<ssize_t>(script.size()));
-        const int lines = std::uniform_int_distribution<int>(0, kDoubleUpLines - 1)(rng);
+        // Every third run is killed while a round waits for its pick, which a fed script
+        // otherwise makes at once.
+        const bool waiting = kills % 3 == 0;
+        const std::string run = waiting ? doubleUpScript(kills / 3 % 3) : script;
+        ASSERT_EQ(::write(c.in, run.data(), run.size()), static_cast<ssize_t>(run.size()));
+        const int lines = waiting ? static_cast<int>(std::count(run.begin(), run.end(), '\n'))
+                                  : std::uniform_int_distribution<int>(0, kDoubleUpLines - 1)(rng);
         const int read = readAnswers(c.out, lines, std::chrono::seconds(5));
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<int>(0, 1500)(rng)));
@@ -476,9 +519,12 @@ TEST_F(CrashTest, AKillDuringADoubleUpRoundLeavesTheCreditsAsBeforeIt) {
         const int r = checkRun(dbPath(), last);
         if (HasFailure()) return;
         settled += r;
+        resumed += finishStoredRound(dir.path(), dbPath(), last);
+        if (HasFailure()) return;
     }
     EXPECT_GE(kills, kMinKills / 2);
     EXPECT_GT(settled, 0) << "no round was ever settled before a kill";
+    EXPECT_GT(resumed, 0) << "no kill ever left a round awaiting its pick";
 
     // A last run plays its three rounds to the end and quits.
     Child c = spawnGame(dir.path(), "double-up");
@@ -488,7 +534,8 @@ TEST_F(CrashTest, AKillDuringADoubleUpRoundLeavesTheCreditsAsBeforeIt) {
     EXPECT_EQ(read, kDoubleUpLines + 1);
     finish(c, false, read);
     EXPECT_EQ(checkRun(dbPath(), last), 3);
-    std::printf("double-up crash test: %d kills, %d rounds settled\n", kills, settled);
+    std::printf("double-up crash test: %d kills, %d rounds settled, %d cut off and finished\n",
+                kills, settled, resumed);
 }
 
 }  // namespace
