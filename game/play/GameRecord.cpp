@@ -126,6 +126,15 @@ std::optional<StoredHand> StoredHand::fromText(const std::string& text) {
     return h;
 }
 
+bool StoredHand::cardsFit(int deckCards) const {
+    for (int i = 0; i < kHandSize; ++i) {
+        if (cards[i] >= deckCards) return false;
+        for (int j = 0; j < i; ++j)
+            if (cards[j] == cards[i]) return false;
+    }
+    return true;
+}
+
 uint32_t FixedDraw::next() {
     if (eng::QueuedRandom* queue = eng::queuedRandom(); queue && queue->pending() > 0)
         return queue->next();
@@ -158,10 +167,13 @@ std::optional<StoredRound> StoredRound::fromText(const std::string& text) {
     r.stake = doubleOf(doc, "stake");
     r.doubles = intOf(doc, "doubles", -1);
     r.dealer = intOf(doc, "dealer", -1);
-    if (!intsOf(doc, "cards", r.faceDown) || !validCard(r.dealer) || r.stake <= 0 || r.doubles < 0)
-        return std::nullopt;
-    for (int c : r.faceDown)
-        if (!validCard(c)) return std::nullopt;
+    // Double-up deals from the 52 cards, each card once a round.
+    if (!intsOf(doc, "cards", r.faceDown) || r.stake <= 0 || r.doubles < 0) return std::nullopt;
+    std::array<bool, kDeckSize> seen{};
+    for (int c : {r.dealer, r.faceDown[0], r.faceDown[1], r.faceDown[2], r.faceDown[3]}) {
+        if (c < 0 || c >= kDeckSize || seen[static_cast<std::size_t>(c)]) return std::nullopt;
+        seen[static_cast<std::size_t>(c)] = true;
+    }
     return r;
 }
 

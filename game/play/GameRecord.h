@@ -34,6 +34,8 @@ struct StoredHand {
     std::string toText() const;
     // nullopt for an empty or unreadable text (a store written before games were kept).
     static std::optional<StoredHand> fromText(const std::string& text);
+    // Five different cards of a deck of deckCards.
+    bool cardsFit(int deckCards) const;
 };
 
 // The draw's random source: values queued for the engine's random source first (fed by the

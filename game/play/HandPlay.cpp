@@ -334,9 +334,10 @@ const HandResult& HandPlay::endHand() {
     // Every hand is a hand played: ten hands count ten towards "500 Hands Played", as ten
     // one-hand games would, and each counts its own rank's target.
     for (int h = 0; h < hands_; ++h) updateAchievement(kHandsPlayedTarget);
-    if (betMaxMode_ == BetMaxMode::DoubleBetTaken) data().bet /= 2;
+    const bool doubled = betMaxMode_ == BetMaxMode::DoubleBetTaken;
+    if (doubled) data().bet /= 2;
     betMaxMode_ = BetMaxMode::BetMax;
-    gameHistory::add(historyRecord());
+    gameHistory::add(historyRecord(doubled));
     inFlight_.reset();
     data().handinplay.clear();
     data().save();
@@ -423,7 +424,8 @@ void HandPlay::restore(const StoredHand& stored) {
 HandPlay::Resumed HandPlay::resume() {
     if (state_ != State::Ready || data().handinplay.empty()) return Resumed::None;
     const std::optional<StoredHand> stored = StoredHand::fromText(data().handinplay);
-    if (!stored || !machines::machineOf(stored->gametype)) {
+    if (!stored || !machines::machineOf(stored->gametype) ||
+        !stored->cardsFit(deckCardsOf(stored->gametype))) {
         eng::log("the stored hand in flight cannot be read; it is dropped");
         data().handinplay.clear();
         eng::SettingsStore::shared().setString("handinplay", "");
@@ -449,7 +451,7 @@ HandPlay::Resumed HandPlay::resume() {
     storeWithHand = hook;
     onHandEnded = shown;
     const HandResult finished = result_;
-    if (betMaxMode_ == BetMaxMode::BetMax) data().bet = playerBet;
+    data().bet = playerBet;
     openAs(data().gametype);
     setHands(hands);
     result_ = finished;
@@ -457,7 +459,7 @@ HandPlay::Resumed HandPlay::resume() {
 }
 
 // One game of the history, as GameRecord.cpp lists its members.
-std::string HandPlay::historyRecord() const {
+std::string HandPlay::historyRecord(bool doubled) const {
     rapidjson::StringBuffer b;
     rapidjson::Writer<rapidjson::StringBuffer> w(b);
     auto ints = [&w](const char* name, const auto& values) {
@@ -479,7 +481,7 @@ std::string HandPlay::historyRecord() const {
     w.Key("bet");
     w.Int(result_.bet);
     w.Key("doubleBet");
-    w.Bool(betMaxMode_ == BetMaxMode::DoubleBetTaken);
+    w.Bool(doubled);
     w.Key("sideGame");
     w.Int(data().sidegame ? data().selectedsidegames + 1 : 0);
     ints("dealt", inFlight_ ? inFlight_->cards : dealtCards());

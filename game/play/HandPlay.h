@@ -176,7 +176,7 @@ class HandPlay : public pokerRules {
     bool doubleBetAvailable() const;
     // The hand in flight's text in the game state, and alone in the store (no credits move).
     void keepInFlight();
-    std::string historyRecord() const;
+    std::string historyRecord(bool doubled) const;
     void scheduleAfterHand();
     void scheduleOneHand();
     void drawOthers();

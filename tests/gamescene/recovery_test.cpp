@@ -96,3 +96,54 @@ TEST_F(TableTest, TheHistoryKeepsTheLastTenGamesNewestFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The double bet is the game's own: it comes back doubled with both stakes taken, pays doubled,
+// and the bet goes back to the player's after the hand.
+TEST_F(CutOffHand, ADoubledBetComesBackDoubled) {
+    data().score = 500;
+    data().bet = 10;
+    data().sidegame = true;
+    data().selectedsidegames = 1;  // "Double"
+    data().nosidegames = 3;
+    gameScene& t = open(true);
+    feed("2c 3c 4c 5c Kd 9c");
+    tap(t.dealButton.get());
+    frames(120);
+    tap(t.betMaxButton.get());
+    for (int slot = 0; slot < 4; ++slot) tap(t.cardButtons[slot].get());
+    ASSERT_EQ(t.play.betMaxMode(), HandPlay::BetMaxMode::DoubleBetTaken);
+    kill();
+    EXPECT_EQ(data().bet, 10) << "the stored bet stays the player's";
+    gameScene& again = reopen(true);
+    EXPECT_EQ(again.play.betMaxMode(), HandPlay::BetMaxMode::DoubleBetTaken);
+    EXPECT_EQ(again.betLabel->getString(), "20");
+    EXPECT_EQ(again.creditsLabel->getString(), "480");
+    EXPECT_FALSE(again.betMaxButton->isEnabled());
+    tap(again.dealButton.get());
+    frames(120);
+    EXPECT_DOUBLE_EQ(data().score, 480 + 160);
+    EXPECT_EQ(data().bet, 10);
+    const std::vector<std::string> kept = gameHistory::records();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(kept[0].find("\"bet\":20,\"doubleBet\":true"), std::string::npos) << kept[0];
+}
+
+// A damaged text of the hand in flight, or one of a machine this build does not know, is
+// dropped: the table opens fresh.
+TEST_F(TableTest, AnUnreadableHandInFlightOpensAFreshTable) {
+    for (const char* text :
+         {"{", "[1,2]", "{\"gametype\":0,\"hands\":1,\"cards\":[0,0,1,2,3],\"holds\":[0,0,0,0,0]}",
+          "{\"gametype\":99,\"hands\":1,\"cards\":[0,1,2,3,4],\"holds\":[0,0,0,0,0]}"}) {
+        SCOPED_TRACE(text);
+        data().score = 500;
+        data().handinplay = text;
+        gameScene& t = reopen(true);
+        EXPECT_EQ(t.state(), HS::Ready);
+        EXPECT_TRUE(data().handinplay.empty());
+        EXPECT_DOUBLE_EQ(data().score, 500);
+    }
+}
+
+}  // namespace
