@@ -11,6 +11,7 @@ namespace coach {
 
 namespace {
 constexpr float kTextSize = 28, kLineHeight = 40, kLeft = 60;
+constexpr float kPanelInset = 34;
 constexpr float kCardScale = 0.42f, kCardStep = 100, kCardsLeft = 110;
 constexpr eng::Color3B kTitleColour{255, 220, 0};
 const char* const kSideGames[] = {"", "Super Six", "Double"};
@@ -56,6 +57,13 @@ void HistoryDialog::openOver(GraphicsBase& screen) {
 bool HistoryDialog::build() {
     if (!initBase(kWidth, kHeight)) return false;
     addGraphics(0, 0, "dlgbg.png");
+    // Every text stands on a dark panel: the dialog's green is too light for white text and too
+    // dark for black at 4.5:1.
+    auto panel = eng::LayerColor::create({10, 20, 40, 235});
+    panel->setName("historyPanel");
+    panel->setContentSize({kWidth - 2 * kPanelInset, kHeight - 2 * kPanelInset});
+    panel->setPosition(pointToEngine(kPanelInset, kHeight - kPanelInset));
+    addChild(panel, zCounter++);
     closeButton = addButton(kWidth - 100, 20, "closebutton.png", "", "",
                             [this](eng::Ref* s) { closeCallback(s); });
     titleLabel = addBMLabel(kWidth / 2, 70, "HISTORY", 40);
