@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "TableFixture.h"
+#include "engine/Label.h"
 #include "engine/Settings.h"
+#include "game/coach/HistoryDialog.h"
 #include "game/play/GameRecord.h"
 
 namespace {
@@ -84,6 +86,15 @@ TEST_F(CutOffHand, AnotherNumberOfHandsFinishesItBeforeTheFirstDeal) {
     const std::vector<std::string> kept = gameHistory::records();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_NE(kept[0].find("\"finishedAtOpen\":true"), std::string::npos) << kept[0];
+    // The player is told, over a dark backing.
+    const eng::Label* told = nullptr;
+    for (const auto& child : t.getChildren())
+        if (auto* label = dynamic_cast<eng::Label*>(child.get());
+            label && label->getString() == "Unfinished game paid 80")
+            told = label;
+    ASSERT_NE(told, nullptr);
+    ASSERT_EQ(told->getChildrenCount(), 1u);
+    EXPECT_EQ(told->getChildren().at(0)->getName(), "messageBacking");
 }
 
 // Bounded: the newest first, the oldest beyond ten gone.
@@ -144,6 +155,60 @@ TEST_F(TableTest, AnUnreadableHandInFlightOpensAFreshTable) {
         EXPECT_TRUE(data().handinplay.empty());
         EXPECT_DOUBLE_EQ(data().score, 500);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A text of the dialog, shown, by what it reads.
+const eng::Node* textShowing(const eng::Node& root, const std::string& text) {
+    for (const auto& child : root.getChildren()) {
+        if (child->text() == text && child->isVisible()) return child.get();
+        if (const eng::Node* found = textShowing(*child, text)) return found;
+    }
+    return nullptr;
+}
+
+// The key R opens the last games over the table, newest first, and the table is inert under it.
+TEST_F(CutOffHand, TheHistoryDialogShowsTheGamesNewestFirst) {
+    gameScene& t = dealAndHold();
+    tap(t.dealButton.get());  // the flush
+    frames(120);
+    feed("Ah Ad 7c 9s 2h");
+    tap(t.dealButton.get());
+    frames(120);
+    hold({1, 2, 3, 4, 5});
+    tap(t.dealButton.get());  // a pair of aces kept
+    frames(20);
+    ASSERT_EQ(t.state(), HS::Ready);
+    const double credits = data().score;
+
+    eng::Director::shared().getTouchDispatcher().keyPressed('r');
+    frames(30);
+    coach::HistoryDialog* dialog = nullptr;
+    for (const auto& child : t.getChildren())
+        if (auto* d = dynamic_cast<coach::HistoryDialog*>(child.get())) dialog = d;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(t.isDialogOpen());
+    EXPECT_EQ(dialog->titleLabel->getString(), "HISTORY 1 / 2");
+    EXPECT_NE(textShowing(*dialog, "PAIR 20"), nullptr);
+    EXPECT_NE(textShowing(*dialog, "Paid 20   Credits 570 to 580"), nullptr);
+    EXPECT_FALSE(dialog->newerButton->isVisible());
+
+    tap(t.dealButton.get());
+    EXPECT_EQ(t.state(), HS::Ready) << "the table's buttons are inert under the dialog";
+    EXPECT_DOUBLE_EQ(data().score, credits);
+
+    tap(dialog->olderButton.get());
+    EXPECT_EQ(dialog->titleLabel->getString(), "HISTORY 2 / 2");
+    EXPECT_NE(textShowing(*dialog, "Flush 80"), nullptr);
+    EXPECT_NE(textShowing(*dialog, "Paid 80   Credits 500 to 570"), nullptr);
+    EXPECT_NE(textShowing(*dialog, "HELD"), nullptr);
+
+    eng::Director::shared().getTouchDispatcher().keyBack();
+    frames(30);
+    EXPECT_FALSE(t.isDialogOpen());
 }
 
 }  // namespace
