@@ -88,6 +88,8 @@ std::string StoredHand::toText() const {
     w.String(std::to_string(seed).c_str());
     w.Key("before");
     w.Double(creditsBefore);
+    w.Key("games");
+    w.Double(gamesBefore);
     w.Key("time");
     w.Double(time);
     w.EndObject();
@@ -122,6 +124,7 @@ std::optional<StoredHand> StoredHand::fromText(const std::string& text) {
     if (seed != doc.MemberEnd() && seed->value.IsString())
         h.seed = std::strtoull(seed->value.GetString(), nullptr, 10);
     h.creditsBefore = doubleOf(doc, "before");
+    if (doc.HasMember("games")) h.gamesBefore = doubleOf(doc, "games");
     h.time = doubleOf(doc, "time");
     return h;
 }

@@ -29,6 +29,8 @@ struct StoredHand {
     std::vector<uint32_t> fed;
     uint64_t seed = 0;
     double creditsBefore = 0;  // before the stake
+    // `games` before the draw counted the hand: a save during the draw may have stored it.
+    double gamesBefore = -1;  // -1: not known
     double time = 0;           // of the deal, seconds since the epoch
 
     std::string toText() const;

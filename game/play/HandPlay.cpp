@@ -193,6 +193,7 @@ bool HandPlay::deal(bool* offerSideGames) {
     }
     h.seed = static_cast<uint64_t>(eng::random().next()) << 32 | eng::random().next();
     h.creditsBefore = before;
+    h.gamesBefore = data().games;
     h.time = eng::wallClock().now();
     inFlight_ = h;
     data().handinplay = h.toText();
@@ -415,6 +416,8 @@ void HandPlay::restore(const StoredHand& stored) {
     }
     inFlight_ = stored;
     data().bet = stored.bet;
+    // The draw counts the hand again.
+    if (stored.gamesBefore >= 0) data().games = stored.gamesBefore;
     state_ = State::Holding;
     betMaxMode_ = static_cast<BetMaxMode>(stored.betMaxMode);
     if (betMaxMode_ != BetMaxMode::DoubleBetTaken)

@@ -64,6 +64,7 @@ TEST_F(CutOffHand, AKillDuringTheDrawRunsItAgain) {
     gameScene& t = dealAndHold();
     tap(t.dealButton.get());
     ASSERT_EQ(t.state(), HS::Drawing);
+    data().save();  // as a dialog closed during the reveal would: `games` is stored counted
     kill();
     gameScene& again = reopen(true);
     frames(120);
