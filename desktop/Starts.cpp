@@ -75,7 +75,8 @@ void startDoubleUp() {
     startTable(0);
     auto* scene = eng::Director::shared().getRunningScene();
     for (const auto& child : scene->getChildren())
-        if (auto* table = dynamic_cast<gameScene*>(child.get()); table && !table->doubleUpShown())
+        if (auto* table = dynamic_cast<gameScene*>(child.get());
+            table && !table->doubleUpShown() && table->state() == gameScene::HandState::Ready)
             table->offerDoubleUp(kDoubleUpStake);
 }
 

@@ -3,8 +3,8 @@
 // achievement progress of each hand and the after-hand schedule. A view (the table) asks it to
 // act and draws what it answers; a trainer plays through the same calls.
 // It changes the game state (the one gameData of the run, or the one it is given, which it
-// keeps alive) and stores it: the stake when it is taken, the end of a hand as one
-// transaction. Main thread only.
+// keeps alive) and stores it: the stake when it is taken, with the hand in flight, and the end
+// of a hand as one transaction, with the history. Main thread only.
 #pragma once
 
 #include <array>
