@@ -7,7 +7,6 @@
 #include "engine/Director.h"
 #include "game/bonus/FortuneWheelScene.h"
 #include "game/bonus/MatakaScene.h"
-#include "game/coach/HistoryDialog.h"
 #include "game/coach/StatisticsDialog.h"
 #include "game/core/gameData.h"
 #include "game/flow/AppDelegate.h"
@@ -20,6 +19,7 @@
 #include "game/online/leaderboardWorker.h"
 #include "game/promo/CrossAds.h"
 #include "game/promo/GamesLayer.h"
+#include "game/tablescreen/HistoryDialog.h"
 #include "game/tablescreen/gameScene.h"
 #include "game/ui/GraphicsBase.h"
 
@@ -63,8 +63,7 @@ void startHistory() {
     startTable(0);
     auto* scene = eng::Director::shared().getRunningScene();
     for (const auto& child : scene->getChildren())
-        if (auto* table = dynamic_cast<gameScene*>(child.get()))
-            coach::HistoryDialog::openOver(*table);
+        if (auto* table = dynamic_cast<gameScene*>(child.get())) HistoryDialog::openOver(*table);
 }
 
 // The portrait table with a win of kDoubleUpStake at stake in double-up, as after a hand that

@@ -8,13 +8,13 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "game/achievements/AchievementLayer.h"
-#include "game/coach/HistoryDialog.h"
 #include "game/coach/TableCoach.h"
 #include "game/core/gameData.h"
 #include "game/core/gameSound.h"
 #include "game/host/javaInvoke.h"
 #include "game/names/notificationNames.h"
 #include "game/tablescreen/DoubleUpLayer.h"
+#include "game/tablescreen/HistoryDialog.h"
 #include "game/tablescreen/tableOpeners.h"
 #include "game/ui/screenMaker.h"
 
@@ -511,7 +511,7 @@ void gameScene::FaceBook(eng::Ref*) {
 void gameScene::historyCallback() {
     if (isDialogOpen()) return;
     gameSound::playEffect("menu");
-    coach::HistoryDialog::openOver(*this);
+    HistoryDialog::openOver(*this);
 }
 
 void gameScene::onKeyPressed(int key) {

@@ -6,8 +6,8 @@
 #include "TableFixture.h"
 #include "engine/Label.h"
 #include "engine/Settings.h"
-#include "game/coach/HistoryDialog.h"
 #include "game/play/GameRecord.h"
+#include "game/tablescreen/HistoryDialog.h"
 
 namespace {
 
@@ -187,9 +187,9 @@ TEST_F(CutOffHand, TheHistoryDialogShowsTheGamesNewestFirst) {
 
     eng::Director::shared().getTouchDispatcher().keyPressed('r');
     frames(30);
-    coach::HistoryDialog* dialog = nullptr;
+    HistoryDialog* dialog = nullptr;
     for (const auto& child : t.getChildren())
-        if (auto* d = dynamic_cast<coach::HistoryDialog*>(child.get())) dialog = d;
+        if (auto* d = dynamic_cast<HistoryDialog*>(child.get())) dialog = d;
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(t.isDialogOpen());
     EXPECT_EQ(dialog->titleLabel->getString(), "HISTORY 1 / 2");

@@ -13,8 +13,6 @@
 #include "engine/Node.h"
 #include "game/ui/GraphicsBase.h"
 
-namespace coach {
-
 class HistoryDialog : public GraphicsBase {
   public:
     const char* typeName() const override { return "HistoryDialog"; }
@@ -49,5 +47,3 @@ class HistoryDialog : public GraphicsBase {
     std::vector<std::string> records_;
     int index_ = -1;
 };
-
-}  // namespace coach

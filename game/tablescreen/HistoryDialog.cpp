@@ -1,13 +1,11 @@
 // The history dialog's layout: one stored game a page.
-#include "game/coach/HistoryDialog.h"
+#include "game/tablescreen/HistoryDialog.h"
 
 #include "common/RapidJson.h"
 #include "engine/Log.h"
 #include "game/coach/TextButton.h"
 #include "game/play/GameRecord.h"
 #include "game/table/card.h"
-
-namespace coach {
 
 namespace {
 constexpr float kTextSize = 28, kLineHeight = 40, kLeft = 60;
@@ -68,10 +66,10 @@ bool HistoryDialog::build() {
                             [this](eng::Ref* s) { closeCallback(s); });
     titleLabel = addBMLabel(kWidth / 2, 70, "HISTORY", 40);
     titleLabel->setColor(kTitleColour);
-    newerButton = addTextButton(*this, kWidth * 0.25f, kHeight - 60, "NEWER", 32,
-                                [this] { show(index_ - 1); });
-    olderButton = addTextButton(*this, kWidth * 0.75f, kHeight - 60, "OLDER", 32,
-                                [this] { show(index_ + 1); });
+    newerButton = coach::addTextButton(*this, kWidth * 0.25f, kHeight - 60, "NEWER", 32,
+                                       [this] { show(index_ - 1); });
+    olderButton = coach::addTextButton(*this, kWidth * 0.75f, kHeight - 60, "OLDER", 32,
+                                       [this] { show(index_ + 1); });
     for (auto* b : {newerButton.get(), olderButton.get()}) b->setColor(kTitleColour);
     records_ = gameHistory::records();
     show(0);
@@ -234,5 +232,3 @@ void HistoryDialog::closeCallback(eng::Ref*) {
     setKeypadEnabled(false);
     if (GraphicsBase* screen = getDialogParent()) screen->removeDialogZoomed(this);
 }
-
-}  // namespace coach
