@@ -1,6 +1,8 @@
 // The history dialog's layout: one stored game a page.
 #include "game/tablescreen/HistoryDialog.h"
 
+#include <ctime>
+
 #include "common/RapidJson.h"
 #include "engine/Log.h"
 #include "game/coach/TextButton.h"
@@ -9,8 +11,11 @@
 
 namespace {
 constexpr float kTextSize = 28, kLineHeight = 40, kLeft = 60;
-constexpr float kPanelInset = 34;
-constexpr float kCardScale = 0.42f, kCardStep = 100, kCardsLeft = 110;
+constexpr float kPanelInset = 34, kSecondColumn = 360, kShortLine = 34, kRowNameX = 530;
+// The dealt row's centre below the line above it (room for "HELD"), the drawn row's below it, and
+// the next line's below the drawn row.
+constexpr float kCardsBelowLine = 105, kCardRows = 95, kLineBelowCards = 70;
+constexpr float kCardScale = 0.42f, kCardStep = 92, kCardsLeft = 100;
 constexpr eng::Color3B kTitleColour{255, 220, 0};
 const char* const kSideGames[] = {"", "Super Six", "Double"};
 
@@ -25,6 +30,16 @@ std::vector<int> intsOf(const rapidjson::Value& game, const char* name) {
 double numberOf(const rapidjson::Value& o, const char* name) {
     auto it = o.FindMember(name);
     return it != o.MemberEnd() && it->value.IsNumber() ? it->value.GetDouble() : 0;
+}
+
+// The deal's time as a date and time of day in UTC.
+std::string timeText(double epochSeconds) {
+    const auto t = static_cast<std::time_t>(epochSeconds);
+    std::tm utc{};
+    if (epochSeconds <= 0 || !gmtime_r(&t, &utc)) return {};
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &utc);
+    return text;
 }
 
 std::string pictureOf(int deckIndex) {
@@ -76,15 +91,20 @@ bool HistoryDialog::build() {
     return true;
 }
 
-void HistoryDialog::addLine(float y, const std::string& text, float size) {
-    auto label = addBMLabel(kLeft, y, text, size, page.get());
+void HistoryDialog::addLine(float y, const std::string& text, float size, float x) {
+    auto label = addBMLabel(x, y, text, size, page.get());
     label->setAnchorPoint({0, 0.5f});
     lines.push_back(label);
 }
 
-// Small cards in a row, the held ones raised with "HELD" over them.
-void HistoryDialog::addCards(float y, const std::vector<int>& cards,
-                             const std::vector<bool>& held) {
+// Small cards in a row, named at its right, the held ones raised; the dealt row says "HELD"
+// over them.
+void HistoryDialog::addCards(float y, const std::vector<int>& cards, const std::vector<bool>& held,
+                             const char* name) {
+    const bool dealt = std::string(name) == "DEALT";
+    auto rowName = addBMLabel(kRowNameX, y, name, kTextSize, page.get());
+    rowName->setAnchorPoint({0, 0.5f});
+    lines.push_back(rowName);
     for (std::size_t i = 0; i < cards.size() && i < static_cast<std::size_t>(kHandSize); ++i) {
         const std::string picture = pictureOf(cards[i]);
         if (picture.empty()) continue;
@@ -94,7 +114,7 @@ void HistoryDialog::addCards(float y, const std::vector<int>& cards,
         sprite->setScale(kCardScale);
         sprite->setPosition(pointToEngine(x, y - (isHeld ? 10.0f : 0.0f)));
         sprite->setName(eng::format("historyCard%zu", i));
-        if (isHeld) {
+        if (isHeld && dealt) {
             auto mark = addBMLabel(x, y - 60, "HELD", kTextSize, page.get());
             mark->setColor(kTitleColour);
             lines.push_back(mark);
@@ -151,22 +171,20 @@ void HistoryDialog::show(int index) {
         y += kLineHeight;
     }
 
-    addLine(y, "Dealt");
-    y += 120;
+    addLine(y, timeText(numberOf(game, "time")));
+    y += kCardsBelowLine;
     const std::vector<int> heldInts = intsOf(game, "held");
     std::vector<bool> held(heldInts.begin(), heldInts.end());
-    addCards(y, intsOf(game, "dealt"), held);
-    y += 100;
-    addLine(y, "Drawn");
-    y += 120;
+    addCards(y, intsOf(game, "dealt"), held, "DEALT");
+    y += kCardRows;
     std::vector<int> finalCards;
     if (auto it = game.FindMember("final"); it != game.MemberEnd() && it->value.IsArray() &&
                                             !it->value.Empty() && it->value[0].IsArray()) {
         for (const auto& v : it->value[0].GetArray())
             finalCards.push_back(v.IsInt() ? v.GetInt() : -1);
     }
-    addCards(y, finalCards, held);
-    y += 100;
+    addCards(y, finalCards, held, "DRAWN");
+    y += kLineBelowCards;
 
     // Each hand's name and pay; several hands share the lines.
     std::vector<std::string> names;
@@ -174,15 +192,12 @@ void HistoryDialog::show(int index) {
         for (const auto& v : it->value.GetArray())
             names.push_back(v.IsString() ? v.GetString() : "");
     const std::vector<int> pays = intsOf(game, "pays");
-    const float size = names.size() > 3 ? kTextSize : kTextSize + 2;
-    for (std::size_t h = 0; h < names.size(); h += 2) {
-        std::string row;
-        for (std::size_t k = h; k < h + 2 && k < names.size(); ++k) {
-            if (!row.empty()) row += "   ";
-            row += eng::format("%s %d", names[k].c_str(), k < pays.size() ? pays[k] : 0);
-        }
-        addLine(y, row, size);
-        y += names.size() > 3 ? 32.0f : kLineHeight;
+    // Two columns; ten hands take five short rows.
+    const float rowStep = names.size() > 3 ? kShortLine : kLineHeight;
+    for (std::size_t h = 0; h < names.size(); ++h) {
+        addLine(y, eng::format("%s %d", names[h].c_str(), h < pays.size() ? pays[h] : 0), kTextSize,
+                h % 2 == 0 ? kLeft : kSecondColumn);
+        if (h % 2 == 1 || h + 1 == names.size()) y += rowStep;
     }
     addLine(y, eng::format("Paid %.0f   Credits %.0f to %.0f", numberOf(game, "win"),
                            numberOf(game, "before"), numberOf(game, "after")));

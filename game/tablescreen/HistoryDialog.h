@@ -41,8 +41,10 @@ class HistoryDialog : public GraphicsBase {
 
   private:
     bool build();
-    void addLine(float y, const std::string& text, float size = 28);
-    void addCards(float y, const std::vector<int>& cards, const std::vector<bool>& held);
+    void addLine(float y, const std::string& text, float size = 28, float x = 60);
+    // name: "DEALT" (held cards marked "HELD") or "DRAWN".
+    void addCards(float y, const std::vector<int>& cards, const std::vector<bool>& held,
+                  const char* name);
 
     std::vector<std::string> records_;
     int index_ = -1;
