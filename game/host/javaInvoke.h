@@ -7,8 +7,11 @@
 
 #include <jni.h>
 
+#include <memory>
 #include <span>
 #include <string>
+
+class webTransport;
 
 class javaInvoke {
   public:
@@ -75,6 +78,8 @@ class javaInvoke {
     // Hands a request to the host; the reply comes back later as "httpresponse".
     static void executeHTTPRequest(const std::string& command, const std::string& path,
                                    const std::string& body);
+    // The web requests' transport over executeHTTPRequest, for the scene flow to install.
+    static std::unique_ptr<webTransport> transport();
     // Logout: the host ends the player's session on the web service and forgets its token;
     // nothing comes back.
     static void endSession();
