@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "engine/Director.h"
-#include "game/flow/installOpeners.h"
 #include "engine/Log.h"
 #include "game/coach/StatisticsDialog.h"
+#include "game/flow/installOpeners.h"
 #include "game/menus/HelpScene.h"
 #include "game/menus/OptionsScene.h"
 #include "game/menus/SettingsScene.h"
@@ -41,9 +41,7 @@ class FlowOpeners final : public menuOpeners::Openers {
         eng::Director::shared().pushScene(LeaderboardScene::scene());
     }
 
-    void openSupportScreen() override {
-        eng::Director::shared().pushScene(SupportScene::scene());
-    }
+    void openSupportScreen() override { eng::Director::shared().pushScene(SupportScene::scene()); }
 };
 
 }  // namespace

@@ -12,9 +12,7 @@ namespace {
 
 class FlowOpeners final : public promoOpeners::Openers {
   public:
-    void openMenuScreen() override {
-        eng::Director::shared().replaceScene(MenuScene::scene());
-    }
+    void openMenuScreen() override { eng::Director::shared().replaceScene(MenuScene::scene()); }
 
     void openLoadingScreen() override {
         eng::Director::shared().replaceScene(SplashScene::scene());

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "engine/Director.h"
-#include "game/flow/installOpeners.h"
 #include "engine/Log.h"
 #include "game/bonus/BonusScene.h"
 #include "game/bonus/GiftScene.h"
+#include "game/flow/installOpeners.h"
 #include "game/menus/HelpScene.h"
 #include "game/menus/OptionsScene.h"
 #include "game/menus/SettingsScene.h"
@@ -58,17 +58,13 @@ class FlowOpeners final : public tableOpeners::Openers {
         eng::Director::shared().pushScene(LeaderboardScene::scene());
     }
 
-    void openSupportScreen() override {
-        eng::Director::shared().pushScene(SupportScene::scene());
-    }
+    void openSupportScreen() override { eng::Director::shared().pushScene(SupportScene::scene()); }
 
-    void requestFirstRank() override {
-        leaderboardWorker::requestRank();
-    }
+    void requestFirstRank() override { leaderboardWorker::requestRank(); }
 
     void openOptionsScreen() override {
-        eng::Director::shared().replaceScene(OptionsScene::scene(), eng::TransitionKind::SlideInLeft,
-                                             0.5f);
+        eng::Director::shared().replaceScene(OptionsScene::scene(),
+                                             eng::TransitionKind::SlideInLeft, 0.5f);
     }
 };
 

@@ -30,13 +30,23 @@ class Openers {
 
 using installed = eng::Installed<Openers>;
 
-inline void openSettingsDialog(GraphicsBase& menu) { installed::get().openSettingsDialog(menu); }
-inline void openHelpDialog(GraphicsBase& menu) { installed::get().openHelpDialog(menu); }
+inline void openSettingsDialog(GraphicsBase& menu) {
+    installed::get().openSettingsDialog(menu);
+}
+inline void openHelpDialog(GraphicsBase& menu) {
+    installed::get().openHelpDialog(menu);
+}
 inline void openStatisticsDialog(GraphicsBase& menu) {
     installed::get().openStatisticsDialog(menu);
 }
-inline void openOptionsScreen() { installed::get().openOptionsScreen(); }
-inline void openLeaderboardScreen() { installed::get().openLeaderboardScreen(); }
-inline void openSupportScreen() { installed::get().openSupportScreen(); }
+inline void openOptionsScreen() {
+    installed::get().openOptionsScreen();
+}
+inline void openLeaderboardScreen() {
+    installed::get().openLeaderboardScreen();
+}
+inline void openSupportScreen() {
+    installed::get().openSupportScreen();
+}
 
 }  // namespace menuOpeners

@@ -19,7 +19,11 @@ class Openers {
 
 using installed = eng::Installed<Openers>;
 
-inline void openMenuScreen() { installed::get().openMenuScreen(); }
-inline void openLoadingScreen() { installed::get().openLoadingScreen(); }
+inline void openMenuScreen() {
+    installed::get().openMenuScreen();
+}
+inline void openLoadingScreen() {
+    installed::get().openLoadingScreen();
+}
 
 }  // namespace promoOpeners

@@ -40,8 +40,12 @@ class Openers {
 
 using installed = eng::Installed<Openers>;
 
-inline void openSettingsDialog(gameScene& table) { installed::get().openSettingsDialog(table); }
-inline void openHelpDialog(gameScene& table) { installed::get().openHelpDialog(table); }
+inline void openSettingsDialog(gameScene& table) {
+    installed::get().openSettingsDialog(table);
+}
+inline void openHelpDialog(gameScene& table) {
+    installed::get().openHelpDialog(table);
+}
 inline void openBuySideGamesDialog(gameScene& table, bool small) {
     installed::get().openBuySideGamesDialog(table, small);
 }
@@ -51,9 +55,17 @@ inline void openBonusChooser(gameScene& table, const std::string& credits) {
 inline void openGiftBoxIfDue(gameScene& table, bool landscape) {
     installed::get().openGiftBoxIfDue(table, landscape);
 }
-inline void openLeaderboardScreen() { installed::get().openLeaderboardScreen(); }
-inline void openSupportScreen() { installed::get().openSupportScreen(); }
-inline void requestFirstRank() { installed::get().requestFirstRank(); }
-inline void openOptionsScreen() { installed::get().openOptionsScreen(); }
+inline void openLeaderboardScreen() {
+    installed::get().openLeaderboardScreen();
+}
+inline void openSupportScreen() {
+    installed::get().openSupportScreen();
+}
+inline void requestFirstRank() {
+    installed::get().requestFirstRank();
+}
+inline void openOptionsScreen() {
+    installed::get().openOptionsScreen();
+}
 
 }  // namespace tableOpeners

@@ -22,7 +22,8 @@ class AutomationSightTest : public SdlFixture {
   protected:
     void SetUp() override {
         SdlFixture::SetUp();
-        automation = std::make_unique<desktop::Automation>(platform.get(), desktop::builtinCommands());
+        automation =
+            std::make_unique<desktop::Automation>(platform.get(), desktop::builtinCommands());
         scene = Scene::create();
         Director::shared().runWithScene(scene);
         Director::shared().step(1.0f / 60);

@@ -1,9 +1,9 @@
 #include <string>
 
-#include "engine/EngineFixture.h"
 #include "desktop/Automation.h"
 #include "desktop/AutomationCommands.h"
 #include "desktop/DemoScene.h"
+#include "engine/EngineFixture.h"
 #include "engine/Label.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"

@@ -30,10 +30,9 @@ TEST_F(Installed, TheStartFillsEveryInterfaceBelowTheFlow) {
     flow::installAll();
     EXPECT_TRUE(flow::allInstalled());
     // Each one missing is seen.
-    for (auto reset : {+[] { tableOpeners::installed::reset(); },
-                       +[] { menuOpeners::installed::reset(); },
-                       +[] { promoOpeners::installed::reset(); },
-                       +[] { installedTransport::reset(); }}) {
+    for (auto reset :
+         {+[] { tableOpeners::installed::reset(); }, +[] { menuOpeners::installed::reset(); },
+          +[] { promoOpeners::installed::reset(); }, +[] { installedTransport::reset(); }}) {
         reset();
         EXPECT_FALSE(flow::allInstalled());
         flow::installAll();
