@@ -22,6 +22,9 @@ class javaInvoke {
     // takes the no-host answers, and nothing asks the web service.
     static inline bool hostLayer = true;
 
+    // Puts the class-wide values above back at what a new process starts with (for tests).
+    static void resetClassValues() { hostLayer = true; }
+
     // A static method of the host class, by name and JNI signature.
     struct HostMethod {
         const char* name;

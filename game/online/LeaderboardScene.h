@@ -98,6 +98,9 @@ class LeaderboardScene : public GraphicsBase,
     void editBoxTextChanged(eng::EditBox* box, const std::string& text) override;
 
     static inline int UIType = 0;
+
+    // Puts the class-wide values here back at what a new process starts with (for tests).
+    static void resetClassValues() { UIType = 0; }
     static constexpr const char* pref = "leaderboard/";
     static constexpr const char* fontName = "Arial Bold";
     static const std::string& modulus();
