@@ -40,6 +40,8 @@ class LeaderboardScene : public GraphicsBase,
     static eng::RefPtr<eng::Scene> scene();
     // An instance of the current UIType: the screen (0) or the background worker (3).
     static eng::RefPtr<LeaderboardScene> create();
+    // The board of UIType 0 builds its background; the loading screen's (3) builds none.
+    bool init() override;
 
     // ---- requests ------------------------------------------------------------------------
     static void getDevKey(const std::string& game);
