@@ -71,16 +71,17 @@ TEST_F(TableTest, TheStatisticsDialogSwitchesTheAdviceAndTheBand) {
     press('s');
     coach::StatisticsDialog* dialog = openStatistics(t);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->adviceSwitch->getString(), "Advice OFF");
-    EXPECT_EQ(dialog->paytableSwitch->getString(), "Paytable ON");
+    using Stats = coach::StatisticsDialog;
+    EXPECT_FALSE(Stats::switchShowsOn(*dialog->adviceSwitch));
+    EXPECT_TRUE(Stats::switchShowsOn(*dialog->paytableSwitch));
 
     tap(dialog->adviceSwitch.get());
-    EXPECT_EQ(dialog->adviceSwitch->getString(), "Advice ON");
+    EXPECT_TRUE(Stats::switchShowsOn(*dialog->adviceSwitch));
     EXPECT_TRUE(analysis::adviceOn(store()));
     EXPECT_TRUE(t.coachView->marks[0]->isVisible());  // the deal in hand is marked at once
 
     tap(dialog->paytableSwitch.get());
-    EXPECT_EQ(dialog->paytableSwitch->getString(), "Paytable OFF");
+    EXPECT_FALSE(Stats::switchShowsOn(*dialog->paytableSwitch));
     EXPECT_FALSE(t.coachView->band->node->isVisible());
     EXPECT_FALSE(analysis::paytableShown(store()));
 }
