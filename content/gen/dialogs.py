@@ -77,7 +77,7 @@ def tile(w, h, state):
     c = Canvas(w, h, ss=1)
     c.paste(im, 0, 0)
     face = c.rrect_mask((8, 8, w - 8, h - 8), 10)
-    c.fill(face, (0, 0, 0) if state == 'pressed' else (120, 120, 120), 0.18 if state == 'pressed' else 0.45)
+    c.fill(face, (0, 0, 0) if state == 'pressed' else (150, 150, 150), 0.18 if state == 'pressed' else 0.4)
     return c.result()
 
 
