@@ -269,25 +269,23 @@ def main():
     failures = []
     graph = collections.defaultdict(set)
     counts = collections.Counter()
-    for source, line, target in include_edges(args.root):
+
+    def record(source, target, kind, what):
         why = broken_rule(source, target)
         if why:
-            failures.append(f"{source}:{line}: includes {target}: {why}")
+            failures.append(f"{source}{what}, {why}")
         frm, to = unit_of(source), unit_of(target)
         if frm != to:
             graph[frm].add(to)
-            counts[(frm, to, "include")] += 1
+            counts[(frm, to, kind)] += 1
+
+    for source, line, target in include_edges(args.root):
+        record(source, target, "include", f":{line}: includes {target}")
     linked = 0
     if args.objects:
         for source, symbol, target in link_edges(args.objects):
             linked += 1
-            why = broken_rule(source, target)
-            if why:
-                failures.append(f"{source}: uses {demangle(symbol)}, defined in {target}: {why}")
-            frm, to = unit_of(source), unit_of(target)
-            if frm != to:
-                graph[frm].add(to)
-                counts[(frm, to, "link")] += 1
+            record(source, target, "link", f": uses {demangle(symbol)}, defined in {target}")
         if not linked:
             failures.append(f"{args.objects}: no object files of the tree found")
     for group in cycles(graph):
