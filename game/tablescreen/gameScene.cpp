@@ -61,7 +61,7 @@ bool gameScene::init() {
     setMainButtonsEnabled(true);
     setHoldButtonsEnabled(false);
     coachView = std::make_shared<coach::TableCoach>(coach::CoachedTable{
-        *this, play, portrait, cardButtons, dealButton, betButton, betMaxButton, sideGameLabel});
+        *this, play, portrait, cardButtons, dealButton, betButton, betMaxButton, bandArea});
     if (extraHands) extraHands->fitCoachMarks(*coachView);
 
     if (betReset) showBet();
