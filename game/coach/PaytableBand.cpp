@@ -70,8 +70,11 @@ PaytableBand::PaytableBand(GraphicsBase& layer, const eng::Rect& area, int gameT
     (parent ? parent : &layer)->addChild(node, z);
     const float x = area.origin.x, y = area.origin.y;
     width_ = area.size.width;
-    rowsPerColumn_ = (lines_.size() + kColumns - 1) / kColumns;
-    // The return line only where the rows keep their height with it.
+    // Two columns, or three where two would lower the rows; the return line only where the
+    // rows keep their height with it.
+    const std::size_t n = lines_.size();
+    columns_ = area.size.height / static_cast<float>((n + 1) / 2) >= kMinPitch ? 2 : 3;
+    rowsPerColumn_ = (n + columns_ - 1) / columns_;
     const float rows = static_cast<float>(rowsPerColumn_);
     const bool lastLine = area.size.height / (rows + 1) >= kMinPitch;
     pitch_ = std::min(kMaxPitch, area.size.height / (lastLine ? rows + 1 : rows));
@@ -83,7 +86,7 @@ PaytableBand::PaytableBand(GraphicsBase& layer, const eng::Rect& area, int gameT
     backing->setPosition(layer.pointToEngine(x, y + used));
     node->addChild(backing, -3);
     litBar = eng::LayerColor::create(kBar);
-    litBar->setContentSize({width_ / kColumns - 2 * kFrameWidth, pitch_ - 2 * kFrameWidth});
+    litBar->setContentSize({columnWidth() - 2 * kFrameWidth, pitch_ - 2 * kFrameWidth});
     litBar->setVisible(false);
     node->addChild(litBar, -2);
     for (auto& edge : litFrame) {
@@ -99,8 +102,8 @@ PaytableBand::PaytableBand(GraphicsBase& layer, const eng::Rect& area, int gameT
                                          readingName(gameType, lines_[i].name), kTextSize,
                                          node.get()));
         names[i]->setAnchorPoint({0, 0.5f});
-        pays.push_back(layer.addBMDigitLabel(left + width_ / kColumns - kInset, rowY, "", kTextSize,
-                                             node.get()));
+        pays.push_back(
+            layer.addBMDigitLabel(left + columnWidth() - kInset, rowY, "", kTextSize, node.get()));
         pays[i]->setAnchorPoint({1, 0.5f});
     }
     if (!names.empty()) textScale_ = names[0]->getScale();
@@ -126,7 +129,7 @@ PaytableBand::PaytableBand(GraphicsBase& layer, const eng::Rect& area, int gameT
 }
 
 float PaytableBand::columnLeft(std::size_t line) const {
-    return width_ / kColumns * static_cast<float>(line / rowsPerColumn_);
+    return columnWidth() * static_cast<float>(line / rowsPerColumn_);
 }
 
 void PaytableBand::onTap(std::function<void()> tap) {
@@ -139,7 +142,7 @@ void PaytableBand::onTap(std::function<void()> tap) {
 void PaytableBand::fitName(std::size_t line) {
     eng::BMFontLabel& name = *names[line];
     name.setScale(textScale_);
-    const float room = width_ / kColumns - 2 * kInset - 14 - kNameGap -
+    const float room = columnWidth() - 2 * kInset - 14 - kNameGap -
                        pays[line]->getContentSize().width * pays[line]->getScale();
     const float w = name.getContentSize().width * textScale_;
     if (w > room && room > 0) name.setScaleX(textScale_ * room / w);
@@ -171,7 +174,7 @@ void PaytableBand::lightLine(int line) {
     if (litLine_ < 0) return;
     // The row's cell, in the node's space: the frame on its edge, the bar inside it.
     const auto i = static_cast<std::size_t>(litLine_);
-    const float w = width_ / kColumns, h = pitch_;
+    const float w = columnWidth(), h = pitch_;
     const float left = columnLeft(i);
     const float bottom = names[i]->getPositionY() - h / 2;
     litBar->setPosition(left + kFrameWidth, bottom + kFrameWidth);

@@ -1,9 +1,9 @@
 // The paytable of one machine drawn on a screen, as a machine's glass shows it: each paying hand's
-// name with its pay for the bet beside it, best first, read down two columns, the winning row
-// lit on a bar inside a frame with a marker, and the return with perfect play below when there is
-// room. Every text stands at least kMinTextHeight design units high; rows never get narrower than
-// kMinPitch. The layer's scene graph owns the labels; the band keeps handles to change them.
-// Main thread only.
+// name with its pay for the bet beside it, best first, read down two columns (three where two would
+// not fit), the winning row lit on a bar inside a frame with a marker, and the return with perfect
+// play below when there is room. Every text stands at least kMinTextHeight design units high; rows
+// never get narrower than kMinPitch. The layer's scene graph owns the labels; the band keeps
+// handles to change them. Main thread only.
 #pragma once
 
 #include <array>
@@ -44,7 +44,6 @@ class PaytableBand {
     static constexpr float kTextSize = 24;
     static constexpr float kMinTextHeight = 27;
     static constexpr float kMinPitch = 27.5f, kMaxPitch = 36;
-    static constexpr int kColumns = 2;
     static constexpr eng::Color3B kLit{255, 220, 0};
     static constexpr eng::Color3B kPlain{255, 255, 255};
     static constexpr eng::Color3B kAdvice{255, 150, 120};
@@ -61,10 +60,11 @@ class PaytableBand {
   private:
     void fitName(std::size_t line);
     float columnLeft(std::size_t line) const;
+    float columnWidth() const { return width_ / static_cast<float>(columns_); }
 
     int gameType_;
     std::vector<PaytableLine> lines_;
-    std::size_t rowsPerColumn_ = 0;
+    std::size_t columns_ = 2, rowsPerColumn_ = 0;
     float width_ = 0, pitch_ = kMaxPitch, textScale_ = 1;
     int litLine_ = -1;
 };

@@ -325,8 +325,8 @@ void gameScene::displayWin() {
     // The hand's own achievement is counted (and shown) inside, through "achievement".
     const HandResult& r = play.endHand();
     if (r.ranked) showRanking();
-    if (extraHands) extraHands->shown(r);
     statusLabel->setString(r.statusText);
+    if (extraHands) extraHands->shown(r);
     if (r.win > 0) {
         winPaidLabel->setString(eng::format("%d", r.win));
         if (r.pays) gameSound::playEffect(r.multiplier < 6 ? "bonus" : "coinfall");
