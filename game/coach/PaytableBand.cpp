@@ -67,7 +67,11 @@ PaytableBand::PaytableBand(GraphicsBase& layer, const eng::Rect& area, int gameT
                            eng::Node* parent)
     : node(eng::make<BandArea>()), gameType_(gameType), lines_(paytableLines(gameType)) {
     node->setName("coachPaytable");
-    (parent ? parent : &layer)->addChild(node, z);
+    if (parent) {
+        parent->addChild(node, z);
+    } else {
+        layer.place(node, nullptr);  // over what the layer holds so far
+    }
     const float x = area.origin.x, y = area.origin.y;
     width_ = area.size.width;
     // Two columns, or three where two would lower the rows; the return line only where the
@@ -103,7 +107,7 @@ PaytableBand::PaytableBand(GraphicsBase& layer, const eng::Rect& area, int gameT
                                          node.get()));
         names[i]->setAnchorPoint({0, 0.5f});
         pays.push_back(
-            layer.addBMDigitLabel(left + columnWidth() - kInset, rowY, "", kTextSize, node.get()));
+            layer.addBMDigitLabel(left + columnWidth() - kInset, rowY, "", kPaySize, node.get()));
         pays[i]->setAnchorPoint({1, 0.5f});
     }
     if (!names.empty()) textScale_ = names[0]->getScale();

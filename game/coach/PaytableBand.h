@@ -19,8 +19,8 @@ namespace coach {
 class PaytableBand {
   public:
     // The band fills `area` of the layer (design units from its top left) on one node added at
-    // drawing order z to parent (the layer itself when none; a parent must sit at the layer's
-    // origin). The node's box is the area, so a dump and a tap find it there.
+    // drawing order z to parent (a parent must sit at the layer's origin), or without one over
+    // everything the layer holds so far. The node's box is the area, so a dump and a tap find it there.
     PaytableBand(GraphicsBase& layer, const eng::Rect& area, int gameType, int bet, int z,
                  eng::Node* parent = nullptr);
 
@@ -42,6 +42,8 @@ class PaytableBand {
 
     // A box 27.4 units high: 24 ÷ 35 of the font's 40-unit line.
     static constexpr float kTextSize = 24;
+    // The digits' font has a taller line: 27.03 units at 22.
+    static constexpr float kPaySize = 22;
     static constexpr float kMinTextHeight = 27;
     static constexpr float kMinPitch = 27.5f, kMaxPitch = 36;
     static constexpr eng::Color3B kLit{255, 220, 0};

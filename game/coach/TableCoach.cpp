@@ -16,8 +16,7 @@ TableCoach::TableCoach(const CoachedTable& table) : coach(table.play), table_(ta
     adviceOn_ = analysis::adviceOn(store);
     if (table.portrait) {
         band = std::make_unique<PaytableBand>(table.layer, table.bandArea, table.play.gameType(),
-                                              table.play.currentBet(),
-                                              static_cast<int>(table.layer.getChildrenCount()) + 1);
+                                              table.play.currentBet(), 0);
         band->onTap([this] { openStatistics(); });
         band->setVisible(analysis::paytableShown(store));
     }
