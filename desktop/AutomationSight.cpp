@@ -66,9 +66,16 @@ std::vector<Sight::Overlap> Sight::overlaps() const {
     for (const auto& o : frame_.inkOverlaps()) {
         const eng::Node* a = live(o.a);
         const eng::Node* b = live(o.b);
-        if (!a || !b || underDialog(a) || underDialog(b)) continue;
-        out.push_back({a, b, o.pixels});
+        if (!a || !b) continue;
+        out.push_back({a, b, o.pixels, o.picture});
     }
+    return out;
+}
+
+std::vector<Sight::Contrast> Sight::contrasts() const {
+    std::vector<Contrast> out;
+    for (const auto& c : frame_.contrasts())
+        if (const eng::Node* t = live(c.text)) out.push_back({t, c.ratio, c.ink, c.pixels});
     return out;
 }
 
