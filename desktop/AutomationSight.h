@@ -40,7 +40,8 @@ class Sight {
         long pixels;
         bool picture;
     };
-    // Over everything drawn in the frame, whichever layer it belongs to.
+    // Over everything drawn in the frame, whichever layer it belongs to; a dialog's own
+    // pictures over the texts of the screen beneath it are left out.
     std::vector<Overlap> overlaps() const;
 
     struct Contrast {
@@ -56,6 +57,9 @@ class Sight {
     const eng::Node* live(const eng::Node* n) const;
 
   private:
+    // Whether over belongs to a dialog opened after under was drawn.
+    bool overDialogs(const eng::Node* under, const eng::Node* over) const;
+
     const eng::sdl::FrameRecord& frame_;
     eng::Node* scene_;
     const eng::Node* layer_ = nullptr;

@@ -16,7 +16,8 @@ constexpr float kNameGap = 10;
 constexpr float kFrameWidth = 3;
 // Dark enough behind the rows that white and yellow read over the table's picture.
 constexpr eng::Color4B kBacking{0, 0, 0, 215};
-constexpr eng::Color4B kBar{190, 25, 25, 255};
+constexpr eng::Color4B kBar{255, 220, 0, 255};
+constexpr eng::Color4B kFrame{255, 255, 255, 255};
 
 // The two first machines name their hands in the table's own words; the band reads them out.
 struct Reading {
@@ -94,7 +95,7 @@ PaytableBand::PaytableBand(GraphicsBase& layer, const eng::Rect& area, int gameT
     litBar->setVisible(false);
     node->addChild(litBar, -2);
     for (auto& edge : litFrame) {
-        edge = eng::LayerColor::create({kLit.r, kLit.g, kLit.b, 255});
+        edge = eng::LayerColor::create(kFrame);
         edge->setVisible(false);
         node->addChild(edge, -1);
     }
@@ -118,7 +119,7 @@ PaytableBand::PaytableBand(GraphicsBase& layer, const eng::Rect& area, int gameT
 
     returnLabel = layer.addBMLabel(x + width_ / 2, y + pitch_ * rows + pitch_ / 2,
                                    returnText(gameType), kTextSize, node.get());
-    returnLabel->setColor(kLit);
+    returnLabel->setColor(kReturn);
     returnLabel->setVisible(lastLine);
 
     // The node stands at the area's bottom left, its box the area: the children keep where
@@ -204,7 +205,7 @@ void PaytableBand::showAdvice(const std::string& text) {
 
 void PaytableBand::showReturn() {
     returnLabel->setString(returnText(gameType_));
-    returnLabel->setColor(kLit);
+    returnLabel->setColor(kReturn);
     returnLabel->setScale(textScale_);
 }
 

@@ -20,7 +20,8 @@ class PaytableBand {
   public:
     // The band fills `area` of the layer (design units from its top left) on one node added at
     // drawing order z to parent (a parent must sit at the layer's origin), or without one over
-    // everything the layer holds so far. The node's box is the area, so a dump and a tap find it there.
+    // everything the layer holds so far. The node's box is the area, so a dump and a tap find it
+    // there.
     PaytableBand(GraphicsBase& layer, const eng::Rect& area, int gameType, int bet, int z,
                  eng::Node* parent = nullptr);
 
@@ -46,15 +47,17 @@ class PaytableBand {
     static constexpr float kPaySize = 22;
     static constexpr float kMinTextHeight = 27;
     static constexpr float kMinPitch = 27.5f, kMaxPitch = 36;
-    static constexpr eng::Color3B kLit{255, 220, 0};
+    // The lit row's texts: black on the yellow bar, in a white frame.
+    static constexpr eng::Color3B kLit{0, 0, 0};
     static constexpr eng::Color3B kPlain{255, 255, 255};
+    static constexpr eng::Color3B kReturn{255, 220, 0};
     static constexpr eng::Color3B kAdvice{255, 150, 120};
 
     eng::RefPtr<eng::Node> node;
     // The paying hands, best first: the first column holds the first half, read down.
     std::vector<eng::RefPtr<eng::BMFontLabel>> names, pays;
     eng::RefPtr<eng::BMFontLabel> returnLabel;
-    // A red bar under the lit row and a frame around it, with a marker at its left.
+    // A bar under the lit row and a frame around it, with a marker at its left.
     eng::RefPtr<eng::LayerColor> litBar;
     std::array<eng::RefPtr<eng::LayerColor>, 4> litFrame;
     eng::RefPtr<eng::BMFontLabel> litMarker;

@@ -4,7 +4,7 @@
 namespace coach {
 
 namespace {
-constexpr float kLineHeight = 30, kTextSize = 22;
+constexpr float kLineHeight = 30, kTextSize = PaytableBand::kTextSize;
 // Under the keys: the tallest machine's rows and its return line at their least height.
 constexpr float kPaytableHeight = 265;
 }  // namespace

@@ -27,6 +27,7 @@ struct TextSlot {
 };
 constexpr TextSlot kStatusSlot{110, 170}, kHandNameSlot{335, 270}, kSideGameSlot{630, 300};
 constexpr float kHoldHeight = 58;
+constexpr eng::Color4B kTextsBacking{0, 0, 0, 200};
 
 constexpr eng::Color3B kNameColour{255, 170, 0};
 
@@ -77,6 +78,14 @@ ExtraHands::ExtraHands(gameScene& table, int hands) : table_(table), layout_(*la
     table.handNameLabel->setPosition(table.pointToEngine(kHandNameSlot.centreX, textsY));
     table.sideGameLabel->setPosition(table.pointToEngine(kSideGameSlot.centreX, textsY));
     table.bandArea = eng::Rect(kBandLeft, l.bandTop, kBandWidth, kBandBottom - l.bandTop);
+    // Under the row's texts, which stand on the table's felt: the hand name's orange reads on
+    // dark, not on green.
+    textsBacking = eng::LayerColor::create(kTextsBacking);
+    textsBacking->setName("handTextsBacking");
+    textsBacking->setContentSize({table.areaWidthExact, kHoldHeight});
+    textsBacking->setPosition(table.pointToEngine(0, l.holdTop + kHoldHeight));
+    textsBacking->setVisible(false);
+    table.addChild(textsBacking, table.statusLabel->getLocalZOrder() - 1);
 
     const float scale = l.cardHeight / kCardHeight;
     const float width = kCardWidth * scale;
@@ -131,6 +140,7 @@ void ExtraHands::showCard(int row, int slot, int deckIndex) {
 }
 
 void ExtraHands::dealt() {
+    textsBacking->setVisible(false);
     for (int row = 0; row < rows(); ++row) {
         for (int slot = 0; slot < kHandSize; ++slot) showCard(row, slot, -1);
         names[static_cast<std::size_t>(row)]->setVisible(false);
@@ -152,6 +162,7 @@ void ExtraHands::shown(const HandResult& result) {
         table_.sideGameLabel->setString(result.sideGameText);
         table_.sideGameLabel->setVisible(true);
     }
+    textsBacking->setVisible(true);
     fitWidth(*table_.statusLabel, kStatusSlot.width);
     fitWidth(*table_.handNameLabel, kHandNameSlot.width);
     fitWidth(*table_.sideGameLabel, kSideGameSlot.width);

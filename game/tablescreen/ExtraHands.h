@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Label.h"
+#include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "game/play/HandPlay.h"
 
@@ -55,6 +56,8 @@ class ExtraHands {
     // Row r is the hand r + 1 of the play; slot order.
     std::vector<std::array<eng::RefPtr<eng::Sprite>, kHandSize>> cards;
     std::vector<eng::RefPtr<eng::BMFontLabel>> names;
+    // A dark strip under the hold buttons' row while it shows the hand's texts.
+    eng::RefPtr<eng::LayerColor> textsBacking;
 
     // The rows' names and pays: a box 27.4 units high.
     static constexpr float kNameSize = 24;
