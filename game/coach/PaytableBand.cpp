@@ -108,7 +108,7 @@ PaytableBand::PaytableBand(GraphicsBase& layer, const eng::Rect& area, int gameT
                                          node.get()));
         names[i]->setAnchorPoint({0, 0.5f});
         pays.push_back(
-            layer.addBMDigitLabel(left + columnWidth() - kInset, rowY, "", kPaySize, node.get()));
+            layer.addBMLabel(left + columnWidth() - kInset, rowY, "", kTextSize, node.get()));
         pays[i]->setAnchorPoint({1, 0.5f});
     }
     if (!names.empty()) textScale_ = names[0]->getScale();

@@ -43,8 +43,6 @@ class PaytableBand {
 
     // A box 27.4 units high: 24 ÷ 35 of the font's 40-unit line.
     static constexpr float kTextSize = 24;
-    // The digits' font has a taller line: 27.03 units at 22.
-    static constexpr float kPaySize = 22;
     static constexpr float kMinTextHeight = 27;
     static constexpr float kMinPitch = 27.5f, kMaxPitch = 36;
     // The lit row's texts: black on the yellow bar, in a white frame.

@@ -158,8 +158,8 @@ const State kStates[] = {
     {"table jacks or better after a win", "options", [](Stage& s) { machineWon(s, 0, "txtjacks.png"); }},
     {"table bonus poker after a win", "options", [](Stage& s) { machineWon(s, 1, "txtbonus.png"); }},
     {"table double double bonus after a win", "options", [](Stage& s) { machineWon(s, 2, "txtdoublebonus.png"); }},
-    {"table deuces wild after a win", "options", [](Stage& s) { machineWon(s, 2, "txtdeuces.png"); }},
-    {"table joker poker after a win", "options", [](Stage& s) { machineWon(s, 2, "txtjoker.png"); }},
+    {"table deuces wild after a win", "options", [](Stage& s) { machineWon(s, 3, "txtdeuces.png"); }},
+    {"table joker poker after a win", "options", [](Stage& s) { machineWon(s, 4, "txtjoker.png"); }},
     // The band opens the statistics where it stands.
     {"statistics after hands", "table", [](Stage& s) { s.step(kSettle); winAHand(s); s.tap("image=deal.png"); s.step(2); s.tap("image=deal.png"); s.step(2); s.tap("name=coachPaytable"); s.step(1); }},
     {"table help keys page", "table", [](Stage& s) { s.step(kSettle); s.tap("image=help4.png"); s.step(1); s.tap("text=KEYS"); s.step(0.5); }},
