@@ -214,9 +214,6 @@ const std::map<std::string, const char*> kKnownFaults = {
      "\"AT STAKE\" and the key line stand under 3:1 and 4.5:1 on the green"},
     {"double-up won", "\"AT STAKE\" and the key line stand under 3:1 and 4.5:1 on the green"},
     {"double-up lost", "\"AT STAKE\" and the key line stand under 3:1 and 4.5:1 on the green"},
-    {"table message bubble",
-     "the cash-out message rises from the screen's centre across the paytable band for its three "
-     "seconds; its backing keeps it readable but cuts the band's rows it passes"},
 };
 
 void PrintTo(const State& s, std::ostream* out) {
