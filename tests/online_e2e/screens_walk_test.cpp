@@ -161,7 +161,7 @@ const State kStates[] = {
     {"table deuces wild after a win", "options", [](Stage& s) { machineWon(s, 3, "txtdeuces.png"); }},
     {"table joker poker after a win", "options", [](Stage& s) { machineWon(s, 4, "txtjoker.png"); }},
     // The band opens the statistics where it stands.
-    {"statistics after hands", "table", [](Stage& s) { s.step(kSettle); winAHand(s); s.tap("image=deal.png"); s.step(2); s.tap("image=deal.png"); s.step(2); s.tap("name=coachPaytable"); s.step(1); }},
+    {"statistics after hands", "table", [](Stage& s) { s.step(kSettle); winAHand(s); s.tap("image=deal.png"); s.step(2); s.tap("image=deal.png"); s.step(2); s.tap("name=coachPaytable"); s.waitFor("type=StatisticsDialog"); s.step(1); }},
     {"table help keys page", "table", [](Stage& s) { s.step(kSettle); s.tap("image=help4.png"); s.step(1); s.tap("text=KEYS"); s.step(0.5); }},
     {"menu help keys page", "menu", [](Stage& s) { s.step(kSettle); s.tap("image=help3.png"); s.step(1); s.tap("text=KEYS"); s.step(0.5); }},
     // A pair of sixes held in every hand: each hand's name and the status show.
