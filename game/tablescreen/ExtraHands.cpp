@@ -36,11 +36,12 @@ constexpr eng::Color3B kNameColour{255, 170, 0};
 // buttons, the band in the room left under them. Every one clears the screen's frame and
 // leaves the dealt hand its lift.
 constexpr ExtraHands::Layout kLayouts[] = {
-    {3, 2, 100, 136, 140, 312, 525, 588},
-    {5, 2, 75, 107, 80, 392, 525, 588},
+    {3, 2, 100, 136, 136, 318, 525, 588},
+    {5, 2, 75, 105, 74, 398, 525, 588},
     {10, 3, 64, 98, 92, 508, 626, 688},
 };
-constexpr float kRowsTop = 176;
+// Clear of the screen picture's dark inner edge.
+constexpr float kRowsTop = 184;
 constexpr float kBandLeft = 16, kBandWidth = 768, kBandBottom = 828;
 
 // The coach's marks over the shrunk dealt cards: on the card's middle, on a dark backing,
