@@ -180,6 +180,15 @@ TEST_F(TableTest, ABetChangeAfterAWinPutsTheLitRowOut) {
     ASSERT_EQ(t.handName, "Full House");
     EXPECT_EQ(band.litLine(), 3);
     EXPECT_EQ(band.pays[3]->getString(), t.winPaidLabel->getString());
+    // More than colour: a frame around the row and a marker at its left.
+    const eng::Rect row = band.names[3]->worldBoundingBox();
+    for (const auto& edge : band.litFrame) EXPECT_TRUE(edge->isVisible());
+    const eng::Rect top = band.litFrame[1]->worldBoundingBox();
+    const eng::Rect bottom = band.litFrame[0]->worldBoundingBox();
+    EXPECT_GE(top.maxY(), row.maxY() - 1);
+    EXPECT_LE(bottom.minY(), row.minY() + 1);
+    ASSERT_TRUE(band.litMarker->isVisible());
+    EXPECT_LT(band.litMarker->worldBoundingBox().maxX(), row.minX() + 1);
     tap(t.betMaxButton.get());
     EXPECT_EQ(data().bet, 100);
     EXPECT_EQ(band.litLine(), -1);
