@@ -1,8 +1,9 @@
 #include <string>
 
-#include "engine/EngineFixture.h"
 #include "desktop/Automation.h"
+#include "desktop/AutomationCommands.h"
 #include "desktop/DemoScene.h"
+#include "engine/EngineFixture.h"
 #include "engine/Label.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
@@ -13,7 +14,7 @@ using desktop::Automation;
 using desktop::Selector;
 
 struct AutomationTest : EngineTest {
-    Automation automation;
+    Automation automation{nullptr, desktop::builtinCommands()};
     void SetUp() override {
         EngineTest::SetUp();
         Director::shared().runWithScene(desktop::createDemoScene());

@@ -136,19 +136,26 @@ TEST_F(ChooserTest, TheWheelAndBigBetStartsOpenEachGameOverThePortraitTable) {
     }
 }
 
-// Every start name is documented where players and packagers look: the README's table of
-// start names and the manual page.
-TEST(StartNames, TheReadmeAndTheManualPageListEveryStart) {
-    const std::string readme =
-        testing_support::readFile(std::string(ZENDREL_TEST_DIR) + "/../README.md");
-    std::string manual =
-        testing_support::readFile(std::string(ZENDREL_TEST_DIR) + "/../packaging/zendrel.6");
+// Every start name is documented where players and packagers look: the README's list of
+// screens, the table of start names in docs/command-line.md and the manual page.
+TEST(StartNames, TheReadmeTheGuideAndTheManualPageListEveryStart) {
+    const std::string root = std::string(ZENDREL_TEST_DIR) + "/../";
+    const std::string readme = testing_support::readFile(root + "README.md");
+    // The first column of every table row of the guide: the start names it describes.
+    std::string guideNames;
+    {
+        std::stringstream guide(testing_support::readFile(root + "docs/command-line.md"));
+        for (std::string line; std::getline(guide, line);)
+            if (line.rfind("| `", 0) == 0) guideNames += line.substr(0, line.find(" |", 1)) + " ";
+    }
+    std::string manual = testing_support::readFile(root + "packaging/zendrel.6");
     // The manual page writes a hyphen as "\-".
     for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.erase(at, 1);
     std::stringstream names(desktop::startNames());
     for (std::string name; std::getline(names >> std::ws, name, ',');) {
         SCOPED_TRACE(name);
         EXPECT_NE(readme.find("`" + name + "`"), std::string::npos);
+        EXPECT_NE(guideNames.find("`" + name + "`"), std::string::npos);
         EXPECT_NE(manual.find(" " + name + " "), std::string::npos);
     }
 }

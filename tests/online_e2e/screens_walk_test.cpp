@@ -162,17 +162,42 @@ const State kStates[] = {
     {"table joker poker after a win", "options", [](Stage& s) { machineWon(s, 4, "txtjoker.png"); }},
     // The band opens the statistics where it stands.
     {"statistics after hands", "table", [](Stage& s) { s.step(kSettle); winAHand(s); s.tap("image=deal.png"); s.step(2); s.tap("image=deal.png"); s.step(2); s.tap("name=coachPaytable"); s.waitFor("type=StatisticsDialog"); s.step(1); }},
-    {"table help keys page", "table", [](Stage& s) { s.step(kSettle); s.tap("image=help4.png"); s.step(1); s.tap("text=KEYS"); s.step(0.5); }},
     {"menu help keys page", "menu", [](Stage& s) { s.step(kSettle); s.tap("image=help3.png"); s.step(1); s.tap("text=KEYS"); s.step(0.5); }},
     // A pair of sixes held in every hand: each hand's name and the status show.
     {"table-hands3 after a hand", "table-hands3", [](Stage& s) { s.step(kSettle); s.game.cmd("random 4 17 5 33 13"); s.tap("image=deal.png"); s.step(2); s.tap("image=c16.png"); s.tap("image=c26.png"); s.tap("image=deal.png"); s.step(2); }},
     {"statistics", "statistics", [](Stage& s) { s.step(1); }},
     {"double-up", "double-up", [](Stage& s) { s.step(1); }},
     {"double-up after a pick", "double-up", [](Stage& s) { s.step(1); s.tap("name=doubleUpCard2"); s.step(0.5); }},
-    // The dealer's deuce against an ace, and the dealer's ace against a deuce.
+    // The dealer's deuce against an ace.
     {"double-up won", "double-up", [](Stage& s) { s.game.cmd("random 0 11"); s.step(1); s.tap("name=doubleUpCard1"); s.step(0.5); }},
-    {"double-up lost", "double-up", [](Stage& s) { s.game.cmd("random 12 0"); s.step(1); s.tap("name=doubleUpCard1"); s.step(0.5); }},
     {"options table settings changed", "options", [](Stage& s) { s.step(kSettle); s.tap("text=1"); s.tap("text=NORMAL"); s.step(0.3); }},
+    {"double-up lost", "double-up", [](Stage& s) {
+         s.step(1);
+         s.tap("name=doubleUpCard1");
+         s.step(0.3);
+         if (s.game.count("text=LOST") == 0) {  // the round dealt at the start did not lose
+             s.game.cmd("random 12 0 0 0 0");   // the ace of clubs over four low clubs
+             s.tap("name=doubleUpAgain");
+             s.tap("name=doubleUpCard1");
+         }
+         s.step(0.5);
+     }},
+    {"statistics after a hand", "table", [](Stage& s) { s.step(kSettle); s.tap("image=deal.png"); s.step(2); s.tap("image=deal.png"); s.step(2); s.tap("text=Return with perfect play 252.42%"); s.step(1); }},
+    {"menu statistics", "menu", [](Stage& s) { s.step(kSettle); s.tap("image=statistics3.png"); s.step(1); }},
+    {"table help machine page", "options", [](Stage& s) {
+         s.step(kSettle);
+         s.drag(560, 170, 120, 170);
+         s.drag(560, 170, 120, 170);
+         s.step(1);
+         s.tap("image=txtjoker.png");
+         s.tap("image=playnew.png");
+         s.step(kSettle);
+         s.tap("image=help4.png");
+         s.step(1);
+         s.tap("text=JOKER POKER");
+         s.step(0.3);
+     }},
+    {"table help keys", "table", [](Stage& s) { s.step(kSettle); s.tap("image=help4.png"); s.step(1); s.tap("text=KEYS"); s.step(0.3); }},
     {"login", "login", [](Stage& s) { s.step(1); }},
     {"login signup", "login", [](Stage& s) { s.step(1); s.tap("type=Label,text=Signup"); s.step(1); }},
     {"login forgot password", "login", [](Stage& s) { s.step(1); s.tap("type=Label,text=Forgot Password"); s.step(1); }},
@@ -207,13 +232,6 @@ const std::map<std::string, const char*> kKnownFaults = {
     {"options buy side games",
      "the purchase's floating message rises with its backing across the game-type list and the "
      "table settings, cutting \"Classic\" and \"HANDS\""},
-    {"statistics", "the statistics dialog's texts stand under 4.5:1 on its backing"},
-    {"statistics after hands", "the statistics dialog's texts stand under 4.5:1 on its backing"},
-    {"double-up", "\"AT STAKE\" and the key line stand under 3:1 and 4.5:1 on the green"},
-    {"double-up after a pick",
-     "\"AT STAKE\" and the key line stand under 3:1 and 4.5:1 on the green"},
-    {"double-up won", "\"AT STAKE\" and the key line stand under 3:1 and 4.5:1 on the green"},
-    {"double-up lost", "\"AT STAKE\" and the key line stand under 3:1 and 4.5:1 on the green"},
 };
 
 void PrintTo(const State& s, std::ostream* out) {
