@@ -52,7 +52,8 @@ struct HandResult {
     std::vector<OtherHand> others;
 };
 
-// What the table does after a hand, by the hand counter and the countdown.
+// What the table does after a hand (a deal of several hands counts once), by the hand
+// counter and the countdown.
 struct AfterHand {
     bool askRating = false;   // the app-rating prompt
     bool offerBonus = false;  // the bonus chooser (portrait) and a full-screen advert
@@ -150,7 +151,6 @@ class HandPlay : public pokerRules {
 
   private:
     void scheduleAfterHand();
-    void scheduleOneHand();
     void drawOthers();
     OtherHand rankOther(pokerRules& rules, const HandInputs& in);
     void observeTheAchievements();

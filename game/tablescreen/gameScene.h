@@ -146,6 +146,10 @@ class gameScene : public GraphicsBase {
     eng::RefPtr<eng::MenuItemImage> leaderButton, settingsButton, helpButton, supportButton;
     eng::RefPtr<eng::MenuItemImage> shareButton;  // landscape only
 
+    // Where the portrait layout leaves the paytable band room (design units from the top
+    // left); several hands lay it out anew.
+    eng::Rect bandArea;
+
     // The coach's view of this table (band, advice, statistics, keys); the table's alone.
     std::shared_ptr<coach::TableCoach> coachView;
     // The rows of the other hands when the portrait table deals several; none for one hand.
