@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -725,8 +726,11 @@ std::string jsonString(const std::string& s) {
     return out + "\"";
 }
 
+// The shortest text that reads back as the same double, as the analysis reports write it.
 std::string number(double v) {
-    return eng::format("%.17g", v);
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    return std::string(text, end);
 }
 
 const char* kindName(HoldKind kind) {

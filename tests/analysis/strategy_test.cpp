@@ -49,8 +49,9 @@ const StrategyChart& chartOf(const char* game, const std::vector<int>& pays = {}
     const std::lock_guard lock(mutex);
     auto at = charts.find({game, pays});
     if (at == charts.end())
-        at = charts.emplace(std::make_pair(std::string(game), pays),
-                            analysis::makeStrategy(scaleOf(game, pays), analysis::allCores()))
+        at = charts
+                 .emplace(std::make_pair(std::string(game), pays),
+                          analysis::makeStrategy(scaleOf(game, pays), analysis::allCores()))
                  .first;
     return at->second;
 }
@@ -205,7 +206,8 @@ void checkRenamedDeals(const StrategyChart& chart, const MachineScale& scale, in
 TEST(strategyChart, ItsReturnIsTheWalkOfEveryDealOnNineSix) {
     const MachineScale scale = scaleOf("jacks-or-better", kNineSix);
     const StrategyChart& chart = chartOf("jacks-or-better", kNineSix);
-    EXPECT_EQ(chart.perfectReturn, analysis::analyzeMachine(scale, analysis::allCores()).returnRate);
+    EXPECT_EQ(chart.perfectReturn,
+              analysis::analyzeMachine(scale, analysis::allCores()).returnRate);
     EXPECT_LE(chart.rules.size(), 50u);
     EXPECT_GE(chart.chartReturn, chart.perfectReturn - 0.0002);
     EXPECT_LT(chart.chartReturn, chart.perfectReturn);
