@@ -605,51 +605,62 @@ StrategyChart makeStrategy(const MachineScale& scale, int threads, int maxRules)
     const std::vector<FoldedDeal>& deals = foldedDeals(m, threads);
     const int unseen = m.deckCards - 5;
 
-    // Every deal's holds by pattern, in parts of the deal list joined in order.
-    std::map<int64_t, std::pair<std::vector<Candidate>, std::vector<DealRow>>> parts;
-    std::mutex mutex;
-    parallelFor(static_cast<int64_t>(deals.size()), threads, [&](int64_t begin, int64_t end) {
+    // Every deal's holds by pattern, in parts of the deal list joined in order; each part
+    // keeps the patterns it has seen, sorted.
+    struct Part {
         std::vector<Candidate> cands;
         std::vector<DealRow> rows;
+        std::vector<uint64_t> codes;
+    };
+    std::map<int64_t, Part> parts;
+    std::mutex mutex;
+    parallelFor(static_cast<int64_t>(deals.size()), threads, [&](int64_t begin, int64_t end) {
+        Part part;
         for (int64_t i = begin; i < end; ++i) {
             const FoldedDeal& deal = deals[static_cast<std::size_t>(i)];
             const HoldValues values = holdValues(deal.cards, scale);
             const HoldValue& best = bestHold(values);
-            rows.push_back({static_cast<uint32_t>(cands.size()), deal.weight, best.payTotal,
-                            best.heldCount()});
-            const std::size_t from = cands.size();
+            part.rows.push_back({static_cast<uint32_t>(part.cands.size()), deal.weight,
+                                 best.payTotal, best.heldCount()});
+            std::array<Candidate, 32> mine;
+            int n = 0;
             for (int mask = 0; mask < 32; ++mask) {
                 if (mask && !reader.keepsTheWilds(deal.cards, mask)) continue;
                 const HoldValue& v = values[mask];
                 const uint64_t code = reader.patternOf(deal.cards, mask).code();
-                auto same =
-                    std::find_if(cands.begin() + static_cast<std::ptrdiff_t>(from), cands.end(),
-                                 [code](const Candidate& c) { return c.code == code; });
-                const Candidate c{code, v.payTotal, v.heldCount(), v.value() * deal.weight};
-                if (same == cands.end())
-                    cands.push_back(c);
-                else if (__int128{v.payTotal} * choose(unseen, 5 - same->held) >
-                         __int128{same->payTotal} * v.draws)
-                    *same = c;
+                int same = 0;
+                while (same < n && mine[same].code != code) ++same;
+                // The best hold of each pattern; of holds worth the same, the first.
+                if (same < n && __int128{v.payTotal} * choose(unseen, 5 - mine[same].held) <=
+                                    __int128{mine[same].payTotal} * v.draws)
+                    continue;
+                mine[same] = {code, v.payTotal, v.heldCount(), v.value() * deal.weight};
+                n = std::max(n, same + 1);
+            }
+            for (int c = 0; c < n; ++c) {
+                part.cands.push_back(mine[c]);
+                const auto at =
+                    std::lower_bound(part.codes.begin(), part.codes.end(), mine[c].code);
+                if (at == part.codes.end() || *at != mine[c].code)
+                    part.codes.insert(at, mine[c].code);
             }
         }
         const std::lock_guard lock(mutex);
-        parts[begin] = {std::move(cands), std::move(rows)};
+        parts[begin] = std::move(part);
     });
     std::vector<Candidate> cands;
     std::vector<DealRow> rows;
+    std::vector<uint64_t> codes;
     for (auto& [begin, part] : parts) {
         const auto offset = static_cast<uint32_t>(cands.size());
-        for (DealRow& row : part.second) row.first += offset;
-        cands.insert(cands.end(), part.first.begin(), part.first.end());
-        rows.insert(rows.end(), part.second.begin(), part.second.end());
+        for (DealRow& row : part.rows) row.first += offset;
+        cands.insert(cands.end(), part.cands.begin(), part.cands.end());
+        rows.insert(rows.end(), part.rows.begin(), part.rows.end());
+        codes.insert(codes.end(), part.codes.begin(), part.codes.end());
     }
     rows.push_back({static_cast<uint32_t>(cands.size()), 0, 0, 0});
 
     // Patterns as dense indexes.
-    std::vector<uint64_t> codes;
-    codes.reserve(cands.size());
-    for (const Candidate& c : cands) codes.push_back(c.code);
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     for (Candidate& c : cands)
