@@ -467,7 +467,8 @@ class ChartSearch {
     void refine(int passes) {
         for (int pass = 0; pass < passes; ++pass) {
             bool moved = false;
-            for (std::size_t i = 0; i < order_.size(); ++i) moved |= moveBest(order_[i]);
+            const std::vector<int> patterns = order_;
+            for (int p : patterns) moved |= moveBest(p);
             if (!moved) break;
         }
     }
