@@ -228,8 +228,13 @@ HoldPattern PatternReader::patternOf(const std::array<int, 5>& deal, int holdMas
         p.high = 0;
         return p;
     }
-    const int windows = windowsOf(ranks, machine_.wild == machines::Wild::Deuces);
+    const bool deuces = machine_.wild == machines::Wild::Deuces;
+    int windows = windowsOf(ranks, deuces);
     p.gaps = windows ? (6 - p.cards) - windows : 0;
+    // A straight flush only a wild card can complete (ace to five, deuce to six) counts one
+    // gap more than any a natural card can.
+    if (deuces && oneSuit && !windows && (windows = windowsOf(ranks, false)) > 0)
+        p.gaps = (6 - p.cards) - windows + 1;
     if (oneSuit && (ranks & ~kRoyalRanks) == 0) {
         p.kind = HoldKind::RoyalDraw;
         p.ranks = p.cards <= 3 ? ranks : 0;
@@ -346,7 +351,9 @@ std::string PatternReader::words(const std::vector<HoldPattern>& same) const {
             base = n + " to a straight" + gapWords() + highWords();
             break;
         case HoldKind::Single:
-            base = p.ranks ? "a single high card: " + rankList() : "a single low card";
+            base = p.ranks          ? "a single high card: " + rankList()
+                   : highFrom_ >= 0 ? std::string("a single low card")
+                                    : std::string("a single card");
             break;
         case HoldKind::Other:
             base = n + " unmatched cards" + highWords();
