@@ -290,6 +290,9 @@ std::string PatternReader::words(const std::vector<HoldPattern>& same) const {
         return s + " high cards";
     };
     auto gapWords = [&] {
+        // More gaps than natural cards can leave: a straight flush only with the ace low and
+        // a deuce in it.
+        if (p.gaps > 5 - p.cards) return std::string(", ace low");
         if (p.cards == 4) return std::string(p.gaps ? ", inside" : ", outside");
         if (p.gaps == 0) return std::string(", no gap");
         return std::string(", ") + kCounts[p.gaps] + (p.gaps == 1 ? " gap" : " gaps");
@@ -837,8 +840,9 @@ std::string strategyText(const StrategyChart& chart) {
          "listed. No rule: draw five.\n";
     for (std::size_t i = 0; i < chart.rules.size(); ++i)
         s += eng::format("%3d. %s\n", static_cast<int>(i) + 1, chart.rules[i].words.c_str());
-    s += "High cards are those the lowest paying pair has. Gaps: the straights the cards "
-         "could still make, short of the most (an end at the ace counts as a gap).\n";
+    if (chart.reader->hasHighCards()) s += "High cards: those of the lowest paying pair. ";
+    s += "Gaps: the straights the cards could still make, short of the most (an end at the ace "
+         "counts as a gap).\n";
     s += eng::format(
         "Perfect play returns %.4f %%, this chart %.4f %% (%.4f percentage points less), "
         "over all %lld deals.\n",

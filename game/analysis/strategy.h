@@ -62,6 +62,9 @@ class PatternReader {
     bool keepsTheWilds(const std::array<int, 5>& deal, int holdMask) const;
     // A rule in words: "Three to a royal flush: AKQ, KQJ" for patterns that differ in ranks.
     std::string words(const std::vector<HoldPattern>& same) const;
+    // Whether the machine has high cards: the ranks of its lowest paying pair, when some pairs
+    // pay nothing.
+    bool hasHighCards() const { return highFrom_ >= 0; }
     // The pattern without its named ranks: rules that differ only there are joined.
     static uint64_t familyOf(const HoldPattern& p);
 
