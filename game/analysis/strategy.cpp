@@ -767,14 +767,21 @@ std::string patternJson(const machines::Machine& m, const StrategyRule& rule) {
     const HoldPattern& p = rule.patterns.front();
     std::string s = eng::format("{\"kind\":\"%s\",\"wilds\":%d,\"cards\":%d", kindName(p.kind),
                                 p.wilds, p.cards);
+    // The high-card counts the rule takes, in its order.
+    auto highs = [&] {
+        std::string list = ",\"high\":[";
+        for (std::size_t i = 0; i < rule.patterns.size(); ++i)
+            list += eng::format("%s%d", i ? "," : "", rule.patterns[i].high);
+        return list + "]";
+    };
     switch (p.kind) {
         case HoldKind::StraightFlushDraw:
         case HoldKind::StraightDraw:
-            s += eng::format(",\"gaps\":%d,\"high\":%d", p.gaps, p.high);
+            s += eng::format(",\"gaps\":%d", p.gaps) + highs();
             break;
         case HoldKind::FlushDraw:
         case HoldKind::Other:
-            s += eng::format(",\"high\":%d", p.high);
+            s += highs();
             break;
         case HoldKind::Pair:
             s += eng::format(",\"rankClass\":%d,\"pays\":%s,\"others\":%d", p.group / 2,
