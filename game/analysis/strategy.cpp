@@ -86,17 +86,22 @@ std::string rangeText(uint16_t ranks) {
     return s;
 }
 
-// The kicker values of a four, as the paytable names them: "A, 2, 3 or 4".
-std::string kickerText(uint16_t ranks) {
-    std::vector<std::string> names;
-    for (int v : {12, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
-        if (ranks >> v & 1) names.push_back(v == 8 ? "10" : std::string(1, kRankChars[v]));
+// "a", "a or b", "a, b or c".
+std::string eitherOf(const std::vector<std::string>& names) {
     std::string s;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i > 0) s += i + 1 == names.size() ? " or " : ", ";
         s += names[i];
     }
     return s;
+}
+
+// The kicker values of a four, as the paytable names them: "A, 2, 3 or 4".
+std::string kickerText(uint16_t ranks) {
+    std::vector<std::string> names;
+    for (int v : {12, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
+        if (ranks >> v & 1) names.push_back(v == 8 ? "10" : std::string(1, kRankChars[v]));
+    return eitherOf(names);
 }
 
 }  // namespace
@@ -282,12 +287,9 @@ std::string PatternReader::words(const std::vector<HoldPattern>& same) const {
         if (!hasHigh) return std::string();
         if (same.size() == 1 && p.high < 2)
             return std::string(p.high ? ", one high card" : ", no high card");
-        std::string s = ", ";
-        for (std::size_t i = 0; i < same.size(); ++i) {
-            if (i > 0) s += i + 1 == same.size() ? " or " : ", ";
-            s += kCounts[same[i].high];
-        }
-        return s + " high cards";
+        std::vector<std::string> counts;
+        for (const HoldPattern& q : same) counts.push_back(kCounts[q.high]);
+        return ", " + eitherOf(counts) + " high cards";
     };
     auto gapWords = [&] {
         // More gaps than natural cards can leave: a straight flush only with the ace low and
@@ -311,12 +313,10 @@ std::string PatternReader::words(const std::vector<HoldPattern>& same) const {
             base = "draw five";
             break;
         case HoldKind::Made: {
-            std::string names;
-            for (std::size_t i = 0; i < same.size(); ++i) {
-                if (i > 0) names += i + 1 == same.size() ? " or " : ", ";
-                names += same[i].row >= 0 ? machine_.hands[same[i].row].name : "nothing";
-            }
-            base = "made hand: " + names + " (hold all five)";
+            std::vector<std::string> names;
+            for (const HoldPattern& q : same)
+                names.push_back(q.row >= 0 ? machine_.hands[q.row].name : "nothing");
+            base = "made hand: " + eitherOf(names) + " (hold all five)";
             break;
         }
         case HoldKind::FourOfAKind:

@@ -26,6 +26,21 @@ ProgramRun zendrel(const std::string& args) {
     return r;
 }
 
+struct Refusal {
+    const char* args;
+    const char* says;
+};
+
+// Each command line is refused with exit code 2, saying so.
+void expectRefused(std::initializer_list<Refusal> cases) {
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ProgramRun r = zendrel(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+}
+
 TEST(analyzeCommand, PrintsTheReturnOfTheGivenPaytable) {
     const ProgramRun r = zendrel("--analyze --gametype 1 --paytable 800,50,25,9,6,4,3,2,1");
     ASSERT_EQ(r.exitCode, 0) << r.out;
@@ -50,22 +65,13 @@ TEST(analyzeCommand, TheGamesOwnPaytableByDefault) {
 }
 
 TEST(analyzeCommand, BadPaytablesAreRefusedClearly) {
-    const struct {
-        const char* args;
-        const char* says;
-    } cases[] = {
+    expectRefused({
         {"--analyze --paytable 800,x", "whole numbers separated by commas"},
         {"--analyze --paytable 1,2,3,4,5,6,7,8,9,10", "1 to 9 multipliers"},
         {"--analyze --paytable -5", "from 0 to 1000000"},
         {"--analyze --paytable", "--paytable needs a value"},
         {"--paytable 1,2", "--paytable goes with --analyze"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.args);
-        const ProgramRun r = zendrel(c.args);
-        EXPECT_EQ(r.exitCode, 2);
-        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
-    }
+    });
 }
 
 // Every machine by name: its hands as the frequency keys, its deck, its return.
@@ -246,10 +252,7 @@ TEST(strategyCommand, RefusesAsTheAnalysisDoes) {
         EXPECT_EQ(chart.exitCode, 2);
         EXPECT_EQ(chart.out, analysis.out);
     }
-    const struct {
-        const char* args;
-        const char* says;
-    } cases[] = {
+    expectRefused({
         {"--json", "--json goes with --strategy"},
         {"--analyze --hand \"As Ks Qs Js Ts\"", "--hand goes with --strategy"},
         {"--strategy --analyze", "--strategy goes alone"},
@@ -257,13 +260,7 @@ TEST(strategyCommand, RefusesAsTheAnalysisDoes) {
         {"--strategy --hand \"As As Qs Js Ts\"", "--hand: As is dealt twice"},
         {"--strategy --hand \"Jk As Qs Js Ts\"", "is not five cards such as"},
         {"--strategy --hand \"Ax Ks Qs Js Ts\"", "is not five cards such as"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.args);
-        const ProgramRun r = zendrel(c.args);
-        EXPECT_EQ(r.exitCode, 2);
-        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
-    }
+    });
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "game/analysis/machineReturn.h"
 #include "game/analysis/parallel.h"
+#include "support/Sanitized.h"
 #include "table/tableTestSupport.h"
 
 namespace {
@@ -18,17 +19,7 @@ namespace {
 using analysis::MachineScale;
 using analysis::StrategyChart;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using testsupport::kSanitized;
 
 MachineScale scaleOf(const char* game, std::vector<int> pays = {}) {
     const machines::Machine& m = *machines::machineNamed(game);
