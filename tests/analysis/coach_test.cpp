@@ -116,6 +116,21 @@ TEST_F(coachTest, OfHoldsWorthTheSameTheCoachTakesTheLowestMask) {
     EXPECT_DOUBLE_EQ(coach->stats().accuracy(), 1.0);
 }
 
+// On Deuces Wild the advice names the natural cards' suit with the deuce set aside.
+TEST_F(coachTest, TheAdviceTellsTheKingsApartOnDeucesWild) {
+    coach.reset();
+    play.reset();
+    data().gametype = 4;
+    play = std::make_unique<HandPlay>(data());
+    play->open();
+    coach = std::make_unique<analysis::Coach>(*play);
+    const std::string advice =
+        playHand("Ks Kh Qs Js 2d", {true, true, false, false, false}, "3c 4c 5h 6h 7d");
+    EXPECT_EQ(advice.rfind("Hold the jack, queen and king of spades and the deuce: ", 0), 0u)
+        << advice;
+    EXPECT_NE(advice.find(" - yours, the two kings: "), std::string::npos) << advice;
+}
+
 TEST_F(coachTest, StatisticsSurviveARestartAndAddUp) {
     playHand("Ts Js Qs Ks 2d", {true, true, true, true, false}, "3h");
     playHand("Jc Jh 2s 5d 8c", {true, true, false, false, false}, "3c 4c 6d");
