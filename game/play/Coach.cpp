@@ -60,9 +60,11 @@ std::string Coach::drawing() {
     // Every hand holds the same cards, so the values are of all hands together.
     const int bet = play_.currentBet();
     const int hands = play_.hands();
-    return eng::format("Hold %s: %.2f - yours, %s: %.2f", holdInWords(deal_, top.holdMask).c_str(),
-                       top.credits(bet) * hands, holdInWords(deal_, chosenMask_).c_str(),
-                       chosen.credits(bet) * hands);
+    const machines::Wild wild =
+        machineScale_ ? machineScale_->machine().wild : machines::Wild::None;
+    return eng::format("Hold %s: %.2f - yours, %s: %.2f",
+                       holdInWords(deal_, top.holdMask, wild).c_str(), top.credits(bet) * hands,
+                       holdInWords(deal_, chosenMask_, wild).c_str(), chosen.credits(bet) * hands);
 }
 
 void Coach::handEnded(const HandResult& result) {

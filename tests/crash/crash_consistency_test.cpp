@@ -28,6 +28,7 @@
 #include "engine/Settings.h"
 #include "game/achievements/AchievementLayer.h"
 #include "game/play/HandPlay.h"
+#include "support/Sanitized.h"
 #include "support/TestSupport.h"
 #include "table/tableTestSupport.h"
 
@@ -35,17 +36,7 @@ extern char** environ;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using testsupport::kSanitized;
 
 constexpr int kMinKills = 40;
 
