@@ -137,30 +137,61 @@ R find(Automation& automation, const Args& a) {
                           .json("nodes", nodeList(found, false, automation.sight())));
 }
 
-// The touch layer and the texts on it or above it whose ink shares pixels.
-R overlaps(Automation& automation, const Args&) {
-    const Sight* sight = automation.sight();
-    if (!sight)
-        return R::failure("looking at the picture needs the SDL backend, which is not running");
+const char* const kNoSight = "looking at the picture needs the SDL backend, which is not running";
+
+// A JSON array of one object per item, each item's members written by write.
+template <class Items, class Write>
+std::string objectsOf(const Items& items, Write write) {
     rapidjson::StringBuffer buf;
     JsonWriter w(buf);
     w.StartArray();
-    for (const auto& o : sight->overlaps()) {
+    for (const auto& item : items) {
         w.StartObject();
+        write(w, item);
+        w.EndObject();
+    }
+    w.EndArray();
+    return std::string(buf.GetString(), buf.GetSize());
+}
+
+// The touch layer, and over every layer drawn the texts whose ink shares pixels (kind "text")
+// or lies partly under a picture or fill drawn later (kind "picture", b the picture).
+R overlaps(Automation& automation, const Args&) {
+    const Sight* sight = automation.sight();
+    if (!sight) return R::failure(kNoSight);
+    const std::string list = objectsOf(sight->overlaps(), [](JsonWriter& w, const auto& o) {
         w.Key("a");
         writeNode(w, o.a, false);
         w.Key("b");
         writeNode(w, o.b, false);
         w.Key("pixels");
         w.Int64(o.pixels);
-        w.EndObject();
-    }
-    w.EndArray();
+        w.Key("kind");
+        w.String(o.picture ? "picture" : "text");
+    });
     Fields f;
     const Node* layer =
         sight->touchLayer() ? sight->touchLayer() : Director::shared().getRunningScene();
     if (layer) f.json("layer", dumpNode(layer, false));
-    return R::success(f.json("overlaps", std::string(buf.GetString(), buf.GetSize())));
+    return R::success(f.json("overlaps", list));
+}
+
+// Each text drawn with ink on the screen: the node, its ink colour and the WCAG contrast ratio
+// against the pixels under its ink, over the worst tenth of them.
+R contrast(Automation& automation, const Args&) {
+    const Sight* sight = automation.sight();
+    if (!sight) return R::failure(kNoSight);
+    return R::success(
+        Fields().json("texts", objectsOf(sight->contrasts(), [sight](JsonWriter& w, const auto& c) {
+                          w.Key("text");
+                          writeNode(w, c.text, false, sight);
+                          w.Key("ratio");
+                          w.Double(std::round(c.ratio * 100) / 100);
+                          w.Key("ink");
+                          w.String(eng::format("#%02x%02x%02x", c.ink.r, c.ink.g, c.ink.b).c_str());
+                          w.Key("pixels");
+                          w.Int64(c.pixels);
+                      })));
 }
 
 // A float setting in its own shortest form (0.1f is 0.1, not 0.10000000149011612), a whole
@@ -284,6 +315,7 @@ constexpr BuiltinCommand kCommands[] = {
     {"dump", {0, kAny, "usage: dump [SELECTOR]"}, dump},
     {"find", {0, kAny, "usage: find SELECTOR"}, find},
     {"overlaps", {0, 0, "usage: overlaps"}, overlaps},
+    {"contrast", {0, 0, "usage: contrast"}, contrast},
     {"settings", {0, 0, "usage: settings"}, settings},
     {"history", {0, 0, "usage: history"}, history},
     {"random", {1, kAny, "usage: random V [V ...] (32-bit values)"}, random},

@@ -66,9 +66,30 @@ std::vector<Sight::Overlap> Sight::overlaps() const {
     for (const auto& o : frame_.inkOverlaps()) {
         const eng::Node* a = live(o.a);
         const eng::Node* b = live(o.b);
-        if (!a || !b || underDialog(a) || underDialog(b)) continue;
-        out.push_back({a, b, o.pixels});
+        if (!a || !b) continue;
+        // A dialog stands over the screen it opened on: its own pictures cutting the screen's
+        // texts at its edge are the dialog, not a collision.
+        if (o.picture && overDialogs(a, b)) continue;
+        out.push_back({a, b, o.pixels, o.picture});
     }
+    return out;
+}
+
+bool Sight::overDialogs(const eng::Node* under, const eng::Node* over) const {
+    for (const eng::Node* n = over; n; n = n->getParent()) {
+        auto* dialog = dynamic_cast<const GraphicsBase*>(n);
+        if (!dialog || !dialog->getDialogParent()) continue;
+        const auto* mine = frame_.span(under);
+        const auto* its = frame_.span(dialog);
+        if (mine && its && mine->end <= its->begin) return true;
+    }
+    return false;
+}
+
+std::vector<Sight::Contrast> Sight::contrasts() const {
+    std::vector<Contrast> out;
+    for (const auto& c : frame_.contrasts())
+        if (const eng::Node* t = live(c.text)) out.push_back({t, c.ratio, c.ink, c.pixels});
     return out;
 }
 

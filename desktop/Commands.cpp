@@ -10,6 +10,7 @@
 #include "game/analysis/machineReturn.h"
 #include "game/analysis/parallel.h"
 #include "game/analysis/rankAll.h"
+#include "game/analysis/strategy.h"
 #include "game/table/machines.h"
 
 namespace desktop {
@@ -21,14 +22,19 @@ const char* kUsage =
     "               [--start NAME] [--zoom Z] [--res DIR]\n"
     "       zendrel --rank-all [--gametype 0|1 | --game NAME]\n"
     "       zendrel --analyze [--gametype 0|1 | --game NAME] [--paytable 800,50,25,9,6,4,3,2,1]\n"
+    "       zendrel --strategy [--gametype 0|1 | --game NAME] [--paytable P] [--json]\n"
+    "               [--hand \"As Ks Qs 2d 3c\"]\n"
     "       NAME: any-pair, jacks-or-better, bonus-poker, double-double-bonus, deuces-wild,\n"
     "             joker-poker\n"
     "       zendrel --version\n";
 
-// What the analyses take beyond Options: the machine by name.
+// What the analyses take beyond Options: the machine by name, and the strategy chart's own.
 struct MachineArgs {
     std::string game;
     bool gametypeGiven = false;
+    bool strategy = false;
+    bool json = false;
+    std::string hand;
 };
 
 std::string machineNames() {
@@ -62,7 +68,13 @@ bool parseArgs(int argc, char** argv, Options& o, MachineArgs& machine, std::str
             o.rankAll = true;
         else if (a == "--analyze")
             o.analyze = true;
-        else if (a == "--paytable") {
+        else if (a == "--strategy")
+            machine.strategy = true;
+        else if (a == "--json")
+            machine.json = true;
+        else if (a == "--hand") {
+            if (!value(machine.hand)) return false;
+        } else if (a == "--paytable") {
             if (!value(o.paytable)) return false;
         } else if (a == "--data") {
             if (!value(o.dataDir)) return false;
@@ -97,12 +109,20 @@ bool parseArgs(int argc, char** argv, Options& o, MachineArgs& machine, std::str
             return false;
         }
     }
-    if (!o.paytable.empty() && !o.analyze) {
-        error = "--paytable goes with --analyze";
+    if (machine.strategy && (o.analyze || o.rankAll)) {
+        error = "--strategy goes alone, without --analyze or --rank-all";
         return false;
     }
-    if (!machine.game.empty() && !o.analyze && !o.rankAll) {
-        error = "--game goes with --rank-all or --analyze";
+    if (!o.paytable.empty() && !o.analyze && !machine.strategy) {
+        error = "--paytable goes with --analyze or --strategy";
+        return false;
+    }
+    if (!machine.game.empty() && !o.analyze && !o.rankAll && !machine.strategy) {
+        error = "--game goes with --rank-all, --analyze or --strategy";
+        return false;
+    }
+    if ((machine.json || !machine.hand.empty()) && !machine.strategy) {
+        error = std::string(machine.json ? "--json" : "--hand") + " goes with --strategy";
         return false;
     }
     if (!o.script.empty() && o.stdinCommands) {
@@ -190,6 +210,46 @@ const machines::Machine* namedMachine(const MachineArgs& args, std::string& erro
     return m;
 }
 
+// The paytable --paytable gives, read as --analyze reads it: by the stored game type's nine
+// rows, or by the named machine's.
+bool paytableOf(const Options& o, const MachineArgs& args, const machines::Machine& m,
+                machines::Paytable& out, std::string& error) {
+    out = machines::Paytable::defaultOf(m);
+    if (o.paytable.empty()) return true;
+    std::vector<int> pays;
+    if (args.game.empty()) {
+        analysis::PayScale scale;
+        if (!analysis::PayScale::parseList(o.paytable, pays, error) ||
+            !analysis::PayScale::fromMultipliers(o.gametype + 1, pays, scale, error))
+            return false;
+        return machines::Paytable::fromList(m, scale.list(), out, error);
+    }
+    return machines::Paytable::parseList(o.paytable, pays, error) &&
+           machines::Paytable::fromList(m, pays, out, error);
+}
+
+// The strategy chart of the machine and paytable, or what it says of one hand.
+int runStrategy(const Options& o, const MachineArgs& args, const machines::Machine& m) {
+    machines::Paytable paytable;
+    std::string error;
+    if (!paytableOf(o, args, m, paytable, error)) return failWith(error);
+    std::array<int, 5> deal{};
+    if (!args.hand.empty() && !analysis::parseHand(args.hand, m, deal, error))
+        return failWith(error);
+    const analysis::MachineScale scale(paytable);
+    const analysis::StrategyChart chart = analysis::makeStrategy(scale, analysis::allCores());
+    std::string out;
+    if (!args.hand.empty()) {
+        const analysis::HoldValues values = analysis::holdValues(deal, scale);
+        out = args.json ? analysis::strategyHandJson(chart, deal, values) + "\n"
+                        : analysis::strategyHandText(chart, deal, values);
+    } else {
+        out = args.json ? analysis::strategyJson(chart) + "\n" : analysis::strategyText(chart);
+    }
+    std::fputs(out.c_str(), stdout);
+    return 0;
+}
+
 }  // namespace
 
 std::optional<int> runCommandLine(int argc, char** argv, Options& o) {
@@ -206,6 +266,7 @@ std::optional<int> runCommandLine(int argc, char** argv, Options& o) {
     if (!machineArgs.game.empty()) {
         const machines::Machine* m = namedMachine(machineArgs, error);
         if (!m) return failWith(error);
+        if (machineArgs.strategy) return runStrategy(o, machineArgs, *m);
         if (o.rankAll) {
             std::printf("%s\n", rankAllJson(*m).c_str());
             return 0;
@@ -218,6 +279,7 @@ std::optional<int> runCommandLine(int argc, char** argv, Options& o) {
         return 0;
     }
     if (o.analyze) return runAnalyze(o);
+    if (machineArgs.strategy) return runStrategy(o, machineArgs, *machines::machineOf(o.gametype));
     return std::nullopt;
 }
 

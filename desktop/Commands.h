@@ -1,5 +1,6 @@
 // The program's command line, and the commands that need neither the game nor the platform
-// (--rank-all, --analyze), so the program entry that runs them maps no library of the game's.
+// (--rank-all, --analyze, --strategy), so the program entry that runs them maps no library of the
+// game's.
 #pragma once
 
 #include <optional>
@@ -10,7 +11,7 @@
 namespace desktop {
 
 // Parses the command line into o and runs what needs no game: --help, a bad command line,
-// --rank-all, --analyze. Their exit status; nullopt when the game is to run.
+// --rank-all, --analyze, --strategy. Their exit status; nullopt when the game is to run.
 std::optional<int> runCommandLine(int argc, char** argv, Options& o);
 
 }  // namespace desktop

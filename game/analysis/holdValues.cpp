@@ -263,20 +263,24 @@ std::string joined(const std::vector<std::string>& parts) {
 
 }  // namespace
 
-std::string holdInWords(const std::array<int, 5>& deal, int holdMask) {
+std::string holdInWords(const std::array<int, 5>& deal, int holdMask, machines::Wild wild) {
     std::array<int, 13> count{};
-    int held = 0, suit = -1;
+    int held = 0, suit = -1, deuces = 0;
     bool oneSuit = true, joker = false;
     for (int slot = 0; slot < 5; ++slot) {
         if (!(holdMask >> slot & 1)) continue;
+        held += 1;
         if (deal[slot] == kDeckSize) {
             joker = true;
-            held += 1;
             continue;
         }
         const int rank = deal[slot] % 13, s = deal[slot] / 13;
+        // Wild cards are set aside, so the natural cards' one suit is named.
+        if (wild == machines::Wild::Deuces && rank == 0) {
+            deuces += 1;
+            continue;
+        }
         count[rank] += 1;
-        held += 1;
         oneSuit = oneSuit && (suit < 0 || suit == s);
         suit = s;
     }
@@ -298,6 +302,8 @@ std::string holdInWords(const std::array<int, 5>& deal, int holdMask) {
         parts = sets;
         for (const std::string& single : singles) parts.push_back("the " + single);
     }
+    if (deuces == 1) parts.push_back("the deuce");
+    if (deuces > 1) parts.push_back(std::string("the ") + kCountWords[deuces] + " deuces");
     if (joker) parts.push_back("the joker");
     return joined(parts);
 }

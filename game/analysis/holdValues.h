@@ -113,8 +113,11 @@ std::array<int64_t, kPayClassCount> finalHandCounts(
 // The held cards as short text in slot order ("Jh As"), or "nothing" for a draw of five.
 std::string describeHold(const std::array<int, 5>& deal, int holdMask);
 // The same hold as a player says it: "the two fives", "the ace", "the ten, jack, queen and
-// king of spades", "the two fives and the ace", "all five", "nothing: draw five".
-std::string holdInWords(const std::array<int, 5>& deal, int holdMask);
+// king of spades", "the two fives and the ace", "all five", "nothing: draw five". Wild cards
+// (the joker, and the deuces when wild is Deuces) are named last, after the natural cards,
+// whose one suit is named without them: "the jack, queen and king of spades and the deuce".
+std::string holdInWords(const std::array<int, 5>& deal, int holdMask,
+                        machines::Wild wild = machines::Wild::None);
 // A deck index as short text: rank 2-9, T, J, Q, K, A and suit c, h, s, d ("Jh").
 std::string cardText(int deckIndex);
 

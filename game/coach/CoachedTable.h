@@ -1,7 +1,8 @@
 // What the table's coach needs of the table it coaches: the layer it draws on, the play it
-// follows, the buttons its keys press and the label its band stands under. The table hands it
-// over when it makes its coach; the references are the table's own members, so the coach sees
-// what the table holds at each step and never includes the table screen.
+// follows, the buttons its keys press and the room it leaves the
+// band (which draws over the lower panel's top). The table hands it over when it makes its coach;
+// the references are the table's own members, so the coach sees what the table holds at each step
+// and never includes the table screen.
 #pragma once
 
 #include <array>
@@ -22,7 +23,7 @@ struct CoachedTable {
     const eng::RefPtr<eng::MenuItemImage>& dealButton;
     const eng::RefPtr<eng::MenuItemImage>& betButton;
     const eng::RefPtr<eng::MenuItemImage>& betMaxButton;
-    const eng::RefPtr<eng::BMFontLabel>& sideGameLabel;  // the band stands just under it
+    eng::Rect bandArea;  // where the portrait table leaves the band room, from the top left
 };
 
 }  // namespace coach

@@ -10,10 +10,25 @@
 namespace coach {
 
 namespace {
-constexpr int kColumns = 3;
-constexpr float kInset = 12;
+constexpr float kInset = 10;
 // Room between a hand's name and its pay.
-constexpr float kNameGap = 8;
+constexpr float kNameGap = 10;
+constexpr float kFrameWidth = 3;
+// Dark enough behind the rows that white and yellow read over the table's picture.
+constexpr eng::Color4B kBacking{0, 0, 0, 215};
+constexpr eng::Color4B kBar{255, 220, 0, 255};
+constexpr eng::Color4B kFrame{255, 255, 255, 255};
+
+// The two first machines name their hands in the table's own words; the band reads them out.
+struct Reading {
+    const char* own;
+    const char* read;
+};
+constexpr Reading kReadings[] = {
+    {"4 of A Kind", "Four of a Kind"},
+    {"3 of A Kind", "Three of a Kind"},
+    {"Two PAIR", "Two Pair"},
+};
 
 double returnOf(int gameType) {
     const machines::Machine* m = machines::machineOf(gameType - 1);
@@ -24,13 +39,15 @@ double returnOf(int gameType) {
 class BandArea : public eng::Node {
   public:
     const char* typeName() const override { return "PaytableBand"; }
-    eng::Rect area;  // in the layer's engine units
     std::function<void()> tap;
-    bool onTouchBegan(const eng::Touch& t) override {
-        return tap && isVisible() && area.contains(convertToNodeSpace(t.location));
+    bool inside(const eng::Touch& t) const {
+        const eng::Vec2 p = convertToNodeSpace(t.location);
+        const eng::Size s = getContentSize();
+        return p.x >= 0 && p.y >= 0 && p.x < s.width && p.y < s.height;
     }
+    bool onTouchBegan(const eng::Touch& t) override { return tap && isVisible() && inside(t); }
     void onTouchEnded(const eng::Touch& t) override {
-        if (area.contains(convertToNodeSpace(t.location)) && tap) tap();
+        if (inside(t) && tap) tap();
     }
 };
 
@@ -40,42 +57,84 @@ std::string returnText(int gameType) {
     return eng::format("Return with perfect play %.2f%%", returnOf(gameType) * 100);
 }
 
-PaytableBand::PaytableBand(GraphicsBase& layer, float x, float y, float width, int gameType,
-                           int bet, int z, eng::Node* parent)
+std::string readingName(int gameType, const std::string& name) {
+    if (name == "PAIR") return gameType == kJacksOrBetterGame ? "Jacks or Better" : "Any Pair";
+    for (const Reading& r : kReadings)
+        if (name == r.own) return r.read;
+    return name;
+}
+
+PaytableBand::PaytableBand(GraphicsBase& layer, const eng::Rect& area, int gameType, int bet, int z,
+                           eng::Node* parent)
     : node(eng::make<BandArea>()), gameType_(gameType), lines_(paytableLines(gameType)) {
     node->setName("coachPaytable");
-    (parent ? parent : &layer)->addChild(node, z);
-    const float column = width / kColumns;
-    const std::size_t rows = (lines_.size() + kColumns - 1) / kColumns;
-    rowHeight_ = std::min(kRowHeight, kBandHeight / static_cast<float>(rows + 1));
-    const float textSize = kTextSize * rowHeight_ / kRowHeight;
+    if (parent) {
+        parent->addChild(node, z);
+    } else {
+        layer.place(node, nullptr);  // over what the layer holds so far
+    }
+    const float x = area.origin.x, y = area.origin.y;
+    width_ = area.size.width;
+    // Two columns, or three where two would lower the rows; the return line only where the
+    // rows keep their height with it.
+    const std::size_t n = lines_.size();
+    columns_ = area.size.height / static_cast<float>((n + 1) / 2) >= kMinPitch ? 2 : 3;
+    rowsPerColumn_ = (n + columns_ - 1) / columns_;
+    const float rows = static_cast<float>(rowsPerColumn_);
+    const bool lastLine = area.size.height / (rows + 1) >= kMinPitch;
+    pitch_ = std::min(kMaxPitch, area.size.height / (lastLine ? rows + 1 : rows));
+    const float used = pitch_ * (lastLine ? rows + 1 : rows);
+
+    auto backing = eng::LayerColor::create(kBacking);
+    backing->setName("coachPaytableBacking");
+    backing->setContentSize({width_, used});
+    backing->setPosition(layer.pointToEngine(x, y + used));
+    node->addChild(backing, -3);
+    litBar = eng::LayerColor::create(kBar);
+    litBar->setContentSize({columnWidth() - 2 * kFrameWidth, pitch_ - 2 * kFrameWidth});
+    litBar->setVisible(false);
+    node->addChild(litBar, -2);
+    for (auto& edge : litFrame) {
+        edge = eng::LayerColor::create(kFrame);
+        edge->setVisible(false);
+        node->addChild(edge, -1);
+    }
+
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const float left = x + column * static_cast<float>(i % kColumns);
-        const float rowY = y + rowHeight_ * static_cast<float>(i / kColumns) + rowHeight_ / 2;
-        names.push_back(
-            layer.addBMLabel(left + kInset, rowY, lines_[i].name, textSize, node.get()));
+        const float left = x + columnLeft(i);
+        const float rowY = y + pitch_ * static_cast<float>(i % rowsPerColumn_) + pitch_ / 2;
+        names.push_back(layer.addBMLabel(left + kInset + 14, rowY,
+                                         readingName(gameType, lines_[i].name), kTextSize,
+                                         node.get()));
         names[i]->setAnchorPoint({0, 0.5f});
         pays.push_back(
-            layer.addBMDigitLabel(left + column - kInset, rowY, "", textSize, node.get()));
+            layer.addBMLabel(left + columnWidth() - kInset, rowY, "", kTextSize, node.get()));
         pays[i]->setAnchorPoint({1, 0.5f});
     }
-    if (!names.empty()) nameScale_ = names[0]->getScale();
-    litBar = eng::LayerColor::create({200, 30, 30, 230});
-    litBar->setContentSize({column - 4, rowHeight_ - 2});
-    litBar->setVisible(false);
-    node->addChild(litBar, -1);
-    x_ = x;
-    width_ = width;
-    const float returnY = y + rowHeight_ * static_cast<float>(rows) + rowHeight_ / 2;
-    returnLabel =
-        layer.addBMLabel(x + width / 2, returnY, returnText(gameType), textSize, node.get());
-    returnLabel->setColor(kLit);
-    returnScale_ = returnLabel->getScale();
-    const float bottom = returnY + rowHeight_ / 2;
-    const eng::Vec2 corner = layer.pointToEngine(x, bottom);
-    static_cast<BandArea&>(*node).area = {corner.x, corner.y, width, bottom - y};
+    if (!names.empty()) textScale_ = names[0]->getScale();
+    litMarker = layer.addBMLabel(0, 0, ">", kTextSize, node.get());
+    litMarker->setColor(kLit);
+    litMarker->setAnchorPoint({0, 0.5f});
+    litMarker->setVisible(false);
+
+    returnLabel = layer.addBMLabel(x + width_ / 2, y + pitch_ * rows + pitch_ / 2,
+                                   returnText(gameType), kTextSize, node.get());
+    returnLabel->setColor(kReturn);
+    returnLabel->setVisible(lastLine);
+
+    // The node stands at the area's bottom left, its box the area: the children keep where
+    // they were placed on the layer.
+    const eng::Vec2 corner = layer.pointToEngine(x, y + used);
+    for (const auto& child : node->getChildren())
+        child->setPosition(child->getPositionX() - corner.x, child->getPositionY() - corner.y);
+    node->setPosition(corner.x, corner.y);
+    node->setContentSize({width_, used});
     setBet(bet);
     lightLine(-1);
+}
+
+float PaytableBand::columnLeft(std::size_t line) const {
+    return columnWidth() * static_cast<float>(line / rowsPerColumn_);
 }
 
 void PaytableBand::onTap(std::function<void()> tap) {
@@ -84,14 +143,14 @@ void PaytableBand::onTap(std::function<void()> tap) {
     area.setTouchEnabled(static_cast<bool>(area.tap));
 }
 
-// A long name is narrowed to leave its pay clear, rather than run into it.
+// A long name is narrowed, never lowered, to leave its pay clear rather than run into it.
 void PaytableBand::fitName(std::size_t line) {
     eng::BMFontLabel& name = *names[line];
-    name.setScale(nameScale_);
-    const float room = width_ / kColumns - 2 * kInset - kNameGap -
+    name.setScale(textScale_);
+    const float room = columnWidth() - 2 * kInset - 14 - kNameGap -
                        pays[line]->getContentSize().width * pays[line]->getScale();
-    const float w = name.getContentSize().width * nameScale_;
-    if (w > room && room > 0) name.setScale(nameScale_ * room / w);
+    const float w = name.getContentSize().width * textScale_;
+    if (w > room && room > 0) name.setScaleX(textScale_ * room / w);
 }
 
 void PaytableBand::setBet(int bet) {
@@ -108,32 +167,46 @@ void PaytableBand::light(Status status) {
 }
 
 void PaytableBand::lightLine(int line) {
-    litBar->setVisible(false);
+    litLine_ = line >= 0 && line < static_cast<int>(names.size()) ? line : -1;
+    litBar->setVisible(litLine_ >= 0);
+    litMarker->setVisible(litLine_ >= 0);
+    for (auto& edge : litFrame) edge->setVisible(litLine_ >= 0);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const bool lit = static_cast<int>(i) == line;
+        const bool lit = static_cast<int>(i) == litLine_;
         names[i]->setColor(lit ? kLit : kPlain);
         pays[i]->setColor(lit ? kLit : kPlain);
-        if (!lit) continue;
-        // From the name's left inset to the pay's right edge, one row high.
-        const float left = names[i]->getPositionX() - kInset + 2;
-        litBar->setPosition(left, names[i]->getPositionY() - (rowHeight_ - 2) / 2);
-        litBar->setVisible(true);
     }
+    if (litLine_ < 0) return;
+    // The row's cell, in the node's space: the frame on its edge, the bar inside it.
+    const auto i = static_cast<std::size_t>(litLine_);
+    const float w = columnWidth(), h = pitch_;
+    const float left = columnLeft(i);
+    const float bottom = names[i]->getPositionY() - h / 2;
+    litBar->setPosition(left + kFrameWidth, bottom + kFrameWidth);
+    litFrame[0]->setContentSize({w, kFrameWidth});
+    litFrame[0]->setPosition(left, bottom);
+    litFrame[1]->setContentSize({w, kFrameWidth});
+    litFrame[1]->setPosition(left, bottom + h - kFrameWidth);
+    litFrame[2]->setContentSize({kFrameWidth, h});
+    litFrame[2]->setPosition(left, bottom);
+    litFrame[3]->setContentSize({kFrameWidth, h});
+    litFrame[3]->setPosition(left + w - kFrameWidth, bottom);
+    litMarker->setPosition(left + kFrameWidth + 2, names[i]->getPositionY());
 }
 
 void PaytableBand::showAdvice(const std::string& text) {
     returnLabel->setString(text);
     returnLabel->setColor(kAdvice);
-    returnLabel->setScale(returnScale_);
-    // A long hold is shrunk to the band's width rather than run past it.
-    const float w = returnLabel->getContentSize().width * returnScale_;
-    if (w > width_ - 2 * kInset) returnLabel->setScale(returnScale_ * (width_ - 2 * kInset) / w);
+    returnLabel->setScale(textScale_);
+    // A long hold is narrowed to the band's width rather than run past it.
+    const float w = returnLabel->getContentSize().width * textScale_;
+    if (w > width_ - 2 * kInset) returnLabel->setScaleX(textScale_ * (width_ - 2 * kInset) / w);
 }
 
 void PaytableBand::showReturn() {
     returnLabel->setString(returnText(gameType_));
-    returnLabel->setColor(kLit);
-    returnLabel->setScale(returnScale_);
+    returnLabel->setColor(kReturn);
+    returnLabel->setScale(textScale_);
 }
 
 }  // namespace coach

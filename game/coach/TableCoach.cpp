@@ -9,8 +9,6 @@
 namespace coach {
 
 namespace {
-// Between the hold buttons and the lower panel of the portrait table.
-constexpr float kBandX = 40, kBandY = 588, kBandWidth = 720;
 constexpr eng::Color3B kMarkColour{120, 255, 120};
 constexpr float kMarkTextSize = 26;
 }  // namespace
@@ -19,9 +17,8 @@ TableCoach::TableCoach(const CoachedTable& table) : coach(table.play), table_(ta
     eng::SettingsStore& store = eng::SettingsStore::shared();
     adviceOn_ = analysis::adviceOn(store);
     if (table.portrait) {
-        band = std::make_unique<PaytableBand>(table.layer, kBandX, kBandY, kBandWidth,
-                                              table.play.gameType(), table.play.currentBet(),
-                                              table.sideGameLabel->getLocalZOrder() - 1);
+        band = std::make_unique<PaytableBand>(table.layer, table.bandArea, table.play.gameType(),
+                                              table.play.currentBet(), 0);
         band->onTap([this] { openStatistics(); });
         band->setVisible(analysis::paytableShown(store));
     }
@@ -75,7 +72,7 @@ void TableCoach::drawing() {
     lastAdvice = coach.drawing();
     if (!adviceOn_ || lastAdvice.empty()) return;
     // A line of its own on the band until the next deal; without the band, a floating word.
-    if (band && band->isVisible()) {
+    if (band && band->isVisible() && band->hasLastLine()) {
         band->showAdvice(lastAdvice);
     } else {
         table_.layer.showMessageBubbleBMLong(table_.layer.areaWidth / 2.0f, 240, lastAdvice,
@@ -91,8 +88,11 @@ void TableCoach::handShown(const HandResult& result) {
     if (result.line >= 0) band->lightLine(result.line);
 }
 
+// A new bet's pays, with no row lit: the lit row was the hand paid on the old bet.
 void TableCoach::betChanged() {
-    if (band) band->setBet(table_.play.currentBet());
+    if (!band) return;
+    band->lightLine(-1);
+    band->setBet(table_.play.currentBet());
 }
 
 void TableCoach::setAdviceOn(bool on) {

@@ -4,8 +4,10 @@
 namespace coach {
 
 namespace {
-constexpr float kLineHeight = 30, kTextSize = 22;
-}
+constexpr float kLineHeight = 30, kTextSize = PaytableBand::kTextSize;
+// Under the keys: the tallest machine's rows and its return line at their least height.
+constexpr float kPaytableHeight = 265;
+}  // namespace
 
 std::unique_ptr<PaytableBand> addCoachHelp(GraphicsBase& dialog, eng::Node& page, float x, float y,
                                            float width, int gameType, int bet, bool withPaytable) {
@@ -17,8 +19,9 @@ std::unique_ptr<PaytableBand> addCoachHelp(GraphicsBase& dialog, eng::Node& page
         y += kLineHeight;
     }
     if (!withPaytable) return nullptr;
-    return std::make_unique<PaytableBand>(dialog, x, y + kLineHeight / 2, width, gameType, bet,
-                                          static_cast<int>(page.getChildrenCount()) + 1, &page);
+    return std::make_unique<PaytableBand>(
+        dialog, eng::Rect(x, y + kLineHeight / 2, width, kPaytableHeight), gameType, bet,
+        static_cast<int>(page.getChildrenCount()) + 1, &page);
 }
 
 }  // namespace coach

@@ -63,9 +63,11 @@ std::string Coach::drawing() {
     play_.coachNote = {top.holdMask,
                        better ? (top.credits(bet) - chosen.credits(bet)) * hands : 0.0};
     if (!better) return {};
-    return eng::format("Hold %s: %.2f - yours, %s: %.2f", holdInWords(deal_, top.holdMask).c_str(),
-                       top.credits(bet) * hands, holdInWords(deal_, chosenMask_).c_str(),
-                       chosen.credits(bet) * hands);
+    const machines::Wild wild =
+        machineScale_ ? machineScale_->machine().wild : machines::Wild::None;
+    return eng::format("Hold %s: %.2f - yours, %s: %.2f",
+                       holdInWords(deal_, top.holdMask, wild).c_str(), top.credits(bet) * hands,
+                       holdInWords(deal_, chosenMask_, wild).c_str(), chosen.credits(bet) * hands);
 }
 
 void Coach::handEnded(const HandResult& result) {

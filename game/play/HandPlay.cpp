@@ -350,14 +350,10 @@ const HandResult& HandPlay::endHand() {
     return result_;
 }
 
-// The schedule steps once per hand: the bonus chooser, the rating prompt and the gift box come
-// after as many hands as in one-hand play, each at most once for a deal.
+// A deal is one game for the schedule, however many hands it deals: the bonus chooser, the
+// rating prompt and the gift box come after as many deals as hands of one-hand play.
 void HandPlay::scheduleAfterHand() {
     after_ = AfterHand{};
-    for (int h = 0; h < hands_; ++h) scheduleOneHand();
-}
-
-void HandPlay::scheduleOneHand() {
     if (!(countdown == 0 && data().bonus)) {
         if (!ratingAsked && handCounter == kRatingAtCounter) {
             ratingAsked = true;
@@ -366,9 +362,9 @@ void HandPlay::scheduleOneHand() {
             ++handCounter;
         }
     }
-    after_.offerBonus = after_.offerBonus || handCounter % kBonusEvery == 0;
+    after_.offerBonus = handCounter % kBonusEvery == 0;
     --countdown;
-    after_.checkGift = after_.checkGift || countdown % kGiftEvery == 0;
+    after_.checkGift = countdown % kGiftEvery == 0;
 }
 
 bool HandPlay::dealAndReveal() {

@@ -54,7 +54,8 @@ struct HandResult {
     std::vector<OtherHand> others;
 };
 
-// What the table does after a hand, by the hand counter and the countdown.
+// What the table does after a hand (a deal of several hands counts once), by the hand
+// counter and the countdown.
 struct AfterHand {
     bool askRating = false;   // the app-rating prompt
     bool offerBonus = false;  // the bonus chooser (portrait) and a full-screen advert
@@ -178,7 +179,6 @@ class HandPlay : public pokerRules {
     void keepInFlight();
     std::string historyRecord(bool doubled) const;
     void scheduleAfterHand();
-    void scheduleOneHand();
     void drawOthers();
     OtherHand rankOther(pokerRules& rules, const HandInputs& in);
     void observeTheAchievements();

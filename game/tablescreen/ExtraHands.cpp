@@ -1,6 +1,7 @@
 // The rows of the other hands and the portrait table's layout for several hands.
 #include "game/tablescreen/ExtraHands.h"
 
+#include "engine/Log.h"
 #include "game/coach/TableCoach.h"
 #include "game/tablescreen/gameScene.h"
 
@@ -9,36 +10,53 @@ namespace {
 // The card pictures are 130 x 190; the dealt hand's slots stay 140 apart, over the hold buttons.
 constexpr float kCardWidth = 130, kCardHeight = 190;
 constexpr float kDealtFirstCentreX = 120, kDealtGap = 140;
-// The dealt hand rests this much of a card's height above where it stands down.
-constexpr float kDealtShiftOfHeight = 50.0f / kCardHeight;
+// A held card rises 50 units at full size, in proportion while the hand is shrunk.
+constexpr float kLiftOfHeight = 50.0f / kCardHeight;
 
-// Inside the screen picture, below the banner.
-constexpr float kRowsTop = 164;
-constexpr float kScreenLeft = 10, kScreenWidth = 780;
-constexpr float kRowCardGap = 4;
-// Rows in one column start well in, leaving their names room on the right; two columns nearly
-// at their edge.
-constexpr float kOneColumnIndent = 110, kTwoColumnIndent = 20;
+// The rows' block is centred across the screen picture's inside.
+constexpr float kScreenCentreX = 400;
+constexpr float kColumnGap = 24;
+constexpr float kRowCardGapOfHeight = 0.03f;
+// A row's name and pay stand just under its cards.
+constexpr float kNameBelow = 2, kNameHeight = 28;
 
-// Below the dealt hand at rest; the status and side-game texts in the hold buttons' row.
-constexpr float kDealtNameBelow = 22;
-constexpr float kTextsRowY = 565;
-constexpr float kStatusX = 200, kSideGameX = 580;
+// After the hand, in the hold buttons' row (hidden then): the status at the left, the dealt
+// hand's name in the middle, the side game's win at the right; each narrowed to its slot.
+struct TextSlot {
+    float centreX, width;
+};
+constexpr TextSlot kStatusSlot{110, 170}, kHandNameSlot{335, 270}, kSideGameSlot{630, 300};
+constexpr float kHoldHeight = 58;
+constexpr eng::Color4B kTextsBacking{0, 0, 0, 200};
 
 constexpr eng::Color3B kNameColour{255, 170, 0};
 
-// Ten hands need two columns for the rows' cards to stay readable (about 40 units high).
-// Between the last row and the dealt hand stands the coach's "HOLD" over a card.
+// Three hands: the two rows side by side and the dealt hand large under them; five: two rows
+// of two; ten: three rows of three, the dealt hand below the screen picture with its hold
+// buttons, the band in the room left under them. Every one clears the screen's frame and
+// leaves the dealt hand its lift.
 constexpr ExtraHands::Layout kLayouts[] = {
-    {3, 1, 80, 88, 0.60f, 356, 28},
-    {5, 1, 50, 55, 0.50f, 402, 24},
-    {10, 2, 42, 44, 0.48f, 406, 20},
+    {3, 2, 100, 136, 136, 318, 525, 588},
+    {5, 2, 75, 105, 74, 398, 525, 588},
+    {10, 3, 64, 98, 92, 508, 626, 688},
 };
-// The coach's marks over the shrunk dealt cards: this high as drawn, their middle this far above
-// the card.
-constexpr float kMarkDrawnSize = 18;
-constexpr float kMarkAbove = 11;
+// Clear of the screen picture's dark inner edge.
+constexpr float kRowsTop = 184;
+constexpr float kBandLeft = 16, kBandWidth = 768, kBandBottom = 828;
+
+// The coach's marks over the shrunk dealt cards: on the card's middle, on a dark backing,
+// as high as the rows' names.
+constexpr float kMarkSize = ExtraHands::kNameSize;
 constexpr float kFontSize = 35;
+constexpr float kMarkPad = 4;
+
+// Narrows a label to at most width, keeping its height.
+void fitWidth(eng::BMFontLabel& label, float width) {
+    const float scale = label.getScaleY();
+    label.setScaleX(scale);
+    const float w = label.getContentSize().width * scale;
+    if (w > width && w > 0) label.setScaleX(scale * width / w);
+}
 
 }  // namespace
 
@@ -50,35 +68,49 @@ const ExtraHands::Layout* ExtraHands::layoutOf(int hands) {
 
 ExtraHands::ExtraHands(gameScene& table, int hands) : table_(table), layout_(*layoutOf(hands)) {
     const Layout& l = layout_;
-    const float dealtHeight = kCardHeight * l.dealtScale;
+    const float dealtScale = l.dealtHeight / kCardHeight;
     for (int slot = 0; slot < kHandSize; ++slot)
-        table.placeCard(slot, kDealtFirstCentreX + kDealtGap * slot, l.dealtTop + dealtHeight / 2,
-                        l.dealtScale, dealtHeight * kDealtShiftOfHeight);
-    table.handNameLabel->setPosition(
-        table.pointToEngine(400, l.dealtTop + dealtHeight + kDealtNameBelow));
-    table.statusLabel->setPosition(table.pointToEngine(kStatusX, kTextsRowY));
-    table.sideGameLabel->setPosition(table.pointToEngine(kSideGameX, kTextsRowY));
+        table.placeCard(slot, kDealtFirstCentreX + kDealtGap * slot, l.dealtTop + l.dealtHeight / 2,
+                        dealtScale, l.dealtHeight * kLiftOfHeight);
+    const float textsY = l.holdTop + kHoldHeight / 2;
+    for (auto& hold : table.holdButtons)
+        hold->setPosition(hold->getPositionX(), table.pointToEngine(0, textsY).y);
+    table.statusLabel->setPosition(table.pointToEngine(kStatusSlot.centreX, textsY));
+    table.handNameLabel->setPosition(table.pointToEngine(kHandNameSlot.centreX, textsY));
+    table.sideGameLabel->setPosition(table.pointToEngine(kSideGameSlot.centreX, textsY));
+    table.bandArea = eng::Rect(kBandLeft, l.bandTop, kBandWidth, kBandBottom - l.bandTop);
+    // Under the row's texts, which stand on the table's felt: the hand name's orange reads on
+    // dark, not on green.
+    textsBacking = eng::LayerColor::create(kTextsBacking);
+    textsBacking->setName("handTextsBacking");
+    textsBacking->setContentSize({table.areaWidthExact, kHoldHeight});
+    textsBacking->setPosition(table.pointToEngine(0, l.holdTop + kHoldHeight));
+    textsBacking->setVisible(false);
+    table.addChild(textsBacking, table.statusLabel->getLocalZOrder() - 1);
 
     const float scale = l.cardHeight / kCardHeight;
     const float width = kCardWidth * scale;
-    const float columnWidth = kScreenWidth / static_cast<float>(l.columns);
-    const float indent = l.columns == 1 ? kOneColumnIndent : kTwoColumnIndent;
+    const float gap = l.cardHeight * kRowCardGapOfHeight;
+    rowWidth_ = width * kHandSize + gap * (kHandSize - 1);
+    const float block =
+        rowWidth_ * static_cast<float>(l.columns) + kColumnGap * static_cast<float>(l.columns - 1);
+    const float blockLeft = kScreenCentreX - block / 2;
     const int others = hands - 1;
     cards.resize(static_cast<std::size_t>(others));
     for (int h = 0; h < others; ++h) {
         const int row = h / l.columns, column = h % l.columns;
-        const float left = kScreenLeft + columnWidth * static_cast<float>(column) + indent;
-        const float centreY = kRowsTop + l.rowPitch * static_cast<float>(row) + l.cardHeight / 2;
+        const float left = blockLeft + (rowWidth_ + kColumnGap) * static_cast<float>(column);
+        const float top = kRowsTop + l.rowPitch * static_cast<float>(row);
         for (int slot = 0; slot < kHandSize; ++slot) {
             auto sprite = table.addGraphics(0, 0, table.play.cardBackImage);
             sprite->setScale(scale);
-            sprite->setPosition(table.pointToEngine(
-                left + (width + kRowCardGap) * static_cast<float>(slot) + width / 2, centreY));
+            sprite->setPosition(
+                table.pointToEngine(left + (width + gap) * static_cast<float>(slot) + width / 2,
+                                    top + l.cardHeight / 2));
             cards[static_cast<std::size_t>(h)][slot] = sprite;
         }
-        const float cardsRight = left + (width + kRowCardGap) * kHandSize;
-        const float columnRight = kScreenLeft + columnWidth * static_cast<float>(column + 1);
-        auto name = table.addBMLabel((cardsRight + columnRight) / 2, centreY, "", l.nameSize);
+        auto name = table.addBMLabel(
+            left + rowWidth_ / 2, top + l.cardHeight + kNameBelow + kNameHeight / 2, "", kNameSize);
         name->setColor(kNameColour);
         name->setVisible(false);
         names.push_back(name);
@@ -86,11 +118,16 @@ ExtraHands::ExtraHands(gameScene& table, int hands) : table_(table), layout_(*la
 }
 
 void ExtraHands::fitCoachMarks(coach::TableCoach& coach) {
-    const float scale = layout_.dealtScale;
+    const float scale = layout_.dealtHeight / kCardHeight;
     auto fit = [scale](eng::BMFontLabel* mark) {
         if (!mark) return;
-        mark->setScale(kMarkDrawnSize / kFontSize / scale);
-        mark->setPositionY(kCardHeight + kMarkAbove / scale);
+        mark->setScale(kMarkSize / kFontSize / scale);
+        mark->setPosition(kCardWidth / 2, kCardHeight / 2);
+        const eng::Size text = mark->getContentSize();
+        auto backing = eng::LayerColor::create({0, 0, 0, 220});
+        backing->setContentSize({text.width + 2 * kMarkPad, text.height + 2 * kMarkPad});
+        backing->setPosition(-kMarkPad, -kMarkPad);
+        mark->addChild(backing, -1);
     };
     for (auto& mark : coach.marks) fit(mark.get());
     fit(coach.drawFiveMark.get());
@@ -104,6 +141,7 @@ void ExtraHands::showCard(int row, int slot, int deckIndex) {
 }
 
 void ExtraHands::dealt() {
+    textsBacking->setVisible(false);
     for (int row = 0; row < rows(); ++row) {
         for (int slot = 0; slot < kHandSize; ++slot) showCard(row, slot, -1);
         names[static_cast<std::size_t>(row)]->setVisible(false);
@@ -120,16 +158,22 @@ void ExtraHands::refresh() {
 }
 
 void ExtraHands::shown(const HandResult& result) {
-    // The side game's win of every hand together.
+    // The side game's win of every hand together; the texts of the row narrowed to their slots.
     if (result.sideGameWin > 0) {
         table_.sideGameLabel->setString(result.sideGameText);
         table_.sideGameLabel->setVisible(true);
     }
+    textsBacking->setVisible(true);
+    fitWidth(*table_.statusLabel, kStatusSlot.width);
+    fitWidth(*table_.handNameLabel, kHandNameSlot.width);
+    fitWidth(*table_.sideGameLabel, kSideGameSlot.width);
     for (int row = 0; row < rows() && row < static_cast<int>(result.others.size()); ++row) {
         const OtherHand& other = result.others[static_cast<std::size_t>(row)];
         for (int slot = 0; slot < kHandSize; ++slot) showCard(row, slot, other.cards[slot]);
         auto& name = names[static_cast<std::size_t>(row)];
-        name->setString(other.handName);
+        const std::string read = coach::readingName(table_.play.gameType(), other.handName);
+        name->setString(other.win > 0 ? eng::format("%s  %d", read.c_str(), other.win) : read);
+        fitWidth(*name, rowWidth_);
         name->setVisible(true);
     }
 }

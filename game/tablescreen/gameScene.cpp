@@ -72,7 +72,7 @@ bool gameScene::init() {
     setMainButtonsEnabled(true);
     setHoldButtonsEnabled(false);
     coachView = std::make_shared<coach::TableCoach>(coach::CoachedTable{
-        *this, play, portrait, cardButtons, dealButton, betButton, betMaxButton, sideGameLabel});
+        *this, play, portrait, cardButtons, dealButton, betButton, betMaxButton, bandArea});
     if (extraHands) extraHands->fitCoachMarks(*coachView);
 
     if (betReset) showBet();
@@ -233,17 +233,21 @@ void gameScene::cashOutCallback(eng::Ref*) {
     showNotice("This feature is coming soon...");
 }
 
-// The message rises over the paytable band: a dark backing keeps both readable.
+// The message rises from the screen's centre across the paytable band: a dark veil over the
+// whole table while it shows keeps it readable and leaves no text half under a backing.
 void gameScene::showNotice(const std::string& message) {
-    constexpr float kPad = 10;
+    constexpr float kRise = 100;
     if (cashOutBubble) cashOutBubble->removeFromParent(true);
-    cashOutBubble = showMessageBubble(areaWidth / 2.0f, areaHeight / 2.0f, message, 35, 100);
-    const eng::Size text = cashOutBubble->getContentSize();
-    auto backing = eng::LayerColor::create({0, 0, 0, 210});
-    backing->setName("messageBacking");
-    backing->setContentSize({text.width + 2 * kPad, text.height + 2 * kPad});
-    backing->setPosition(-kPad, -kPad);
-    cashOutBubble->addChild(backing, -1);
+    cashOutBubble = showMessageBubble(areaWidth / 2.0f, areaHeight / 2.0f, message, 35, kRise);
+    auto veil = eng::LayerColor::create({0, 0, 0, 225});
+    veil->setName("messageBacking");
+    // The text's own space at the start; the veil reaches past the screen by the whole rise, so
+    // it covers the table all the way up.
+    const eng::Vec2 corner = cashOutBubble->convertToNodeSpace({0, 0});
+    const float reach = kRise + 50;
+    veil->setContentSize({areaWidthExact, areaHeightExact + reach});
+    veil->setPosition(corner.x, corner.y - reach);
+    cashOutBubble->addChild(veil, -1);
 }
 
 // ---- the hand -------------------------------------------------------------------------------
@@ -372,8 +376,8 @@ void gameScene::displayWin() {
     // The hand's own achievement is counted (and shown) inside, through "achievement".
     const HandResult& r = play.endHand();
     if (r.ranked) showRanking();
-    if (extraHands) extraHands->shown(r);
     statusLabel->setString(r.statusText);
+    if (extraHands) extraHands->shown(r);
     if (r.win > 0) {
         winPaidLabel->setString(eng::format("%d", r.win));
         if (r.pays) gameSound::playEffect(r.multiplier < 6 ? "bonus" : "coinfall");

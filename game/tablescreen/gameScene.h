@@ -149,6 +149,10 @@ class gameScene : public GraphicsBase {
     // Opens the last games (the key R too); placed by addHistoryButton.
     eng::RefPtr<eng::BMFontLabel> historyButton;
 
+    // Where the portrait layout leaves the paytable band room (design units from the top
+    // left); several hands lay it out anew.
+    eng::Rect bandArea;
+
     // The coach's view of this table (band, advice, statistics, keys); the table's alone.
     std::shared_ptr<coach::TableCoach> coachView;
     // The rows of the other hands when the portrait table deals several; none for one hand.

@@ -34,9 +34,22 @@ constexpr Pictures kBetMaxLandscape{"landscape/bbetmax3.png", "landscape/bbetmax
 constexpr Pictures kDoubleBetLandscape{"landscape/doublebet.png", "landscape/doublebetpressed.png",
                                        "landscape/doublebetdisabled.png"};
 
-// ---- portrait -----------------------------------------------------------------------------
+// ---- portrait ----------------------------------------------------------------------------
+// Top to bottom: the banner (0-150), the screen with the cards (160-510), the hold buttons
+// (525-583, shown while holding), the paytable band (588-828, over the top of the lower panel),
+// then the lower panel closed up under it: rank and games (833-931), the four round buttons
+// (955-1039), the counters with their captions (1062-1170) and the main buttons (1184-1276).
+// Free for another control: the panel's sides beside the round buttons (0-110 and 690-800 at
+// 955-1039).
 constexpr float kPortraitCardX = 55, kPortraitCardY = 280, kPortraitCardGap = 140;
 constexpr float kPortraitHoldX = 58, kPortraitHoldY = 525, kPortraitHoldGap = 140;
+const eng::Rect kPortraitBand{16, 588, 768, 240};
+constexpr float kPanelTop = 700;
+constexpr float kRankCaptionY = 853, kRankY = 897, kGamesCaptionY = 847, kGamesDisplayY = 867,
+                kGamesY = 899;
+constexpr float kRoundButtonsY = 955;
+constexpr float kCounterCaptionY = 1077, kCounterDisplayY = 1100, kCounterY = 1135;
+constexpr float kMainButtonsY = 1184;
 
 // ---- landscape ----------------------------------------------------------------------------
 // Cards are 130 × 190 pictures shown at 0.6; x and y are the corner of the unscaled picture.
@@ -82,6 +95,7 @@ void gameScene::initGame1() {
         setLocked(false, i);
     }
 
+    bandArea = kPortraitBand;
     statusLabel = addBMLabel(400, 190, "", 35);
     // Where the hold buttons stand while holding: it shows only after the hand, when they are
     // hidden, and leaves the paytable band below it clear.
@@ -91,47 +105,48 @@ void gameScene::initGame1() {
     for (auto* l : {statusLabel.get(), sideGameLabel.get(), handNameLabel.get()})
         l->setVisible(false);
 
-    addGraphics(0, 700, "bottompanel.png");
-    addBMLabel(200, 728, "MY RANK", 35)->setColor(kRankColour);
-    rankLabel = addBMLabel(200, 772, kSubmitScore, 35);
+    addGraphics(0, kPanelTop, "bottompanel.png");
+    addBMLabel(200, kRankCaptionY, "MY RANK", 35)->setColor(kRankColour);
+    rankLabel = addBMLabel(200, kRankY, kSubmitScore, 35);
     rankLabel->setColor(kRankColour);
-    addBMLabel(620, 722, "GAMES", 26);
-    addGraphics(535, 742, "gamedisplay.png");
+    addBMLabel(620, kGamesCaptionY, "GAMES", 26);
+    addGraphics(535, kGamesDisplayY, "gamedisplay.png");
 
-    leaderButton =
-        addButton(118, 830, "star.png", "", "", [this](eng::Ref* s) { leaderCallback(s); });
-    settingsButton =
-        addButton(278, 830, "setting4.png", "", "", [this](eng::Ref* s) { settingsCallback(s); });
-    helpButton = addButton(438, 830, "help4.png", "", "", [this](eng::Ref* s) { helpCallback(s); });
-    supportButton =
-        addButton(598, 830, "chat4.png", "", "", [this](eng::Ref* s) { supportCallback(s); });
+    leaderButton = addButton(118, kRoundButtonsY, "star.png", "", "",
+                             [this](eng::Ref* s) { leaderCallback(s); });
+    settingsButton = addButton(278, kRoundButtonsY, "setting4.png", "", "",
+                               [this](eng::Ref* s) { settingsCallback(s); });
+    helpButton = addButton(438, kRoundButtonsY, "help4.png", "", "",
+                           [this](eng::Ref* s) { helpCallback(s); });
+    supportButton = addButton(598, kRoundButtonsY, "chat4.png", "", "",
+                              [this](eng::Ref* s) { supportCallback(s); });
 
-    gamesLabel = addBMDigitLabel(620, 774, "0", 49);
+    gamesLabel = addBMDigitLabel(620, kGamesY, "0", 49);
 
-    cashOutButton = addButton(14, 1130, "cashout.png", "cashoutpress.png", "cashoutdisabled.png",
-                              [this](eng::Ref* s) { cashOutCallback(s); });
-    betButton = addButton(210, 1130, "bet.png", "betpressed.png", "betdisabled.png",
+    cashOutButton = addButton(14, kMainButtonsY, "cashout.png", "cashoutpress.png",
+                              "cashoutdisabled.png", [this](eng::Ref* s) { cashOutCallback(s); });
+    betButton = addButton(210, kMainButtonsY, "bet.png", "betpressed.png", "betdisabled.png",
                           [this](eng::Ref* s) { betCallback(s); });
-    betMaxButton = addButton(406, 1130, kBetMaxPortrait.normal, kBetMaxPortrait.pressed,
+    betMaxButton = addButton(406, kMainButtonsY, kBetMaxPortrait.normal, kBetMaxPortrait.pressed,
                              kBetMaxPortrait.disabled, [this](eng::Ref* s) { betMaxCallback(s); });
     betMaxButton->setTag(kBetMaxTag);
-    dealButton = addButton(602, 1130, "deal.png", "dealpressed.png", "dealdisabled.png",
+    dealButton = addButton(602, kMainButtonsY, "deal.png", "dealpressed.png", "dealdisabled.png",
                            [this](eng::Ref* s) { dealCallback(s); });
 
-    addGraphics(30, 975, "paiddisplay.png");
-    winPaidLabel = addBMDigitLabel(145, 1010, "0", 49);
-    addGraphics(290, 975, "betdisplay.png");
-    betLabel = addBMDigitLabel(365, 1010, "0", 49);
-    addGraphics(470, 975, "creditdisplay.png");
-    creditsLabel = addBMDigitLabel(620, 1010, "0", 49);
+    addGraphics(30, kCounterDisplayY, "paiddisplay.png");
+    winPaidLabel = addBMDigitLabel(145, kCounterY, "0", 49);
+    addGraphics(290, kCounterDisplayY, "betdisplay.png");
+    betLabel = addBMDigitLabel(365, kCounterY, "0", 49);
+    addGraphics(470, kCounterDisplayY, "creditdisplay.png");
+    creditsLabel = addBMDigitLabel(620, kCounterY, "0", 49);
 
     showBet();
     showCredits();
     showGames();
 
-    addBMLabel(145, 952, "WIN PAID", 26);
-    betHeading = addBMLabel(365, 952, "BET", 26);
-    addBMLabel(620, 952, "CREDITS", 26);
+    addBMLabel(145, kCounterCaptionY, "WIN PAID", 26);
+    betHeading = addBMLabel(365, kCounterCaptionY, "BET", 26);
+    addBMLabel(620, kCounterCaptionY, "CREDITS", 26);
 }
 
 void gameScene::initGame2() {
@@ -259,11 +274,11 @@ void gameScene::setBetMaxPictures(bool doubleBet) {
     betMaxButton->setDisabledImage(p.disabled);
 }
 
-// The history's own button, on a part of each layout no other widget uses: in portrait between
-// the counters and the main buttons, in landscape low on the bottom panel.
+// The history's own button, where no other widget is: in portrait on the banner, right of the
+// title; in landscape low on the bottom panel.
 void gameScene::addHistoryButton() {
-    const float y = portrait ? 1088 : 1235;
-    historyButton = coach::addTextButton(*this, areaWidth / 2.0f, y, "HISTORY", 30,
+    const eng::Vec2 at = portrait ? eng::Vec2{700, 62} : eng::Vec2{areaWidth / 2.0f, 1235};
+    historyButton = coach::addTextButton(*this, at.x, at.y, "HISTORY", 30,
                                          [this] { historyCallback(); });
     historyButton->setName("historyButton");
 }

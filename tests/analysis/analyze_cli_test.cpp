@@ -26,6 +26,21 @@ ProgramRun zendrel(const std::string& args) {
     return r;
 }
 
+struct Refusal {
+    const char* args;
+    const char* says;
+};
+
+// Each command line is refused with exit code 2, saying so.
+void expectRefused(std::initializer_list<Refusal> cases) {
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ProgramRun r = zendrel(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+}
+
 TEST(analyzeCommand, PrintsTheReturnOfTheGivenPaytable) {
     const ProgramRun r = zendrel("--analyze --gametype 1 --paytable 800,50,25,9,6,4,3,2,1");
     ASSERT_EQ(r.exitCode, 0) << r.out;
@@ -50,22 +65,13 @@ TEST(analyzeCommand, TheGamesOwnPaytableByDefault) {
 }
 
 TEST(analyzeCommand, BadPaytablesAreRefusedClearly) {
-    const struct {
-        const char* args;
-        const char* says;
-    } cases[] = {
+    expectRefused({
         {"--analyze --paytable 800,x", "whole numbers separated by commas"},
         {"--analyze --paytable 1,2,3,4,5,6,7,8,9,10", "1 to 9 multipliers"},
         {"--analyze --paytable -5", "from 0 to 1000000"},
         {"--analyze --paytable", "--paytable needs a value"},
         {"--paytable 1,2", "--paytable goes with --analyze"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.args);
-        const ProgramRun r = zendrel(c.args);
-        EXPECT_EQ(r.exitCode, 2);
-        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
-    }
+    });
 }
 
 // Every machine by name: its hands as the frequency keys, its deck, its return.
@@ -175,7 +181,86 @@ TEST(analyzeCommand, BadMachineArgumentsAreOneLine) {
     }
     const ProgramRun alone = zendrel("--game deuces-wild");
     EXPECT_EQ(alone.exitCode, 2);
-    EXPECT_NE(alone.out.find("--game goes with --rank-all or --analyze"), std::string::npos);
+    EXPECT_NE(alone.out.find("--game goes with --rank-all, --analyze or --strategy"),
+              std::string::npos);
+}
+
+// The strategy chart of jacks or better 9/6: its perfect return is the analysis's to the last
+// digit, its own return below it, each rule with its words and pattern.
+TEST(strategyCommand, TheChartBesideTheAnalysis) {
+    const std::string nineSix = " --gametype 1 --paytable 800,50,25,9,6,4,3,2,1";
+    const ProgramRun chart = zendrel("--strategy --json" + nineSix);
+    const ProgramRun analysis = zendrel("--analyze" + nineSix);
+    ASSERT_EQ(chart.exitCode, 0) << chart.out;
+    rapidjson::Document doc, exact;
+    doc.Parse(chart.out.c_str());
+    exact.Parse(analysis.out.c_str());
+    ASSERT_TRUE(doc.IsObject() && exact.IsObject()) << chart.out;
+    EXPECT_STREQ(doc["game"].GetString(), "jacks-or-better");
+    EXPECT_EQ(doc["paytable"][4].GetInt(), 6);
+    EXPECT_EQ(doc["perfect_return"].GetDouble(), exact["return"].GetDouble());
+    EXPECT_LT(doc["chart_return"].GetDouble(), doc["perfect_return"].GetDouble());
+    EXPECT_GT(doc["chart_return"].GetDouble(), doc["perfect_return"].GetDouble() - 0.0002);
+    const auto& rules = doc["rules"];
+    ASSERT_TRUE(rules.IsArray());
+    EXPECT_LE(rules.Size(), 50u);
+    EXPECT_GE(rules.Size(), 20u);
+    for (const auto& rule : rules.GetArray()) {
+        EXPECT_GT(std::string(rule["words"].GetString()).size(), 3u);
+        EXPECT_TRUE(rule["pattern"]["kind"].IsString());
+    }
+    EXPECT_STREQ(rules[0]["pattern"]["kind"].GetString(), "made");
+
+    const ProgramRun text = zendrel("--strategy" + nineSix);
+    ASSERT_EQ(text.exitCode, 0) << text.out;
+    EXPECT_NE(text.out.find("Jacks or Better (jacks-or-better), paytable: Royal Flush 800"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("  1. Made hand: Royal Flush"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Perfect play returns 99.5439 %"), std::string::npos) << text.out;
+}
+
+// One hand: the rule that applies, its hold and the best hold, each with its value.
+TEST(strategyCommand, TheRuleOfOneHand) {
+    const ProgramRun r = zendrel(
+        "--strategy --gametype 1 --paytable 800,50,25,9,6,4,3,2,1 --hand \"As Ks Qs 2d 3c\"");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find(": Three to a royal flush: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Hold the queen, king and ace of spades: 1.4366"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Best: the queen, king and ace of spades: 1.4366"), std::string::npos)
+        << r.out;
+    const ProgramRun wild =
+        zendrel("--strategy --game deuces-wild --json --hand \"Ks Kh Qs Js 2d\"");
+    rapidjson::Document doc;
+    doc.Parse(wild.out.c_str());
+    ASSERT_TRUE(doc.IsObject()) << wild.out;
+    EXPECT_STREQ(doc["hold"].GetString(), "the jack, queen and king of spades and the deuce");
+    EXPECT_EQ(doc["value"].GetDouble(), doc["bestValue"].GetDouble());
+}
+
+// --strategy refuses what --analyze refuses, in the same words; and its own options alone.
+TEST(strategyCommand, RefusesAsTheAnalysisDoes) {
+    for (const char* args :
+         {"--paytable 800,x", "--paytable 1,2,3,4,5,6,7,8,9,10", "--paytable -5", "--paytable",
+          "--game deuces", "--game bonus-poker --gametype 1",
+          "--game deuces-wild --paytable 800,200,25,15,9,5,3,2,2",
+          "--game jacks-or-better --paytable 800,50,25,9,6,4,3,2", "--gametype 2"}) {
+        SCOPED_TRACE(args);
+        const ProgramRun analysis = zendrel(std::string("--analyze ") + args);
+        const ProgramRun chart = zendrel(std::string("--strategy ") + args);
+        EXPECT_EQ(chart.exitCode, 2);
+        EXPECT_EQ(chart.out, analysis.out);
+    }
+    expectRefused({
+        {"--json", "--json goes with --strategy"},
+        {"--analyze --hand \"As Ks Qs Js Ts\"", "--hand goes with --strategy"},
+        {"--strategy --analyze", "--strategy goes alone"},
+        {"--strategy --hand \"As Ks Qs Js\"", "--hand: five cards, not 4"},
+        {"--strategy --hand \"As As Qs Js Ts\"", "--hand: As is dealt twice"},
+        {"--strategy --hand \"Jk As Qs Js Ts\"", "is not five cards such as"},
+        {"--strategy --hand \"Ax Ks Qs Js Ts\"", "is not five cards such as"},
+    });
 }
 
 }  // namespace

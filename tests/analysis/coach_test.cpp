@@ -78,6 +78,59 @@ TEST_F(coachTest, TheBestHoldDrawsWithoutAWord) {
     EXPECT_DOUBLE_EQ(s.returnSoFar(), 250.0);
 }
 
+// Several hands share the deal and the hold: the chosen and the best values both count once per
+// hand, so the best hold keeps the accuracy whole and a worse one gives up three hands' worth.
+TEST_F(coachTest, ThreeHandsCountTheChosenHoldAsOftenAsTheBest) {
+    ASSERT_TRUE(play->setHands(3));
+    const auto deal = deckIndexesOf("Ts Js Qs Ks 2d");
+    const analysis::HoldValues one = analysis::holdValues(deal, coach->scale());
+    playHand("Ts Js Qs Ks 2d", {true, true, true, true, false}, "3h 4h 5h");
+    const analysis::CoachStats& s = coach->stats();
+    EXPECT_EQ(s.hands, 3);
+    EXPECT_DOUBLE_EQ(s.bestValue, 3 * one[0b01111].value());
+    EXPECT_DOUBLE_EQ(s.chosenValue, s.bestValue);
+    EXPECT_DOUBLE_EQ(s.accuracy(), 1.0);
+
+    const double bestBefore = s.bestValue, chosenBefore = s.chosenValue;
+    // A deal of other cards (never the last hand's), the same values with the suits renamed.
+    playHand("Th Jh Qh Kh 2c", {true, false, false, false, false}, "3c 4c 5c 6c 7d 8d 9d");
+    const double givenUp = (s.bestValue - bestBefore) - (s.chosenValue - chosenBefore);
+    EXPECT_NEAR(givenUp, 3 * (one[0b01111].value() - one[0b00001].value()), 1e-12);
+    EXPECT_LT(s.accuracy(), 1.0);
+}
+
+// Holds of exactly equal value: the coach takes the lowest mask. Four nines pay the same with
+// any fifth card, so the four alone (the kicker drawn) tie with all five held, and the four win.
+TEST_F(coachTest, OfHoldsWorthTheSameTheCoachTakesTheLowestMask) {
+    feed("3c 9c 9h 9s 9d");
+    coach->dealing();
+    ASSERT_TRUE(play->dealAndReveal());
+    coach->dealt();
+    const analysis::HoldValues& v = coach->values();
+    ASSERT_EQ(v[0b11110].payTotal * v[0b11111].draws, v[0b11111].payTotal * v[0b11110].draws);
+    EXPECT_EQ(coach->best().holdMask, 0b11110);
+    // All five held is no worse: no word at the draw, and the accuracy stays whole.
+    play->setHolds({true, true, true, true, true});
+    EXPECT_EQ(coach->drawing(), "");
+    play->drawAndEnd();
+    EXPECT_DOUBLE_EQ(coach->stats().accuracy(), 1.0);
+}
+
+// On Deuces Wild the advice names the natural cards' suit with the deuce set aside.
+TEST_F(coachTest, TheAdviceTellsTheKingsApartOnDeucesWild) {
+    coach.reset();
+    play.reset();
+    data().gametype = 4;
+    play = std::make_unique<HandPlay>(data());
+    play->open();
+    coach = std::make_unique<analysis::Coach>(*play);
+    const std::string advice =
+        playHand("Ks Kh Qs Js 2d", {true, true, false, false, false}, "3c 4c 5h 6h 7d");
+    EXPECT_EQ(advice.rfind("Hold the jack, queen and king of spades and the deuce: ", 0), 0u)
+        << advice;
+    EXPECT_NE(advice.find(" - yours, the two kings: "), std::string::npos) << advice;
+}
+
 TEST_F(coachTest, StatisticsSurviveARestartAndAddUp) {
     playHand("Ts Js Qs Ks 2d", {true, true, true, true, false}, "3h");
     playHand("Jc Jh 2s 5d 8c", {true, true, false, false, false}, "3c 4c 6d");

@@ -179,3 +179,25 @@ TEST(holdValues, TheHoldInWords) {
     EXPECT_EQ(analysis::holdInWords(withJoker, 0b11001), "the two kings and the joker");
     EXPECT_EQ(analysis::describeHold(withJoker, 0b00011), "Jk Ts");
 }
+// On Deuces Wild the deuces are set aside as the joker is, so the natural cards' suit is named:
+// which king is held is told apart.
+TEST(holdValues, TheDeucesAreNamedApartWhenWild) {
+    const struct {
+        const char* deal;
+        int mask;
+        const char* words;
+    } cases[] = {
+        {"Ks Kh Qs Js 2d", 0b11101, "the jack, queen and king of spades and the deuce"},
+        {"Ks Kh Qs Js 2d", 0b00011, "the two kings"},
+        {"2c 2h Ts Js 5d", 0b01111, "the ten and jack of spades and the two deuces"},
+        {"2c 2h 2s 7d 5d", 0b00111, "the three deuces"},
+        {"2c 6h 6s 7d 5d", 0b00111, "the two sixes and the deuce"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(analysis::holdInWords(deckIndexesOf(c.deal), c.mask, machines::Wild::Deuces),
+                  c.words)
+            << c.deal << " " << c.mask;
+    // Without wild cards the deuce is a card like any other.
+    EXPECT_EQ(analysis::holdInWords(deckIndexesOf("Ks Kh Qs Js 2d"), 0b11101),
+              "the king, the queen, the jack and the deuce");
+}

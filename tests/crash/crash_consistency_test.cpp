@@ -31,6 +31,7 @@
 #include "engine/Settings.h"
 #include "game/achievements/AchievementLayer.h"
 #include "game/play/HandPlay.h"
+#include "support/Sanitized.h"
 #include "support/TestSupport.h"
 #include "table/tableTestSupport.h"
 
@@ -42,17 +43,7 @@ double storedCredits(const std::string& path) {
     return eng::SettingsStore(path).getDouble("score", -1);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using testsupport::kSanitized;
 
 constexpr int kMinKills = 40;
 

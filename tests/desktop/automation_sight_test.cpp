@@ -1,8 +1,12 @@
 // The automation's "drawn": answered from the frame the headless backend draws, so a node that
 // a later opaque picture hides, a clip cuts off, the screen leaves out or an open dialog stands
 // over is not drawn, and a picture's transparent pixels or a caption hide nothing. The
-// overlaps command finds texts whose ink, not merely whose boxes, share pixels.
+// overlaps command finds texts whose ink, not merely whose boxes, share pixels, and pictures over
+// part of a text's ink, in every layer; contrast measures each text against the pixels its ink
+// was drawn over.
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "common/RapidJson.h"
 #include "desktop/Automation.h"
@@ -160,6 +164,72 @@ TEST_F(AutomationSightTest, OverlapsNamesTextsWhoseInkMeetsNotThoseWhoseBoxesDo)
         if (c->text() == "MMMM") scene->reorderChild(c.get(), 1);
     d.Parse(automation->handle("overlaps").c_str());
     EXPECT_EQ(d["overlaps"].Size(), 0u) << automation->handle("overlaps");
+}
+
+// Pictures over texts, in every layer: one over part of a text's ink is an overlap, one over
+// all of it hides the text; a dialog's texts over the screen's count, its backing cutting a
+// screen text at its edge does not.
+TEST_F(AutomationSightTest, OverlapsNamesAPictureOverPartOfATextInEveryLayer) {
+    auto words = Label::create("WWWWWW", "", 40);
+    words->setPosition(400, 900);
+    scene->addChild(words);
+    auto bar = sprite(picture("bar.png", 30, 200, kRed), {400, 900}, 2);
+    rapidjson::Document d;
+    d.Parse(automation->handle("overlaps").c_str());
+    ASSERT_EQ(d["overlaps"].Size(), 1u) << automation->handle("overlaps");
+    EXPECT_STREQ(d["overlaps"][0]["kind"].GetString(), "picture");
+    EXPECT_STREQ(d["overlaps"][0]["a"]["text"].GetString(), "WWWWWW");
+    EXPECT_STREQ(d["overlaps"][0]["b"]["picture"].GetString(), "bar.png");
+    bar->setScale(30);  // over all of it: hidden, not overlapped
+    d.Parse(automation->handle("overlaps").c_str());
+    EXPECT_EQ(d["overlaps"].Size(), 0u) << automation->handle("overlaps");
+    bar->removeFromParent(true);
+    words->removeFromParent(true);
+
+    auto screen = make<GraphicsBase>();
+    ASSERT_TRUE(screen->initBase());
+    scene->addChild(screen);
+    screen->addLabel(400, 640, "UNDERNEATH", 40);   // under the dialog's middle
+    screen->addLabel(400, 470, "HALF HIDDEN", 40);  // across the dialog's top edge
+    auto dialog = make<GraphicsBase>();
+    ASSERT_TRUE(dialog->initBase(400, 300));
+    dialog->addGraphics(0, 0, picture("panel.png", 400, 300, kBlue));
+    dialog->addLabel(200, 150, "OVER IT", 40);
+    screen->openDialog(dialog.get());
+    for (int i = 0; i < 30; ++i) Director::shared().step(1.0f / 60);
+    d.Parse(automation->handle("overlaps").c_str());
+    ASSERT_EQ(d["overlaps"].Size(), 0u)
+        << "the panel hides the first and cuts the second at its edge";
+    dialog->addLabel(200, 175, "OVER IT TOO", 40);  // the dialog's own texts still collide
+    d.Parse(automation->handle("overlaps").c_str());
+    ASSERT_EQ(d["overlaps"].Size(), 1u) << automation->handle("overlaps");
+    EXPECT_STREQ(d["overlaps"][0]["kind"].GetString(), "text");
+}
+
+// The ratio of a text's colour to what lies under its ink: white on black is the whole range,
+// grey on black about 4.7:1, and a white text half over a white picture shows its worst part.
+TEST_F(AutomationSightTest, ContrastIsTheInkAgainstTheWorstTenthOfWhatIsUnderIt) {
+    auto text = [&](const char* s, Vec2 at, Color3B colour) {
+        auto l = Label::create(s, "", 40);
+        l->setPosition(at);
+        l->setColor(colour);
+        scene->addChild(l, 3);
+    };
+    text("WHITE", {200, 1100}, {255, 255, 255});
+    text("GREY", {200, 800}, {119, 119, 119});
+    sprite(picture("half.png", 100, 120, kWhite), {560, 500});
+    text("ACROSS", {600, 500}, {255, 255, 255});
+    rapidjson::Document d;
+    d.Parse(automation->handle("contrast").c_str());
+    ASSERT_TRUE(d.IsObject() && d["ok"].GetBool()) << automation->handle("contrast");
+    std::map<std::string, double> ratio;
+    for (const auto& t : d["texts"].GetArray()) {
+        EXPECT_GT(t["pixels"].GetInt64(), 20);
+        ratio[t["text"]["text"].GetString()] = t["ratio"].GetDouble();
+    }
+    EXPECT_NEAR(ratio["WHITE"], 21, 0.1);
+    EXPECT_NEAR(ratio["GREY"], 4.68, 0.1);
+    EXPECT_LT(ratio["ACROSS"], 1.5) << "the part over the white picture";
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ TEST_F(TableTest, PaytableBandShowsThePaysForTheBetAndLightsTheWinningRow) {
     coach::PaytableBand& band = *t.coachView->band;
     EXPECT_EQ(band.names[0]->getString(), "Royal Flush");
     EXPECT_EQ(band.pays[0]->getString(), "5000");
-    EXPECT_EQ(band.names[8]->getString(), "PAIR");
+    // The band reads the hand out; the hand-name label keeps the table's own word for it.
+    EXPECT_EQ(band.names[8]->getString(), "Jacks or Better");
     EXPECT_EQ(band.pays[8]->getString(), "40");
     EXPECT_EQ(band.returnLabel->getString(), "Return with perfect play 192.63%");
 
@@ -108,8 +109,9 @@ TEST_F(TableTest, AdviceMarksTheBestHoldAndNamesItOnAWorseDraw) {
         << said;
     EXPECT_EQ(t.coachView->band->returnLabel->getColor(), coach::PaytableBand::kAdvice);
     const eng::Rect line = t.coachView->band->returnLabel->worldBoundingBox();
-    EXPECT_GE(line.minX(), 40);
-    EXPECT_LE(line.maxX(), 760) << "within the band";
+    const eng::Rect area = t.coachView->band->node->worldBoundingBox();
+    EXPECT_GE(line.minX(), area.minX());
+    EXPECT_LE(line.maxX(), area.maxX()) << "within the band";
     const eng::Rect hand = t.handNameLabel->worldBoundingBox();
     EXPECT_TRUE(line.maxY() <= hand.minY() || line.minY() >= hand.maxY()) << "a line of its own";
     deal("2c 7d 9h Js Kc");
@@ -182,6 +184,38 @@ TEST_F(TableTest, TheBandShowsThePaysOfTheHandJustPaidUntilTheNextDeal) {
     deal(kLosingA);
     EXPECT_EQ(band.pays[3]->getString(), "300") << "the next deal's bet";
     EXPECT_FALSE(band.litBar->isVisible());
+}
+
+// A row lit beside WIN PAID is the row that paid it: a change of bet after the hand puts the
+// row out and shows the new bet's pays, and WIN PAID keeps the win.
+TEST_F(TableTest, ABetChangeAfterAWinPutsTheLitRowOut) {
+    data().bet = 1;
+    gameScene& t = open(true);
+    coach::PaytableBand& band = *t.coachView->band;
+    deal("Ah Ad As Kh Kd");
+    hold({1, 2, 3, 4, 5});
+    tap(t.dealButton.get());
+    frames(1);
+    closeDialogs();
+    ASSERT_EQ(t.handName, "Full House");
+    EXPECT_EQ(band.litLine(), 3);
+    EXPECT_EQ(band.pays[3]->getString(), t.winPaidLabel->getString());
+    // More than colour: a frame around the row and a marker at its left.
+    const eng::Rect row = band.names[3]->worldBoundingBox();
+    for (const auto& edge : band.litFrame) EXPECT_TRUE(edge->isVisible());
+    const eng::Rect top = band.litFrame[1]->worldBoundingBox();
+    const eng::Rect bottom = band.litFrame[0]->worldBoundingBox();
+    EXPECT_GE(top.maxY(), row.maxY() - 1);
+    EXPECT_LE(bottom.minY(), row.minY() + 1);
+    ASSERT_TRUE(band.litMarker->isVisible());
+    EXPECT_LT(band.litMarker->worldBoundingBox().maxX(), row.minX() + 1);
+    tap(t.betMaxButton.get());
+    EXPECT_EQ(data().bet, 100);
+    EXPECT_EQ(band.litLine(), -1);
+    EXPECT_FALSE(band.litBar->isVisible());
+    for (const auto& edge : band.litFrame) EXPECT_FALSE(edge->isVisible());
+    EXPECT_EQ(band.pays[3]->getString(), "1500");
+    EXPECT_EQ(t.winPaidLabel->getString(), "15");
 }
 
 TEST_F(TableTest, WithoutAdviceNothingIsMarkedOrSaid) {

@@ -435,7 +435,8 @@ TEST_F(TableTest, CashOutOnlyShowsAFloatingMessage) {
     EXPECT_EQ(t.state(), HS::Ready);
     EXPECT_DOUBLE_EQ(data().score, 500);
 
-    // It rises over the paytable band: a dark backing under the whole text keeps it readable.
+    // It rises over the paytable band: a dark veil under the whole text, over the whole table,
+    // keeps it readable.
     seconds(1);
     ASSERT_EQ(bubble->getChildrenCount(), 1u);
     eng::Node* backing = bubble->getChildren().at(0).get();
@@ -446,6 +447,10 @@ TEST_F(TableTest, CashOutOnlyShowsAFloatingMessage) {
     EXPECT_GE(under.maxX(), text.maxX());
     EXPECT_LE(under.minY(), text.minY());
     EXPECT_GE(under.maxY(), text.maxY());
+    EXPECT_LE(under.minX(), 0);
+    EXPECT_GE(under.maxX(), 800);
+    EXPECT_LE(under.minY(), 0);
+    EXPECT_GE(under.maxY(), 1280);
     // A second press replaces the message instead of piling a second one on it.
     tap(t.cashOutButton.get());
     EXPECT_EQ(t.getChildrenCount(), before + 1);

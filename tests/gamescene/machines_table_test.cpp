@@ -228,7 +228,7 @@ TEST_F(MachineTableTest, AStoreFromBeforeTheLaterMachinesReadsUnchanged) {
     gameScene& jacks = open(true);
     EXPECT_EQ(jacks.gameType, 2);
     ASSERT_EQ(jacks.coachView->band->names.size(), 9u);
-    EXPECT_EQ(jacks.coachView->band->names[8]->getString(), "PAIR");
+    EXPECT_EQ(jacks.coachView->band->names[8]->getString(), "Jacks or Better");
     press('s');
     coach::StatisticsDialog* dialog = statisticsOver(jacks);
     ASSERT_NE(dialog, nullptr);
@@ -246,6 +246,9 @@ TEST_F(MachineTableTest, AStoreFromBeforeTheLaterMachinesReadsUnchanged) {
     EXPECT_EQ(store().getDouble("coach3hands", -1), 1);
 }
 
+// Every row of every machine, read down, each text 27 units high, between the hold buttons and
+// the lower panel's first widgets, apart from each other, and the dump's box of the band is the
+// area it draws in.
 TEST_F(MachineTableTest, EveryMachinesBandFitsAboveTheLowerPanelWithItsTextsApart) {
     for (const machines::Machine& m : machines::allMachines()) {
         SCOPED_TRACE(m.id);
@@ -254,15 +257,22 @@ TEST_F(MachineTableTest, EveryMachinesBandFitsAboveTheLowerPanelWithItsTextsApar
         data().bet = 100;
         t.coachView->betChanged();
         coach::PaytableBand& band = *t.coachView->band;
+        ASSERT_EQ(band.names.size(), paytableLines(m.gametype + 1).size());
         std::vector<eng::BMFontLabel*> texts;
         for (std::size_t i = 0; i < band.names.size(); ++i)
             texts.insert(texts.end(), {band.names[i].get(), band.pays[i].get()});
         texts.push_back(band.returnLabel.get());
-        // Design y runs down from the top: the lower panel starts at 700.
-        const float panelTop = 1280 - 700;
+        // Design y runs down from the top: the hold buttons end at 583, the rank's caption
+        // begins at 833.
+        const float top = 1280 - 588, bottom = 1280 - 833;
+        const eng::Rect area = band.node->worldBoundingBox();
+        EXPECT_LE(area.maxY(), top);
+        EXPECT_GE(area.minY(), bottom);
         for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (!texts[i]->isVisible()) continue;
             const eng::Rect a = texts[i]->worldBoundingBox();
-            EXPECT_GE(a.minY(), panelTop) << texts[i]->getString();
+            EXPECT_GE(a.size.height, coach::PaytableBand::kMinTextHeight) << texts[i]->getString();
+            EXPECT_TRUE(area.contains({a.midX(), a.midY()})) << texts[i]->getString();
             for (std::size_t j = i + 1; j < texts.size(); ++j) {
                 const eng::Rect b = texts[j]->worldBoundingBox();
                 const bool apart = a.maxX() <= b.minX() || b.maxX() <= a.minX() ||
@@ -270,6 +280,11 @@ TEST_F(MachineTableTest, EveryMachinesBandFitsAboveTheLowerPanelWithItsTextsApar
                 EXPECT_TRUE(apart) << texts[i]->getString() << " / " << texts[j]->getString();
             }
         }
+        // Read down: the first column holds the best half, each row under the one before.
+        const std::size_t half = (band.names.size() + 1) / 2;
+        for (std::size_t i = 1; i < half; ++i)
+            EXPECT_LT(band.names[i]->getPositionY(), band.names[i - 1]->getPositionY());
+        EXPECT_GT(band.names[half]->getPositionX(), band.names[0]->getPositionX());
         eng::Director::shared().reset();
         scene.reset();
     }

@@ -142,7 +142,11 @@ TEST_F(TableTest, HeldCardsStandInEveryHandAndEachHandDrawsAndPaysOnItsOwn) {
             EXPECT_EQ(rowPictures(t, h - 1), facesOf(cards));
             const Ranked r = rank(cards, 10);
             const auto& name = t.extraHands->names[static_cast<std::size_t>(h - 1)];
-            EXPECT_EQ(name->getString(), r.name);
+            // The row says the hand as a player reads it, and what it paid.
+            const OtherHand& other = t.play.lastResult().others[static_cast<std::size_t>(h - 1)];
+            const std::string read = coach::readingName(t.play.gameType(), r.name);
+            EXPECT_EQ(name->getString(),
+                      other.win > 0 ? eng::format("%s  %d", read.c_str(), other.win) : read);
             EXPECT_TRUE(shownOnScreen(name.get()));
             total += r.pay;
         }
@@ -242,7 +246,7 @@ TEST_F(TableTest, EveryHandStaysReadableAndApartAtEveryCount) {
             if (!shownOnScreen(mark.get())) continue;
             ++marks;
             const eng::Rect box = mark->worldBoundingBox();
-            EXPECT_GE(box.size.height, 18.0f);
+            EXPECT_GE(box.size.height, 27.0f);
             for (const auto& row : t.extraHands->cards)
                 for (const auto& c : row) EXPECT_FALSE(overlap(box, c->worldBoundingBox()));
         }
@@ -290,9 +294,9 @@ TEST_F(TableTest, EveryHandStaysReadableAndApartAtEveryCount) {
             for (const eng::Rect& c : cards)
                 EXPECT_FALSE(overlap(a, c)) << "'" << texts[i]->getString() << "' on a card";
         }
-        // The names are as readable as the smallest texts of the table.
+        // The names stand 27 units high, like every text the table adds.
         for (const auto& name : t.extraHands->names)
-            EXPECT_GE(name->worldBoundingBox().size.height, 18.0f);
+            EXPECT_GE(name->worldBoundingBox().size.height, 27.0f);
         eng::Director::shared().reset();
     }
 }
@@ -482,8 +486,8 @@ TEST_F(TableTest, SeveralHandsOfALaterMachinePlayByItsHands) {
     EXPECT_EQ(t.handNameLabel->getString(), "Kings or Better");
     EXPECT_EQ(t.play.cardsOf(1), deckIndexesOf("Kh Ks Jk Kd 4s"));
     EXPECT_EQ(rowPictures(t, 0)[2], "joker.png");
-    EXPECT_EQ(t.extraHands->names[0]->getString(), "Four of a Kind");
-    EXPECT_EQ(t.extraHands->names[1]->getString(), "Two Pair");
+    EXPECT_EQ(t.extraHands->names[0]->getString(), "Four of a Kind  200");
+    EXPECT_EQ(t.extraHands->names[1]->getString(), "Two Pair  10");
     // 1 + 20 + 1 per credit of the bet.
     EXPECT_EQ(t.play.lastResult().win, 10 * (1 + 20 + 1));
     EXPECT_DOUBLE_EQ(data().score, 1000 - 30 + 220);

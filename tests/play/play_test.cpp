@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <memory>
-#include <set>
 
 #include "core/CoreFixture.h"
 #include "game/achievements/AchievementLayer.h"
@@ -246,38 +245,35 @@ TEST_F(PlayTest, TheAfterHandScheduleFollowsTheCounters) {
     }
 }
 
-// With several hands the schedule steps once per hand: a deal offers what one-hand play would
-// offer after any of its hands (each at most once for the deal).
-TEST_F(PlayTest, TheAfterHandScheduleCountsEveryHandOfADeal) {
-    constexpr int kHands = 60;
+// A deal of several hands is one game for the schedule: at 3, 5 or 10 hands the deals offer
+// what one-hand play offers after the same number of hands, deal for hand.
+TEST_F(PlayTest, TheAfterHandScheduleStepsOnceADeal) {
+    constexpr int kDeals = 32;
     for (bool bonus : {false, true}) {
         SCOPED_TRACE(bonus ? "bonus on" : "bonus off");
         data().bonus = bonus;
         play->open();
-        std::set<int> offers, gifts, ratings;
-        for (int hand = 1; hand <= kHands; ++hand) {
+        std::vector<AfterHand> oneHand;
+        for (int hand = 1; hand <= kDeals; ++hand) {
             keptHand(hand % 2 ? kLosingA : kLosingB);
-            if (play->afterHand().offerBonus) offers.insert(hand);
-            if (play->afterHand().checkGift) gifts.insert(hand);
-            if (play->afterHand().askRating) ratings.insert(hand);
+            oneHand.push_back(play->afterHand());
         }
-        auto within = [](const std::set<int>& s, int first, int last) {
-            auto it = s.lower_bound(first);
-            return it != s.end() && *it <= last;
-        };
         for (int hands : {3, 5, 10}) {
             SCOPED_TRACE(eng::format("%d hands", hands));
             play->open();
             ASSERT_TRUE(play->setHands(hands));
-            for (int deal = 1; deal * hands <= kHands; ++deal) {
+            const double games = data().games;
+            for (int deal = 1; deal <= kDeals; ++deal) {
                 SCOPED_TRACE(eng::format("deal %d", deal));
                 keptHand(deal % 2 ? kLosingA : kLosingB);
-                const int first = (deal - 1) * hands + 1, last = deal * hands;
-                EXPECT_EQ(play->afterHand().offerBonus, within(offers, first, last));
-                EXPECT_EQ(play->afterHand().checkGift, within(gifts, first, last));
-                EXPECT_EQ(play->afterHand().askRating, within(ratings, first, last));
+                const AfterHand& want = oneHand[static_cast<std::size_t>(deal - 1)];
+                EXPECT_EQ(play->afterHand().offerBonus, want.offerBonus);
+                EXPECT_EQ(play->afterHand().checkGift, want.checkGift);
+                EXPECT_EQ(play->afterHand().askRating, want.askRating);
             }
-            EXPECT_EQ(play->countdown, 20 - kHands / hands * hands);
+            EXPECT_EQ(play->countdown, 20 - kDeals);
+            // Every hand still counts as a hand played.
+            EXPECT_DOUBLE_EQ(data().games, games + kDeals * hands);
         }
         ASSERT_TRUE(play->setHands(1));
     }

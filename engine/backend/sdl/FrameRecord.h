@@ -1,7 +1,9 @@
 // What one drawn frame put where: every quad with the node that drew it, its place in output
 // pixels and its picture's alpha, and every node's run of quads in drawing order. It answers
 // whether a player can see a node (nothing drawn later hides its centre, no clip cuts it off,
-// it is on the screen) and which texts put ink on the same pixels, from the drawing itself.
+// it is on the screen), which texts put ink on the same pixels or lie partly under a picture,
+// and how each text's colour stands against the pixels it was drawn over, from the drawing
+// itself.
 #pragma once
 
 #include <cstdint>
@@ -53,9 +55,18 @@ class FrameRecord {
         const Node* by = nullptr;  // Covered: the node that drew the hiding pixel
     };
     struct InkOverlap {
-        const Node* a = nullptr;  // drawn first
-        const Node* b = nullptr;
+        const Node* a = nullptr;  // drawn first: a text
+        const Node* b = nullptr;  // a text, or with picture a picture or fill drawn over a's ink
         long pixels = 0;
+        bool picture = false;
+    };
+    // A text's colour against the frame's pixels under its ink, as they were just before it
+    // was drawn: the WCAG contrast ratio, the mean over the worst tenth of its ink pixels.
+    struct TextContrast {
+        const Node* text = nullptr;
+        double ratio = 0;
+        Color4B ink;
+        long pixels = 0;  // the ink pixels measured
     };
     struct Span {
         std::size_t begin = 0, end = 0;  // the node's quads and its children's, in drawing order
@@ -67,16 +78,26 @@ class FrameRecord {
     void enter(const Node& n, float opacity, ClipBox clip, bool text);
     void leave(const Node& n);
     // A quad drawn: local rectangle dst under m (local to output pixels), texture coordinates
-    // uv = {u0, vTop, u1, vBottom}, a mask (nullptr: every texel opaque) and a tint alpha.
+    // uv = {u0, vTop, u1, vBottom}, a mask (nullptr: every texel opaque) and a tint. A text's
+    // quad brings the output's pixels of behind(m, dst, clip) as they were before it drew.
     void quad(const Affine& m, const Rect& dst, const float uv[4],
-              std::shared_ptr<const AlphaMask> mask, std::uint8_t alpha, ClipBox clip);
+              std::shared_ptr<const AlphaMask> mask, Color4B tint, ClipBox clip,
+              std::vector<std::uint32_t> backdrop = {});
+    // Whether the quads drawn now are a text's, and the pixels such a quad may touch, whose
+    // colours (0xAARRGGBB, row by row) its backdrop holds.
+    bool drawingText() const { return !stack_.empty() && stack_.back().text; }
+    ClipBox behind(const Affine& m, const Rect& dst, ClipBox clip) const;
 
     bool empty() const { return spans_.empty(); }
     const Span* span(const Node* n) const;
     // Whether the player sees n's centre (its content box's, in design units).
     Seen seen(const Node& n) const;
-    // Pairs of text nodes whose ink shares pixels that nothing drawn between hides.
+    // Pairs of text nodes whose ink shares pixels that nothing drawn between hides, and texts
+    // with part of their ink under a picture or fill drawn later (a text wholly under opaque
+    // pictures is hidden, not overlapped).
     std::vector<InkOverlap> inkOverlaps() const;
+    // Every text drawn with ink on the screen, in drawing order.
+    std::vector<TextContrast> contrasts() const;
 
   private:
     struct Quad {
@@ -87,8 +108,10 @@ class FrameRecord {
         float uv[4] = {0, 0, 1, 1};
         std::shared_ptr<const AlphaMask> mask;
         std::uint8_t alpha = 255;
+        Color4B tint;
         ClipBox clip;   // with the quad's own pixel bounds
         ClipBox bound;  // the pixels it may touch: its bounds within its clip and the area
+        std::vector<std::uint32_t> backdrop;  // a text's: the pixels of bound before it drew
     };
     // The alpha the quad puts at the centre of output pixel (x, y); 0 outside it.
     std::uint8_t alphaAt(const Quad& q, int x, int y) const;

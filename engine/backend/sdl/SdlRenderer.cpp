@@ -231,6 +231,9 @@ void SdlRenderer::quadAt(SDL_Texture* texture, const float uv[4], const Rect& ds
         for (int i = 1; i < 4; ++i)
             if (p[i].x + p[i].y < p[tl].x + p[tl].y) tl = i;
     const int idx[6] = {tl, (tl + 1) % 4, (tl + 2) % 4, tl, (tl + 2) % 4, (tl + 3) % 4};
+    std::vector<std::uint32_t> backdrop;
+    if (recording_ && record_.drawingText())
+        backdrop = pixelsOf(record_.behind(m, dst, currentClip()));
     if (quarterTurn && texture) {
         SDL_RenderGeometry(renderer_, texture, v, 4, idx, 3);
         SDL_RenderGeometry(renderer_, texture, v, 4, idx + 3, 3);
@@ -238,7 +241,19 @@ void SdlRenderer::quadAt(SDL_Texture* texture, const float uv[4], const Rect& ds
         SDL_RenderGeometry(renderer_, texture, v, 4, idx, 6);
     }
     ++stats_.quads;
-    if (recording_) record_.quad(m, dst, uv, std::move(mask), color.a, currentClip());
+    if (recording_)
+        record_.quad(m, dst, uv, std::move(mask), color, currentClip(), std::move(backdrop));
+}
+
+// What the output holds in box now, 0xAARRGGBB row by row; empty when it cannot be read.
+std::vector<std::uint32_t> SdlRenderer::pixelsOf(const ClipBox& box) {
+    const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+    if (w <= 0 || h <= 0) return {};
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    const SDL_Rect r{box.x0, box.y0, w, h};
+    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4) != 0)
+        return {};
+    return out;
 }
 
 void SdlRenderer::drawTexture(Texture& tex, const Rect& src, const Rect& dst, const Affine& world,

@@ -94,6 +94,8 @@ class SdlRenderer : public Renderer {
     void quadAt(SDL_Texture* texture, const float uv[4], const Rect& dst, const Affine& m,
                 Color4B color, std::shared_ptr<const AlphaMask> mask);
     ClipBox currentClip() const;
+    // A recorded text's backdrop: the output's pixels in box before the text draws.
+    std::vector<std::uint32_t> pixelsOf(const ClipBox& box);
     SDL_Rect toPixels(const Rect& design) const;
     void applyClip();
 
