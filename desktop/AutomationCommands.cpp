@@ -12,6 +12,7 @@
 #include "engine/Settings.h"
 #include "engine/Widgets.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "game/play/GameRecord.h"
 
 namespace desktop {
 
@@ -242,6 +243,11 @@ R settings(Automation&, const Args&) {
     return R::success(Fields().json("settings", std::string(buf.GetString(), buf.GetSize())));
 }
 
+// The last games kept, newest first, as stored.
+R history(Automation&, const Args&) {
+    return R::success(Fields().json("history", gameHistory::json()));
+}
+
 R random(Automation&, const Args& a) {
     std::vector<uint32_t> values;
     for (const auto& s : a.words) {
@@ -311,6 +317,7 @@ constexpr BuiltinCommand kCommands[] = {
     {"overlaps", {0, 0, "usage: overlaps"}, overlaps},
     {"contrast", {0, 0, "usage: contrast"}, contrast},
     {"settings", {0, 0, "usage: settings"}, settings},
+    {"history", {0, 0, "usage: history"}, history},
     {"random", {1, kAny, "usage: random V [V ...] (32-bit values)"}, random},
     {"clock", {1, 1, "usage: clock EPOCH_SECONDS"}, clock},
     {"post", {1, kAny, "usage: post NAME [TEXT]"}, post},

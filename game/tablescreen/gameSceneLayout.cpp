@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Action.h"
+#include "game/coach/TextButton.h"
 #include "game/core/gameData.h"
 #include "game/tablescreen/gameScene.h"
 
@@ -271,4 +272,13 @@ void gameScene::setBetMaxPictures(bool doubleBet) {
     betMaxButton->setNormalImage(p.normal);
     betMaxButton->setPressedImage(p.pressed);
     betMaxButton->setDisabledImage(p.disabled);
+}
+
+// The history's own button, where no other widget is: in portrait on the banner, right of the
+// title; in landscape low on the bottom panel.
+void gameScene::addHistoryButton() {
+    const eng::Vec2 at = portrait ? eng::Vec2{700, 62} : eng::Vec2{areaWidth / 2.0f, 1235};
+    historyButton = coach::addTextButton(*this, at.x, at.y, "HISTORY", 30,
+                                         [this] { historyCallback(); });
+    historyButton->setName("historyButton");
 }

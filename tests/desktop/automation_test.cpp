@@ -29,6 +29,8 @@ TEST_F(AutomationTest, AnswersEveryCommandWithOneLineOfJson) {
     EXPECT_NE(run("tap image=deal.png").find("\"ok\":true"), std::string::npos);
     EXPECT_NE(run("find text=Taps: 1").find("\"count\":1"), std::string::npos);
     EXPECT_EQ(run("random 7 0x10"), "{\"ok\":true,\"queued\":2}");
+    // No game played on this store yet.
+    EXPECT_EQ(run("history"), "{\"ok\":true,\"history\":[]}");
     EXPECT_EQ(eng::random().next(), 7u);
     EXPECT_EQ(eng::random().next(), 16u);
     EXPECT_EQ(run("clock 1700000000"), "{\"ok\":true,\"now\":1700000000}");

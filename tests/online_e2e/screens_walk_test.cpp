@@ -166,6 +166,7 @@ const State kStates[] = {
     // A pair of sixes held in every hand: each hand's name and the status show.
     {"table-hands3 after a hand", "table-hands3", [](Stage& s) { s.step(kSettle); s.game.cmd("random 4 17 5 33 13"); s.tap("image=deal.png"); s.step(2); s.tap("image=c16.png"); s.tap("image=c26.png"); s.tap("image=deal.png"); s.step(2); }},
     {"statistics", "statistics", [](Stage& s) { s.step(1); }},
+    {"history", "history", [](Stage& s) { s.step(1); }},
     {"double-up", "double-up", [](Stage& s) { s.step(1); }},
     {"double-up after a pick", "double-up", [](Stage& s) { s.step(1); s.tap("name=doubleUpCard2"); s.step(0.5); }},
     // The dealer's deuce against an ace.
