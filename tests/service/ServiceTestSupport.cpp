@@ -291,9 +291,15 @@ Answer Harness::backup(const std::string& did, double scr, const std::string& da
                        const std::string& name) {
     char num[40];
     snprintf(num, sizeof num, "%.17g", scr);
-    return post("/Score.svc/Rest/backup",
-                "{\"game\":\"zndrl\",\"did\":" + q(did) + ",\"name\":" + q(name) +
-                    ",\"city\":\"c\",\"cont\":\"k\",\"data\":" + q(data) + ",\"scr\":" + num + "}");
+    return backupAs(did, num, data, name);
+}
+
+Answer Harness::backupAs(const std::string& did, const std::string& scrJson,
+                         const std::string& data, const std::string& name) {
+    return post("/Score.svc/Rest/backup", "{\"game\":\"zndrl\",\"did\":" + q(did) +
+                                              ",\"name\":" + q(name) +
+                                              ",\"city\":\"c\",\"cont\":\"k\",\"data\":" + q(data) +
+                                              ",\"scr\":" + scrJson + "}");
 }
 
 void OnBoth::SetUp() {

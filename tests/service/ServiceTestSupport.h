@@ -89,6 +89,9 @@ class Harness {
     std::string devkey();
     Answer backup(const std::string& did, double scr, const std::string& data = "",
                   const std::string& name = "n");
+    // The same with the score written as it stands in the JSON ("-0.0", "1e3").
+    Answer backupAs(const std::string& did, const std::string& scrJson,
+                    const std::string& data = "", const std::string& name = "n");
 
     // The request log once it holds `needle` (or after two seconds).
     std::string waitLog(const std::string& needle);
@@ -96,7 +99,7 @@ class Harness {
     void advance(int64_t seconds) { clock += seconds; }
 
     TempDir dir;
-    std::atomic<int64_t> clock{1'800'000'000};  // a Thursday, 08:00 UTC
+    std::atomic<int64_t> clock{1'800'000'000};  // Friday 2027-01-15, 08:00 UTC
     std::unique_ptr<svc::Store> store;
     std::unique_ptr<svc::FieldCipher> cipher;
     svc::KeyPair keys;

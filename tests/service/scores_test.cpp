@@ -114,8 +114,8 @@ TEST_P(OnBoth, RanksAreCountsOfBetterScores) {
 
 TEST_P(OnBoth, TodayThisWeekAndAllTime) {
     std::string a = h.devkey(), b = h.devkey();
-    ASSERT_TRUE(h.backup(a, 100).ok());  // Thursday
-    h.advance(86400);                    // Friday
+    ASSERT_TRUE(h.backup(a, 100).ok());  // Friday
+    h.advance(86400);                    // Saturday
     ASSERT_TRUE(h.backup(b, 50).ok());
     EXPECT_EQ(rankOf(h, a, 0, "daily"), "");
     EXPECT_EQ(rankOf(h, b, 0, "daily"), "1");
@@ -128,12 +128,70 @@ TEST_P(OnBoth, TodayThisWeekAndAllTime) {
     ASSERT_TRUE(h.backup(b, 150).ok());
     EXPECT_EQ(column(top(h, "weekly", b, 10, 0, 1), "list", "scr"),
               (std::vector<std::string>{"150", "100"}));
-    h.advance(3 * 86400);  // Monday: a new week
+    h.advance(3 * 86400);  // Tuesday: a new week
     EXPECT_EQ(rankOf(h, a, 0, "weekly"), "");
     EXPECT_TRUE(column(top(h, "weekly", a, 10, 0, 1), "list", "scr").empty());
     EXPECT_EQ(rankOf(h, a, 0, "all"), "2");
     EXPECT_EQ(column(top(h, "all", a, 10, 0, 1), "list", "scr"),
               (std::vector<std::string>{"150", "100"}));
+}
+
+TEST_P(OnBoth, TheWeekStartsOnMondayAtMidnightUtc) {
+    // Each post, then the weekly and daily lists as the game reads them at that moment. The
+    // harness starts on Friday 2027-01-15 at 08:00; the week begins Monday 00:00:00 UTC.
+    constexpr int64_t kMonday18 = 1'800'230'400;  // 2027-01-18 00:00:00 UTC
+    struct Step {
+        int64_t at;
+        int score;
+        std::vector<std::string> weekly, daily;
+    };
+    const Step steps[] = {
+        {1'800'000'000, 10, {"10"}, {"10"}},                          // Friday
+        {kMonday18 - 86400, 20, {"20", "10"}, {"20"}},                // Sunday 00:00
+        {kMonday18 - 1, 30, {"30", "20", "10"}, {"30", "20"}},        // Sunday 23:59:59
+        {kMonday18, 40, {"40"}, {"40"}},                              // Monday 00:00:00
+        {kMonday18 + 86400 + 3600, 50, {"50", "40"}, {"50"}},         // Tuesday 01:00
+        {kMonday18 + 7 * 86400 - 1, 60, {"60", "50", "40"}, {"60"}},  // Sunday 23:59:59
+        {kMonday18 + 7 * 86400, 70, {"70"}, {"70"}},                  // the next Monday 00:00:00
+    };
+    std::vector<std::string> dids;
+    for (const Step& s : steps) {
+        h.clock = s.at;
+        dids.push_back(h.devkey());
+        ASSERT_TRUE(h.backup(dids.back(), s.score).ok());
+        EXPECT_EQ(column(top(h, "weekly", dids.back(), 10, 0, 1), "list", "scr"), s.weekly)
+            << "after the post at " << s.at;
+        EXPECT_EQ(column(top(h, "daily", dids.back(), 10, 0, 1), "list", "scr"), s.daily)
+            << "after the post at " << s.at;
+        EXPECT_EQ(rankOf(h, dids.back(), 0, "weekly"), "1");
+    }
+    // Sunday's last second belongs to the week before the Monday after it.
+    h.clock = kMonday18;
+    EXPECT_EQ(rankOf(h, dids[2], 0, "weekly"), "");
+}
+
+TEST_P(OnBoth, MinusZeroIsTheSameScoreAsZero) {
+    // Written as JSON reals, so the reader sees -0.0 and not the integer 0.
+    std::string zero = h.devkey(), minusZero = h.devkey(), five = h.devkey(), low = h.devkey();
+    ASSERT_TRUE(h.backupAs(five, "5", "", "five").ok());
+    ASSERT_TRUE(h.backupAs(zero, "0.0", "", "zero").ok());
+    ASSERT_TRUE(h.backupAs(minusZero, "-0.0", "", "minuszero").ok());
+    ASSERT_TRUE(h.backupAs(low, "-1.5", "", "low").ok());
+    for (const std::string& did : {zero, minusZero}) {
+        EXPECT_EQ(rankOf(h, did, 0), "2");
+        EXPECT_EQ(rankOf(h, did, 1), "2");
+        EXPECT_EQ(rankOf(h, did, 0, "daily"), "2");
+        // Neither zero is ahead of the other.
+        EXPECT_EQ(column(top(h, "all", did, 10, 0, 2), "list", "name").size(), 2u);
+        EXPECT_EQ(column(top(h, "all", did, 10, 1, 2), "list", "name").size(), 2u);
+    }
+    // The list holds the two zeros side by side, between 5 and -1.5.
+    auto names = column(top(h, "all", zero, 10, 0, 1), "list", "name");
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(names.front(), "five");
+    EXPECT_EQ(names.back(), "low");
+    EXPECT_EQ(column(top(h, "weekly", low, 10, 1, 2), "list", "name"),
+              (std::vector<std::string>{"low"}));
 }
 
 TEST_P(OnBoth, TopListAndPlayersAhead) {
