@@ -130,7 +130,7 @@ TEST(Program, MigrationsRunOnceAndKeepTheData) {
     }
     auto store = svc::openSqliteStore(file);
     auto lease = store->acquire();
-    EXPECT_EQ(lease->query("SELECT COUNT(*), MAX(version) FROM schema_version")[0].text(0), "5");
+    EXPECT_EQ(lease->query("SELECT COUNT(*), MAX(version) FROM schema_version")[0].text(0), "6");
     EXPECT_EQ(lease->query("SELECT rkey FROM referrals")[0].text(0), "k");
     EXPECT_EQ(lease->query("PRAGMA journal_mode")[0].text(0), "wal");
 }
