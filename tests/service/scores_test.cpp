@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <tuple>
 
 #include "Base64.h"
+#include "Ranks.h"
 #include "ServiceTestSupport.h"
 
 using namespace svctest;
@@ -192,6 +194,73 @@ TEST_P(OnBoth, MinusZeroIsTheSameScoreAsZero) {
     EXPECT_EQ(names.back(), "low");
     EXPECT_EQ(column(top(h, "weekly", low, 10, 1, 2), "list", "name"),
               (std::vector<std::string>{"low"}));
+}
+
+TEST_P(OnBoth, OneDeviceChangingItsScoreLeavesABoundedTableAndExactRanks) {
+    std::vector<std::string> others;
+    std::vector<double> scores;
+    for (int i = 0; i < 8; ++i) {
+        others.push_back(h.devkey());
+        scores.push_back(1000 + 137 * i);
+        ASSERT_TRUE(h.backup(others.back(), scores.back()).ok());
+    }
+    // A thousand different scores in turn, two seconds apart (one address posts 60 a minute).
+    std::string did = h.devkey();
+    for (int i = 0; i < 1000; ++i) {
+        h.advance(2);
+        ASSERT_TRUE(h.backup(did, 1000 + (i * 7919) % 1000 + 0.5).ok()) << i;
+    }
+    scores.push_back(1000 + (999 * 7919) % 1000 + 0.5);
+    others.push_back(did);
+    auto lease = h.store->acquire();
+    // Nine live scores on three boards: at most eight buckets each, and none empty.
+    EXPECT_LE(lease->query("SELECT COUNT(*) FROM rank_counts")[0].integer(0), 9 * 3 * 8);
+    EXPECT_EQ(lease->query("SELECT COUNT(*) FROM rank_counts WHERE n <= 0")[0].integer(0), 0);
+    // The index, the buckets and a recount of the scores agree, and again after a rebuild.
+    auto check = [&] {
+        for (size_t i = 0; i < others.size(); ++i) {
+            long above = std::count_if(scores.begin(), scores.end(),
+                                       [&](double s) { return s > scores[i]; });
+            int64_t key = svc::ranks::scoreKey(scores[i]);
+            for (auto [report, kind, period] :
+                 {std::tuple{"all", svc::ranks::AllTime, int64_t{0}},
+                  std::tuple{"daily", svc::ranks::Day, svc::ranks::dayOf(h.clock)},
+                  std::tuple{"weekly", svc::ranks::Week, svc::ranks::weekOf(h.clock)}}) {
+                EXPECT_EQ(rankOf(h, others[i], 0, report), std::to_string(above + 1)) << report;
+                EXPECT_EQ(svc::ranks::better(*lease, "zndrl", kind, period, key, false), above)
+                    << report;
+            }
+        }
+    };
+    check();
+    h.store->transact([&](svc::Connection& c) { svc::ranks::rebuild(c, "zndrl"); });
+    check();
+}
+
+TEST(Ranks, AStoreOfBeforeLosesItsEmptyBuckets) {
+    TempDir dir;
+    std::string file = (dir.path / "service.db").string();
+    {
+        // The store as the step before left it: empty buckets beside a live one.
+        auto store = svc::openSqliteStore(file);
+        store->transact([](svc::Connection& c) {
+            c.query("DELETE FROM schema_version WHERE version = 6");
+            for (const char* t : {"scores_added", "scores_changed", "scores_removed"})
+                c.query(std::string("DROP TRIGGER ") + t);
+            c.query("DROP TABLE rank_changes");
+            for (int b = 0; b < 50; ++b)
+                c.query(
+                    "INSERT INTO rank_counts(game, kind, period, level, bucket, n) "
+                    "VALUES('zndrl', 0, 0, 7, ?, ?)",
+                    {int64_t{b}, int64_t{b == 7 ? 1 : 0}});
+        });
+    }
+    auto store = svc::openSqliteStore(file);
+    auto lease = store->acquire();
+    EXPECT_EQ(lease->query("SELECT MAX(version) FROM schema_version")[0].text(0), "6");
+    svc::Rows left = lease->query("SELECT bucket, n FROM rank_counts");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].text(0), "7");
 }
 
 TEST_P(OnBoth, TopListAndPlayersAhead) {
