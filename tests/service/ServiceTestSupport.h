@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/resource.h>
+#include <sys/types.h>
 #include "common/RapidJson.h"
 
 #include <atomic>
@@ -116,6 +118,22 @@ class Harness {
     std::unique_ptr<httplib::Client> client;
     Backend backend = Backend::Sqlite;
     std::string pgUrl;
+};
+
+// The zendrel-service program started as a child process, its stdout read up to the
+// listening line; stopped with SIGTERM when destroyed.
+struct Child {
+    pid_t pid = -1;
+    int port = 0;
+    std::string line;
+    // `fileLimit` above 0: the child's RLIMIT_FSIZE, in bytes. `wait`: read up to the line.
+    explicit Child(const std::vector<std::string>& args, bool wait = true, rlim_t fileLimit = 0);
+    void waitReady();
+    int fd_ = -1;
+    int stop();  // its exit status, or 128 + the signal that ended it
+    ~Child() {
+        if (pid > 0) stop();
+    }
 };
 
 // A fixture over both stores.

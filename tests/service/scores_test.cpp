@@ -430,3 +430,65 @@ TEST_P(OnBoth, ConcurrentPostsOfOneDeviceCountItOnce) {
         EXPECT_EQ(rankOf(h, low, 0, "daily"), std::to_string(round + 2));
     }
 }
+
+TEST(Postgres, AScorePostedToOneProcessIsRankedByTheOtherAtItsNextRequest) {
+    std::string why;
+    std::string url = freshPostgresUrl(why);
+    if (url.empty()) GTEST_SKIP() << "skipped: " << why;
+    TempDir a, b;
+    const std::vector<std::string> fast = {"--pwhash-ops", "1", "--pwhash-mem", "8192"};
+    auto args = [&](const TempDir& d) {
+        std::vector<std::string> v{"--data", d.path.string(), "--postgres",
+                                   url,      "--listen",      "127.0.0.1:0"};
+        v.insert(v.end(), fast.begin(), fast.end());
+        return v;
+    };
+    Child one(args(a)), two(args(b));
+    ASSERT_GT(one.port, 0) << one.line;
+    ASSERT_GT(two.port, 0) << two.line;
+    httplib::Client c1("127.0.0.1", one.port), c2("127.0.0.1", two.port);
+    httplib::Client* sides[] = {&c1, &c2};
+    auto call = [](httplib::Client& c, const char* path, const std::string& body) {
+        auto res = c.Post(path, body, "application/json");
+        rapidjson::Document d;
+        d.Parse(res ? res->body.c_str() : "{}");
+        return d;
+    };
+    auto rank = [&](httplib::Client& c, const std::string& did) {
+        auto d = call(c, "/Score.svc/Rest/myrank",
+                      "{\"game\":\"zndrl\",\"devID\":\"" + did +
+                          "\",\"asc\":0,\"ahead\":2,\"report\":\"all\"}");
+        return d.HasMember("rank") ? std::string(d["rank"].GetString()) : "<none>";
+    };
+    auto post = [&](httplib::Client& c, const std::string& did, int score) {
+        auto d = call(c, "/Score.svc/Rest/backup",
+                      "{\"game\":\"zndrl\",\"did\":\"" + did +
+                          "\",\"name\":\"n\",\"city\":\"c\",\"cont\":\"k\",\"data\":\"\",\"scr\":" +
+                          std::to_string(score) + "}");
+        return d.HasMember("status") && std::string(d["status"].GetString()) == "success";
+    };
+    std::vector<std::string> dids;
+    for (int i = 0; i < 4; ++i) {
+        auto d = call(*sides[i % 2], "/Score.svc/Rest/devid", R"({"game":"zndrl"})");
+        ASSERT_TRUE(d.HasMember("devid"));
+        dids.push_back(d["devid"].GetString());
+    }
+    // Each post on one process; at once, both give the new order.
+    const std::pair<int, int> posts[] = {{0, 100}, {1, 200}, {2, 150}, {0, 300}, {3, 50}, {1, 10}};
+    std::vector<int> score(dids.size(), -1);
+    for (size_t p = 0; p < std::size(posts); ++p) {
+        auto [device, s] = posts[p];
+        ASSERT_TRUE(post(*sides[p % 2], dids[device], s));
+        score[device] = s;
+        for (size_t i = 0; i < dids.size(); ++i) {
+            std::string want = "";
+            if (score[i] >= 0)
+                want = std::to_string(1 + std::count_if(score.begin(), score.end(),
+                                                        [&](int x) { return x > score[i]; }));
+            EXPECT_EQ(rank(*sides[(p + 1) % 2], dids[i]), want) << "after post " << p;
+            EXPECT_EQ(rank(*sides[p % 2], dids[i]), want) << "after post " << p;
+        }
+    }
+    EXPECT_EQ(one.stop(), 0);
+    EXPECT_EQ(two.stop(), 0);
+}
