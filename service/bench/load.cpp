@@ -31,6 +31,8 @@
 
 #include "Base64.h"
 #include "FieldCipher.h"
+#include "Ranks.h"
+#include "Store.h"
 
 namespace {
 
@@ -48,7 +50,50 @@ struct Args {
     double every = 60;            // soak: seconds between two lines of figures
     std::vector<int> watch;       // soak: the services' process ids, for their memory
     std::vector<std::string> db;  // soak: an SQLite file or a PostgreSQL data folder each
+    std::string postgres;         // seed: the database, else db[0] is the SQLite file
+    int scores = 1'000'000;       // seed
 };
+
+// Fills a store with `scores` devices' scores before the service starts (it reads them into
+// its rank index at start): whole credits, most players a few thousand, a few millions.
+int seed(const Args& a) {
+    auto store =
+        a.postgres.empty() ? svc::openSqliteStore(a.db.at(0)) : svc::openPostgresStore(a.postgres);
+    std::mt19937_64 rng(5);
+    std::lognormal_distribution<double> credits(8.0, 1.5);
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    const int64_t day = svc::ranks::dayOf(now), week = svc::ranks::weekOf(now);
+    constexpr int kRows = 500, kPerTransaction = 50'000;
+    for (int done = 0; done < a.scores;) {
+        store->transact([&](svc::Connection& c) {
+            for (int t = 0; t < kPerTransaction && done < a.scores; t += kRows) {
+                std::string sql =
+                    "INSERT INTO scores(game, did, pid, name, city, cont, scr, skey, day, day_key, "
+                    "week, week_key, backup, updated) VALUES";
+                std::vector<svc::Param> params;
+                for (int i = 0; i < kRows && done < a.scores; ++i, ++done) {
+                    double scr = std::floor(credits(rng));
+                    int64_t key = svc::ranks::scoreKey(scr);
+                    sql += params.empty() ? "" : ",";
+                    sql +=
+                        "('zndrl', ?, NULL, 'Player', 'City', 'Country', ?, ?, ?, ?, ?, ?, '', ?)";
+                    params.insert(params.end(), {svc::hexEncode(svc::randomBytes(16)), scr, key,
+                                                 day, key, week, key, now});
+                }
+                c.query(sql, params);
+            }
+        });
+    }
+    store->transact([&](svc::Connection& c) {
+        svc::ranks::rebuild(c, "zndrl");
+        // The seeding is not a change the service needs to read back.
+        c.query("DELETE FROM rank_changes");
+    });
+    std::printf("seed: %d scores\n", a.scores);
+    return 0;
+}
 
 // Every request's latency of the current interval, for the soak's figures as it runs.
 struct Interval {
@@ -609,6 +654,10 @@ int main(int argc, char** argv) {
             a.seconds = std::clamp(std::stod(v[i + 1]), 1.0, 3600.0);
         else if (v[i] == "--mode")
             a.mode = v[i + 1];
+        else if (v[i] == "--postgres")
+            a.postgres = v[i + 1];
+        else if (v[i] == "--scores")
+            a.scores = std::clamp(std::stoi(v[i + 1]), 1, 10'000'000);
         else if (v[i] == "--every")
             a.every = std::clamp(std::stod(v[i + 1]), 1.0, 3600.0);
         else if (v[i] == "--watch" || v[i] == "--db") {
@@ -629,6 +678,7 @@ int main(int argc, char** argv) {
     auto keys = svc::KeyPair::parseConf(ss.str());
     const bool knownCall = a.call == "login" || a.call == "profile" || a.call == "myrank";
     if (a.mode == "flood" && !a.ports.empty()) return flood(a);
+    if (a.mode == "seed" && (!a.db.empty() || !a.postgres.empty())) return seed(a);
     if ((a.mode != "bench" && a.mode != "soak") || a.ports.empty() || !keys || !knownCall) {
         std::fprintf(
             stderr,
@@ -637,7 +687,8 @@ int main(int argc, char** argv) {
             "       [--call login|profile|myrank] [--clients N] [--players N] [--seconds S]\n"
             "       [--hold N]  (bench: N idle and slow connections held meanwhile)\n"
             "       [--every S] [--watch PID[,PID...]] [--db PATH[,PATH...]]  (soak: figures\n"
-            "       every S seconds, with the memory of the processes and the database's size)\n");
+            "       every S seconds, with the memory of the processes and the database's size)\n"
+            "       zendrel-service-load --mode seed --db FILE|--postgres URL [--scores N]\n");
         return 2;
     }
     svc::FieldCipher cipher(*keys);
