@@ -130,8 +130,8 @@ constexpr size_t kBlock = 512;
 // reading the change log (which keeps kLogSeconds of changes) before it checks that the
 // changes it has not read are still there.
 constexpr auto kMissingWait = std::chrono::seconds(5);
-constexpr auto kStale = std::chrono::seconds(300);
-constexpr int64_t kLogSeconds = 900;
+constexpr auto kStale = std::chrono::seconds(30);
+constexpr int64_t kLogSeconds = 120;
 // Changes read again after a load from the scores table: a writer of PostgreSQL may commit
 // after the load began with a change numbered below the highest one seen.
 constexpr int64_t kReplay = 2000;
@@ -345,17 +345,24 @@ std::optional<int64_t> Index::rank(const std::string& game, const std::string& d
     return 1 + (ascending ? board->below(key) : board->above(key));
 }
 
-void pruneChanges(Connection& c, Dialect dialect) {
-    const char* now = dialect == Dialect::Postgres ? "CAST(EXTRACT(EPOCH FROM now()) AS BIGINT)"
-                                                   : "CAST(strftime('%s', 'now') AS INTEGER)";
+void prune(Connection& c, Dialect dialect, int64_t now) {
+    const char* dbNow = dialect == Dialect::Postgres ? "CAST(EXTRACT(EPOCH FROM now()) AS BIGINT)"
+                                                     : "CAST(strftime('%s', 'now') AS INTEGER)";
     // The first row young enough to keep (the log is in time order); the newest row always
     // stays, so an index can tell whether the changes it has not read yet are still here.
-    Rows keep = c.query(std::string("SELECT seq FROM rank_changes WHERE at >= ") + now +
+    Rows keep = c.query(std::string("SELECT seq FROM rank_changes WHERE at >= ") + dbNow +
                             " - ? ORDER BY seq LIMIT 1",
                         {kLogSeconds});
     if (keep.empty()) keep = c.query("SELECT MAX(seq) FROM rank_changes");
     if (!keep.empty() && !keep[0].isNull(0))
         c.query("DELETE FROM rank_changes WHERE seq < ?", {keep[0].integer(0)});
+    // No call reads a day or week before the last: their buckets go (one is kept for a clock
+    // a little behind another process's).
+    std::vector<Param> old;
+    for (int64_t v : {int64_t{Day}, dayOf(now) - 1, int64_t{Week}, weekOf(now) - 1})
+        old.emplace_back(v);
+    c.query("DELETE FROM rank_counts WHERE (kind = ? AND period < ?) OR (kind = ? AND period < ?)",
+            old);
 }
 
 }  // namespace svc::ranks

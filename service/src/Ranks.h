@@ -111,7 +111,8 @@ class Index {
     uint64_t commitsSeen_ = ~0ull;
 };
 
-// Deletes the change log's rows older than the time an index may go without reading it.
-void pruneChanges(Connection& c, Dialect dialect);
+// Deletes the change log's rows older than the time an index may go without reading it, and
+// the buckets of days and weeks that no call reads any more (`now`: the service's clock).
+void prune(Connection& c, Dialect dialect, int64_t now);
 
 }  // namespace svc::ranks

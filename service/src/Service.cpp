@@ -1052,9 +1052,10 @@ Reply Service::backup(Context& ctx) {
         return true;
     });
     if (!known) return error(200, "unknown device");
-    // The rank indexes' change log keeps a quarter of an hour; trimmed now and then.
+    // The rank indexes' change log keeps two minutes of changes, the buckets the current day
+    // and week and the ones before: trimmed now and then.
     if (backups_.fetch_add(1) % 1024 == 1023)
-        store_.transact([&](Connection& c) { ranks::pruneChanges(c, store_.dialect()); });
+        store_.transact([&](Connection& c) { ranks::prune(c, store_.dialect(), t); });
     return Out().done();
 }
 

@@ -235,6 +235,22 @@ TEST_P(OnBoth, OneDeviceChangingItsScoreLeavesABoundedTableAndExactRanks) {
     check();
     h.store->transact([&](svc::Connection& c) { svc::ranks::rebuild(c, "zndrl"); });
     check();
+    // Eight days on, one device posts again; the pruning drops the buckets of the old day and
+    // week, and the ranks stay as they were.
+    h.advance(8 * 86400);
+    ASSERT_TRUE(h.backup(others[0], scores[0]).ok());
+    h.store->transact(
+        [&](svc::Connection& c) { svc::ranks::prune(c, h.store->dialect(), h.clock); });
+    EXPECT_EQ(lease
+                  ->query("SELECT COUNT(*) FROM rank_counts WHERE kind > 0 AND period < ?",
+                          {svc::ranks::weekOf(h.clock) - 1})[0]
+                  .integer(0),
+              0);
+    EXPECT_EQ(rankOf(h, others[0], 0, "daily"), "1");
+    EXPECT_EQ(rankOf(h, others[1], 0, "daily"), "");
+    EXPECT_EQ(rankOf(h, others[0], 0),
+              std::to_string(1 + std::count_if(scores.begin(), scores.end(),
+                                               [&](double s) { return s > scores[0]; })));
 }
 
 TEST(Ranks, AStoreOfBeforeLosesItsEmptyBuckets) {
