@@ -67,7 +67,8 @@ if command -v redis-server >/dev/null; then
   for clients in 64 1000; do
     printf 'redis     %4d clients  ' "$clients"
     redis-benchmark -p "$rport" -c "$clients" -n $((clients * 400)) -r "$RANK_SCORES" -q \
-      ZREVRANK board m__rand_int__ | tr -d '\r' | sed -n 's/^ZREVRANK.*: //p'
+      ZREVRANK board m__rand_int__ | tr '\r' '\n' | grep 'requests per second' | tail -1 |
+      sed 's/^.*: //'
   done
   echo "redis     ZREVRANK command time: $(redis-cli -p "$rport" INFO commandstats | tr -d '\r' |
     sed -n 's/^cmdstat_zrevrank:.*usec_per_call=\([0-9.]*\).*/\1/p') µs a call, $RANK_SCORES members"
