@@ -229,6 +229,42 @@ int64_t Board::above(int64_t key) const {
     return size_ - atMost;
 }
 
+namespace {
+// A device id of 32 lowercase hex digits as its two halves.
+std::optional<std::pair<uint64_t, uint64_t>> packed(const std::string& did) {
+    if (did.size() != 32) return std::nullopt;
+    uint64_t half[2] = {0, 0};
+    for (size_t i = 0; i < 32; ++i) {
+        char c = did[i];
+        int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (v < 0) return std::nullopt;
+        half[i / 16] = half[i / 16] << 4 | static_cast<uint64_t>(v);
+    }
+    return std::pair{half[0], half[1]};
+}
+}  // namespace
+
+const Index::Entry* Index::Game::find(const std::string& did) const {
+    if (auto p = packed(did)) {
+        auto it = devices.find({p->first, p->second});
+        return it == devices.end() ? nullptr : &it->second;
+    }
+    auto it = otherDevices.find(did);
+    return it == otherDevices.end() ? nullptr : &it->second;
+}
+
+Index::Entry& Index::Game::at(const std::string& did) {
+    if (auto p = packed(did)) return devices[{p->first, p->second}];
+    return otherDevices[did];
+}
+
+void Index::Game::forget(const std::string& did) {
+    if (auto p = packed(did))
+        devices.erase({p->first, p->second});
+    else
+        otherDevices.erase(did);
+}
+
 Index::Index(Store& store) : store_(store) {
     auto lease = store_.acquire();
     reload(*lease);
@@ -241,9 +277,10 @@ void Index::drop(std::map<int64_t, Board>& boards, int64_t period, int64_t key) 
     if (it->second.size() == 0) boards.erase(it);
 }
 
-void Index::set(const std::string& game, const std::string& did, const Entry& e) {
-    Game& g = games_[game];
-    Entry& old = g.devices[did];
+void Index::set(std::map<std::string, Game>& games, const std::string& game, const std::string& did,
+                const Entry& e) {
+    Game& g = games[game];
+    Entry& old = g.at(did);
     if (old.seq > e.seq && e.seq != 0) return;  // a later change of this device came first
     if (old.live) {
         g.all.erase(old.key);
@@ -256,20 +293,31 @@ void Index::set(const std::string& game, const std::string& did, const Entry& e)
         g.days[e.day].insert(e.dayKey);
         g.weeks[e.week].insert(e.weekKey);
     } else if (e.seq == 0) {
-        g.devices.erase(did);
+        g.forget(did);
     }
 }
 
 void Index::reload(Connection& c) {
     Rows top = c.query("SELECT COALESCE(MAX(seq), 0) FROM rank_changes");
     int64_t last = top.empty() ? 0 : top[0].integer(0);
-    Rows rows = c.query(
-        "SELECT game, did, skey, day, day_key, week, week_key FROM scores WHERE hidden = 0");
+    std::map<std::string, Game> games;  // built aside, the lock held only to swap it in
+    // Read in pages along the primary key, so a million scores never sit in memory as rows.
+    std::string game, did;
+    for (bool first = true;; first = false) {
+        Rows rows = c.query(
+            "SELECT game, did, skey, day, day_key, week, week_key FROM scores WHERE hidden = 0 "
+            "AND (? = 1 OR game > ? OR (game = ? AND did > ?)) ORDER BY game, did LIMIT 20000",
+            {int64_t{first}, game, game, did});
+        if (rows.empty()) break;
+        for (const Row& r : rows)
+            set(games, r.text(0), r.text(1),
+                {r.integer(2), r.integer(4), r.integer(6), 0, static_cast<int32_t>(r.integer(3)),
+                 static_cast<int32_t>(r.integer(5)), true});
+        game = rows.back().text(0);
+        did = rows.back().text(1);
+    }
     std::unique_lock lock(mutex_);
-    games_.clear();
-    for (const Row& r : rows)
-        set(r.text(0), r.text(1),
-            {r.integer(2), r.integer(4), r.integer(6), r.integer(3), r.integer(5), 0, true});
+    std::swap(games, games_);
     last_ = std::max<int64_t>(0, last - kReplay);
     missing_.clear();
     lastRead_ = std::chrono::steady_clock::now();
@@ -316,8 +364,9 @@ void Index::refresh(Connection& c) {
             for (int64_t s = last_ + 1; s < seq; ++s) missing_.emplace(s, now);
         last_ = std::max(last_, seq);
         bool live = !r.isNull(3) && r.integer(8) == 0;
-        set(r.text(1), r.text(2),
-            {r.integer(3), r.integer(5), r.integer(7), r.integer(4), r.integer(6), seq, live});
+        set(games_, r.text(1), r.text(2),
+            {r.integer(3), r.integer(5), r.integer(7), seq, static_cast<int32_t>(r.integer(4)),
+             static_cast<int32_t>(r.integer(6)), live});
     }
     std::erase_if(missing_, [&](const auto& m) { return now - m.second > kMissingWait; });
     lastRead_ = now;
@@ -329,9 +378,9 @@ std::optional<int64_t> Index::rank(const std::string& game, const std::string& d
     std::shared_lock lock(mutex_);
     auto g = games_.find(game);
     if (g == games_.end()) return std::nullopt;
-    auto d = g->second.devices.find(did);
-    if (d == g->second.devices.end() || !d->second.live) return std::nullopt;
-    const Entry& e = d->second;
+    const Entry* found = g->second.find(did);
+    if (!found || !found->live) return std::nullopt;
+    const Entry& e = *found;
     const Board* board = &g->second.all;
     int64_t key = e.key;
     if (kind != AllTime) {

@@ -87,17 +87,32 @@ class Index {
 
   private:
     struct Entry {
-        int64_t key = 0, dayKey = 0, weekKey = 0, day = 0, week = 0;
+        int64_t key = 0, dayKey = 0, weekKey = 0;
         int64_t seq = 0;  // of the change that set it; 0 when read from the scores table
+        int32_t day = 0, week = 0;
         bool live = false;
     };
+    // The service's device ids are 32 hex digits: kept as their 16 bytes. Any other id (an
+    // older client's) is kept as it stands.
+    struct Did {
+        uint64_t hi = 0, lo = 0;
+        bool operator==(const Did&) const = default;
+    };
+    struct DidHash {
+        size_t operator()(const Did& d) const { return d.hi ^ (d.lo * 0x9e3779b97f4a7c15ull); }
+    };
     struct Game {
-        std::unordered_map<std::string, Entry> devices;
+        std::unordered_map<Did, Entry, DidHash> devices;
+        std::unordered_map<std::string, Entry> otherDevices;
+        const Entry* find(const std::string& did) const;
+        Entry& at(const std::string& did);
+        void forget(const std::string& did);
         Board all;
         std::map<int64_t, Board> days, weeks;
     };
     void reload(Connection& c);
-    void set(const std::string& game, const std::string& did, const Entry& e);
+    static void set(std::map<std::string, Game>& games, const std::string& game,
+                    const std::string& did, const Entry& e);
     static void drop(std::map<int64_t, Board>& boards, int64_t period, int64_t key);
 
     Store& store_;
