@@ -1,6 +1,8 @@
 // Leaderboards, backup and restore, the forum and the referral key on both stores.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <random>
 #include <tuple>
 
@@ -507,4 +509,83 @@ TEST(Postgres, AScorePostedToOneProcessIsRankedByTheOtherAtItsNextRequest) {
     }
     EXPECT_EQ(one.stop(), 0);
     EXPECT_EQ(two.stop(), 0);
+}
+
+TEST(Ranks, AKilledServiceRanksEveryScoreItAcknowledgedAfterItsRestart) {
+    TempDir dir;
+    const std::vector<std::string> args = {"--data",
+                                           dir.path.string(),
+                                           "--listen",
+                                           "127.0.0.1:0",
+                                           "--pwhash-ops",
+                                           "1",
+                                           "--pwhash-mem",
+                                           "8192",
+                                           "--backups-per-minute",
+                                           "0",
+                                           "--devkeys-per-hour",
+                                           "0"};
+    auto post = [](httplib::Client& c, const std::string& path, const std::string& body) {
+        auto res = c.Post(path, body, "application/json");
+        rapidjson::Document d;
+        d.Parse(res && res->status == 200 ? res->body.c_str() : "{}");
+        return d;
+    };
+    std::mutex m;
+    std::map<std::string, int> acked, sent;  // device: its last acknowledged and last sent score
+    {
+        Child first(args);
+        ASSERT_GT(first.port, 0) << first.line;
+        // Eight devices post in turn until the service is killed in the middle of it.
+        std::vector<std::thread> posters;
+        std::atomic<bool> stop{false};
+        for (int t = 0; t < 8; ++t)
+            posters.emplace_back([&, t] {
+                httplib::Client c("127.0.0.1", first.port);
+                auto d = post(c, "/Score.svc/Rest/devid", R"({"game":"zndrl"})");
+                if (!d.HasMember("devid")) return;
+                std::string did = d["devid"].GetString();
+                for (int i = 0; !stop; ++i) {
+                    int score = (t * 7919 + i * 104729) % 5000;
+                    {
+                        std::lock_guard lock(m);
+                        sent[did] = score;
+                    }
+                    auto r = post(c, "/Score.svc/Rest/backup",
+                                  "{\"game\":\"zndrl\",\"did\":\"" + did +
+                                      "\",\"name\":\"n\",\"city\":\"c\",\"cont\":\"k\",\"data\":"
+                                      "\"\",\"scr\":" +
+                                      std::to_string(score) + "}");
+                    if (!r.HasMember("status")) break;  // the service is gone
+                    std::lock_guard lock(m);
+                    acked[did] = score;
+                }
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(first.pid, SIGKILL);
+        stop = true;
+        for (auto& t : posters) t.join();
+        first.stop();
+    }
+    ASSERT_FALSE(acked.empty());
+    Child second(args);
+    ASSERT_GT(second.port, 0) << second.line;
+    httplib::Client c("127.0.0.1", second.port);
+    // The store is the truth: each device's stored score is the last it was told was kept, or
+    // one it posted after (committed, its answer lost in the kill); every rank is a recount.
+    auto store = svc::openSqliteStore((dir.path / "service.db").string());
+    std::map<std::string, double> stored;
+    for (const svc::Row& r : store->acquire()->query("SELECT did, scr FROM scores"))
+        stored[r.text(0)] = r.real(1);
+    for (const auto& [did, score] : acked) {
+        ASSERT_TRUE(stored.count(did)) << did;
+        EXPECT_TRUE(stored[did] == score || stored[did] == sent[did]) << did;
+        long above = std::count_if(stored.begin(), stored.end(),
+                                   [&](const auto& s) { return s.second > stored[did]; });
+        auto d = post(c, "/Score.svc/Rest/myrank",
+                      "{\"game\":\"zndrl\",\"devID\":\"" + did +
+                          "\",\"asc\":0,\"ahead\":2,\"report\":\"all\"}");
+        ASSERT_TRUE(d.HasMember("rank"));
+        EXPECT_EQ(std::string(d["rank"].GetString()), std::to_string(above + 1)) << did;
+    }
 }
