@@ -165,11 +165,11 @@ namespace {
 // decoded later, as it is drawn; one no longer drawn is decoded for nothing and dropped.
 constexpr const char* kLoadingPictures[] = {"loadingbg.png", "loading1.png"};
 constexpr const char* kTablePictures[] = {
-    "gamebg.png",       "banner.png",   "zendreltext.png", "screen.png",      "cardback1.png",
-    "screenshine.png",  "font.png",     "font1.png",       "bottompanel.png", "gamedisplay.png",
-    "star.png",         "setting4.png", "help4.png",       "chat4.png",       "cashout.png",
-    "bet.png",          "betmax.png",   "deal.png",        "paiddisplay.png", "betdisplay.png",
-    "creditdisplay.png"};
+    "gamebg.png",        "banner.png",   "zendreltext.png", "screen.png",      "cardback1.png",
+    "screenshine.png",   "font.png",     "font1.png",       "bottompanel.png", "gamedisplay.png",
+    "star.png",          "setting4.png", "help4.png",       "chat4.png",       "cashout.png",
+    "bet.png",           "betmax.png",   "deal.png",        "paiddisplay.png", "betdisplay.png",
+    "creditdisplay.png", "history4.png"};
 constexpr struct {
     const char* start;
     std::span<const char* const> pictures;

@@ -5,7 +5,6 @@
 
 #include "common/RapidJson.h"
 #include "engine/Log.h"
-#include "game/coach/TextButton.h"
 #include "game/play/GameRecord.h"
 #include "game/table/card.h"
 
@@ -81,11 +80,15 @@ bool HistoryDialog::build() {
                             [this](eng::Ref* s) { closeCallback(s); });
     titleLabel = addBMLabel(kWidth / 2, 70, "HISTORY", 40);
     titleLabel->setColor(kTitleColour);
-    newerButton = coach::addTextButton(*this, kWidth * 0.25f, kHeight - 60, "NEWER", 32,
-                                       [this] { show(index_ - 1); });
-    olderButton = coach::addTextButton(*this, kWidth * 0.75f, kHeight - 60, "OLDER", 32,
-                                       [this] { show(index_ + 1); });
-    for (auto* b : {newerButton.get(), olderButton.get()}) b->setColor(kTitleColour);
+    // The paging buttons stand in the panel's last line, each centred in its half.
+    constexpr float kPageWidth = 200, kPageHeight = 70;
+    const float pageTop = kHeight - 80 - kPageHeight / 2;
+    newerButton = addButton(kWidth * 0.25f - kPageWidth / 2, pageTop, "histnewer.png",
+                            "histnewerpress.png", "", [this](eng::Ref*) { show(index_ - 1); });
+    olderButton = addButton(kWidth * 0.75f - kPageWidth / 2, pageTop, "histolder.png",
+                            "histolderpress.png", "", [this](eng::Ref*) { show(index_ + 1); });
+    newerButton->setName("historyNewer");
+    olderButton->setName("historyOlder");
     records_ = gameHistory::records();
     show(0);
     return true;

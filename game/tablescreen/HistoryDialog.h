@@ -34,7 +34,7 @@ class HistoryDialog : public GraphicsBase {
 
     eng::RefPtr<eng::MenuItemImage> closeButton;
     eng::RefPtr<eng::BMFontLabel> titleLabel;
-    eng::RefPtr<eng::BMFontLabel> olderButton, newerButton;
+    eng::RefPtr<eng::MenuItemImage> olderButton, newerButton;
     // What the shown game drew: rebuilt by show().
     eng::RefPtr<eng::Node> page;
     std::vector<eng::RefPtr<eng::BMFontLabel>> lines;

@@ -147,7 +147,7 @@ class gameScene : public GraphicsBase {
     eng::RefPtr<eng::MenuItemImage> leaderButton, settingsButton, helpButton, supportButton;
     eng::RefPtr<eng::MenuItemImage> shareButton;  // landscape only
     // Opens the last games (the key R too); placed by addHistoryButton.
-    eng::RefPtr<eng::BMFontLabel> historyButton;
+    eng::RefPtr<eng::MenuItemImage> historyButton;
 
     // Where the portrait layout leaves the paytable band room (design units from the top
     // left); several hands lay it out anew.

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/Action.h"
-#include "game/coach/TextButton.h"
 #include "game/core/gameData.h"
 #include "game/tablescreen/gameScene.h"
 
@@ -277,8 +276,9 @@ void gameScene::setBetMaxPictures(bool doubleBet) {
 // The history's own button, where no other widget is: in portrait on the banner, right of the
 // title; in landscape low on the bottom panel.
 void gameScene::addHistoryButton() {
-    const eng::Vec2 at = portrait ? eng::Vec2{700, 62} : eng::Vec2{areaWidth / 2.0f, 1235};
-    historyButton = coach::addTextButton(*this, at.x, at.y, "HISTORY", 30,
-                                         [this] { historyCallback(); });
+    constexpr float kWidth = 160, kHeight = 60;
+    const eng::Vec2 centre = portrait ? eng::Vec2{705, 64} : eng::Vec2{areaWidth / 2.0f, 1235};
+    historyButton = addButton(centre.x - kWidth / 2, centre.y - kHeight / 2, "history4.png",
+                              "historypress4.png", "", [this](eng::Ref*) { historyCallback(); });
     historyButton->setName("historyButton");
 }
