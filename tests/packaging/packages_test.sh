@@ -82,7 +82,7 @@ done
 
 # The unit: its own user, state folder, hardening and flags from /etc/default.
 UNIT="$ROOT/usr/lib/systemd/system/zendrel-service.service"
-for line in "User=zendrel-service" "StateDirectory=zendrel-service" "NoNewPrivileges=yes" \
+for line in "User=zendrel-service" "StateDirectory=zendrel-service" "StateDirectoryMode=0700" "NoNewPrivileges=yes" \
             "ProtectSystem=strict" "ProtectHome=yes" "PrivateTmp=yes" \
             "EnvironmentFile=-/etc/default/zendrel-service" \
             "ExecStart=/usr/bin/zendrel-service --data /var/lib/zendrel-service \$ZENDREL_SERVICE_FLAGS"; do
