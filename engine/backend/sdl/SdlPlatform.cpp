@@ -28,6 +28,16 @@ namespace {
 constexpr int kMouseTouchId = 0;
 bool gPlatformAlive = false;
 
+// With no display SDL falls back to a video driver that shows nothing; a window there would run
+// unseen until killed. Such a driver is taken only when SDL_VIDEODRIVER names it.
+bool unseenDriverNotAskedFor(const char* driver) {
+    if (!driver ||
+        (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0))
+        return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return !asked || !SDL_strcasestr(asked, driver);
+}
+
 class SdlPlatform final : public Platform {
   public:
     explicit SdlPlatform(const PlatformOptions& options) : options_(options) {}
@@ -96,6 +106,12 @@ bool SdlPlatform::start() {
         return false;
     }
     subsystems_ = wanted;
+    if (!options_.headless && unseenDriverNotAskedFor(SDL_GetCurrentVideoDriver())) {
+        log("sdl: no display to open a window on, only SDL's %s video driver (with no display, "
+            "run headless)",
+            SDL_GetCurrentVideoDriver());
+        return false;
+    }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     imageStarted_ = true;
     if (TTF_Init() != 0) {
