@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 #include "engine/Application.h"
 #include "engine/Audio.h"
@@ -27,6 +28,14 @@ namespace {
 
 constexpr int kMouseTouchId = 0;
 bool gPlatformAlive = false;
+
+// The window's drawing context: 8-bit red, green, blue and alpha, a 24-bit depth and 8-bit
+// stencil buffer, no multisampling.
+constexpr std::pair<SDL_GLattr, int> kContextAttributes[] = {
+    {SDL_GL_RED_SIZE, 8},           {SDL_GL_GREEN_SIZE, 8},         {SDL_GL_BLUE_SIZE, 8},
+    {SDL_GL_ALPHA_SIZE, 8},         {SDL_GL_DEPTH_SIZE, 24},        {SDL_GL_STENCIL_SIZE, 8},
+    {SDL_GL_MULTISAMPLEBUFFERS, 0}, {SDL_GL_MULTISAMPLESAMPLES, 0},
+};
 
 // With no display SDL falls back to a video driver that shows nothing; a window there would run
 // unseen until killed. Such a driver is taken only when SDL_VIDEODRIVER names it.
@@ -139,6 +148,7 @@ bool SdlPlatform::start() {
     return true;
 }
 
+// The memory surface draws in software: no drawing context, so no context attributes.
 bool SdlPlatform::openSurface() {
     int w = options_.surfaceWidth > 0 ? options_.surfaceWidth : options_.frameWidth;
     int h = options_.surfaceHeight > 0 ? options_.surfaceHeight : options_.frameHeight;
@@ -166,6 +176,9 @@ bool SdlPlatform::openWindow() {
         std::max(1, static_cast<int>(std::lround(static_cast<float>(options_.frameWidth) * zoom)));
     int h =
         std::max(1, static_cast<int>(std::lround(static_cast<float>(options_.frameHeight) * zoom)));
+    // The context SDL's OpenGL renderer makes for the window takes these; they must be set before
+    // the window is made. The software renderer and the headless memory surface take none.
+    for (const auto& [attribute, value] : kContextAttributes) SDL_GL_SetAttribute(attribute, value);
     window_ =
         SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
                          h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
