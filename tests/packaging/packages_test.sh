@@ -50,17 +50,40 @@ for script in postinst prerm postrm; do
   sh -n "$WORK/control/$script" || fail "$script is not valid sh"
 done
 tr '\n' ' ' <"$WORK/control/postinst" | grep -q "adduser [^;]*--system[^;]* zendrel-service" || fail "postinst does not make the system user"
+# The unit is enabled, started and stopped through init-system-helpers, which keeps what the
+# administrator chose; systemctl itself only reloads.
+if grep -n "systemctl" "$WORK"/control/{postinst,prerm,postrm} | grep -v "systemctl --system daemon-reload"; then
+  fail "a maintainer script calls systemctl for more than a reload"
+fi
+grep -q "deb-systemd-invoke restart zendrel-service.service" "$WORK/control/postinst" || fail "postinst does not start the unit"
+grep -q "deb-systemd-invoke stop zendrel-service.service" "$WORK/control/prerm" || fail "prerm does not stop the unit"
+# Debian keeps games in /usr/games; the service is a network server.
+[ "$(field "$GAME_DEB" Section)" = games ] || fail "the game's section is $(field "$GAME_DEB" Section)"
+[ "$(field "$SERVICE_DEB" Section)" = net ] || fail "the service's section is $(field "$SERVICE_DEB" Section)"
+for deb in "$GAME_DEB" "$SERVICE_DEB"; do [ "$(field "$deb" Priority)" = optional ] || fail "$deb is not optional"; done
 
 ROOT="$WORK/root"
 dpkg -x "$GAME_DEB" "$ROOT"
 dpkg -x "$SERVICE_DEB" "$ROOT"
-for f in usr/bin/zendrel usr/libexec/zendrel/zendrel-game usr/bin/zendrel-service usr/share/zendrel/manifest.txt \
+for f in usr/games/zendrel usr/libexec/zendrel/zendrel-game usr/bin/zendrel-service usr/share/zendrel/manifest.txt \
          usr/share/zendrel/zendrel-host.jar usr/share/zendrel/gfx/logoicon.png \
          usr/share/applications/zendrel.desktop usr/share/man/man6/zendrel.6.gz \
          usr/share/man/man8/zendrel-service.8.gz usr/lib/systemd/system/zendrel-service.service \
          etc/default/zendrel-service; do
   [ -e "$ROOT/$f" ] || fail "the packages lack /$f"
 done
+[ ! -e "$ROOT/usr/bin/zendrel" ] || fail "the game's program is in /usr/bin, not /usr/games"
+
+# Each package's changelog (for its version) and machine-readable copyright file.
+for package in zendrel zendrel-service; do
+  doc="$ROOT/usr/share/doc/$package"
+  zcat "$doc/changelog.gz" | head -1 | grep -qxF "$package ($(field "$GAME_DEB" Version)) unstable; urgency=medium" ||
+    fail "/usr/share/doc/$package/changelog.gz does not start with this version"
+  head -1 "$doc/copyright" | grep -qxF "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+    fail "/usr/share/doc/$package/copyright is not machine-readable"
+done
+grep -q "^Files: usr/share/zendrel/fonts/advertregular.ttf" "$ROOT/usr/share/doc/zendrel/copyright" ||
+  fail "the game's copyright file does not name the fonts it carries"
 
 # The desktop entry starts the program on the PATH with the themed icon, each size a real PNG.
 grep -qx "Exec=zendrel" "$ROOT/usr/share/applications/zendrel.desktop" || fail "the desktop entry does not run zendrel"
@@ -97,8 +120,9 @@ if command -v systemd-analyze >/dev/null; then
 fi
 
 # ---- the installed programs -------------------------------------------------------------------
-for program in zendrel zendrel-service; do
-  installed="$("$ROOT/usr/bin/$program" --version)"
+for installed_program in usr/games/zendrel usr/bin/zendrel-service; do
+  program="$(basename "$installed_program")"
+  installed="$("$ROOT/$installed_program" --version)"
   built="$("$BUILD/$program" --version)"
   [[ "$installed" =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+(\ \(git\ [0-9a-f]+\))?$ ]] || fail "$program --version says '$installed'"
   [ "$installed" = "$built" ] || fail "the installed $program says '$installed', the build '$built'"
@@ -135,7 +159,7 @@ EOF
 note "running the installed game"
 mkdir -p "$WORK/data"
 printf 'step 1\nscreenshot %s\nquit\n' "$WORK/table.png" >"$WORK/table.script"
-ZENDREL_SERVICE_URL="$URL" "$ROOT/usr/bin/zendrel" --headless --data "$WORK/data" --start table \
+ZENDREL_SERVICE_URL="$URL" "$ROOT/usr/games/zendrel" --headless --data "$WORK/data" --start table \
   --script "$WORK/table.script" >"$WORK/game.out" 2>"$WORK/game.log" ||
   { cat "$WORK/game.out" "$WORK/game.log" >&2; fail "the installed game failed"; }
 if grep -qv '^{"ok":true' "$WORK/game.out"; then cat "$WORK/game.out" "$WORK/game.log" >&2; fail "the installed game refused a command"; fi
@@ -152,16 +176,16 @@ EOF
 
 # The program entry runs the analyses itself, without mapping the game's libraries.
 note "running the installed analysis"
-if readelf -d "$ROOT/usr/bin/zendrel" | grep -qi "NEEDED.*\(SDL\|jvm\|sqlite\)"; then
-  readelf -d "$ROOT/usr/bin/zendrel" >&2; fail "the program entry links the game's libraries"
+if readelf -d "$ROOT/usr/games/zendrel" | grep -qi "NEEDED.*\(SDL\|jvm\|sqlite\)"; then
+  readelf -d "$ROOT/usr/games/zendrel" >&2; fail "the program entry links the game's libraries"
 fi
-"$ROOT/usr/bin/zendrel" --analyze >"$WORK/analyze.out" 2>"$WORK/analyze.log" &&
+"$ROOT/usr/games/zendrel" --analyze >"$WORK/analyze.out" 2>"$WORK/analyze.log" &&
   grep -q '"returnPercent":' "$WORK/analyze.out" ||
   { cat "$WORK/analyze.out" "$WORK/analyze.log" >&2; fail "the installed program did not analyse the machine"; }
 
 # Without its pack the installed game names its own folder, not the build's.
 rm "$ROOT/usr/share/zendrel/manifest.txt"
-if "$ROOT/usr/bin/zendrel" --headless --no-host --data "$WORK/data" </dev/null >/dev/null 2>"$WORK/nopack.log"; then
+if "$ROOT/usr/games/zendrel" --headless --no-host --data "$WORK/data" </dev/null >/dev/null 2>"$WORK/nopack.log"; then
   fail "the installed game started without its content pack"
 fi
 grep -qF "the content pack in $ROOT/usr/share/zendrel " "$WORK/nopack.log" && grep -q "reinstall" "$WORK/nopack.log" ||
@@ -183,7 +207,7 @@ grep -qxF "EnvironmentFile=-$PREFIX/etc/default/zendrel-service" "$PREFIX/lib/sy
 [ -f "$PREFIX/etc/default/zendrel-service" ] || fail "no environment file under $PREFIX/etc/default"
 # The whole answer first: a `head` in the pipe could end the game by SIGPIPE, which pipefail
 # would report as a silent failure.
-printf 'draw\nquit\n' | "$PREFIX/bin/zendrel" --headless --no-host --data "$WORK/data" --start table \
+printf 'draw\nquit\n' | "$PREFIX/games/zendrel" --headless --no-host --data "$WORK/data" --start table \
   >"$WORK/prefix.out" 2>"$WORK/prefix.log" || { cat "$WORK/prefix.log" >&2; fail "the game installed by cmake --install failed"; }
 answer="$(sed -n 1p "$WORK/prefix.out")"
 [[ "$answer" == '{"ok":true'* ]] || { cat "$WORK/prefix.log" >&2; fail "the game under $PREFIX did not draw: $answer"; }
