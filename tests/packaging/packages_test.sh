@@ -67,12 +67,26 @@ dpkg -x "$GAME_DEB" "$ROOT"
 dpkg -x "$SERVICE_DEB" "$ROOT"
 for f in usr/games/zendrel usr/libexec/zendrel/zendrel-game usr/bin/zendrel-service usr/share/zendrel/manifest.txt \
          usr/share/zendrel/zendrel-host.jar usr/share/zendrel/gfx/logoicon.png \
-         usr/share/applications/zendrel.desktop usr/share/man/man6/zendrel.6.gz \
+         usr/share/applications/zendrel.desktop usr/share/metainfo/org.example.zendrel.metainfo.xml \
+         usr/share/man/man6/zendrel.6.gz \
          usr/share/man/man8/zendrel-service.8.gz usr/lib/systemd/system/zendrel-service.service \
          etc/default/zendrel-service; do
   [ -e "$ROOT/$f" ] || fail "the packages lack /$f"
 done
 [ ! -e "$ROOT/usr/bin/zendrel" ] || fail "the game's program is in /usr/bin, not /usr/games"
+
+# The AppStream metadata launches the desktop entry; its screenshots are the build's own.
+grep -qF '<launchable type="desktop-id">zendrel.desktop</launchable>' \
+  "$ROOT/usr/share/metainfo/org.example.zendrel.metainfo.xml" || fail "the AppStream metadata does not launch zendrel.desktop"
+"$PYTHON" - "$BUILD/packaging/screenshots" <<'EOF' || fail "the build took no screenshots of the game"
+import sys
+from PIL import Image
+for name in ("table", "options", "statistics"):
+    im = Image.open(f"{sys.argv[1]}/{name}.png").convert("RGB")
+    assert im.size == (800, 1280), (name, im.size)
+    colours = im.getcolors(1 << 20)
+    assert colours is None or len(colours) > 1000, name + " is nearly blank"
+EOF
 
 # Each package's changelog (for its version) and machine-readable copyright file.
 for package in zendrel zendrel-service; do
