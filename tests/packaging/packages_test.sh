@@ -170,6 +170,20 @@ else:
         assert r.status == 200 and "devid" in body, (r.status, body)
 EOF
 
+# The game's post-install step makes the host's class archive with this machine's runtime (here
+# into the unpacked root); the prerm takes it away; a runtime that changes makes it again.
+note "making the host's class archive as the game's post-install step does"
+dpkg-deb -e "$GAME_DEB" "$WORK/game-control"
+for script in postinst prerm; do
+  [ -x "$WORK/game-control/$script" ] || fail "zendrel has no executable $script"
+  sh -n "$WORK/game-control/$script" || fail "the game's $script is not valid sh"
+done
+grep -qx "interest-noawait /usr/lib/jvm" "$WORK/game-control/triggers" || fail "zendrel does not watch the Java runtimes"
+grep -qF "rm -f /usr/share/zendrel/zendrel-host.jsa" "$WORK/game-control/prerm" || fail "the game's prerm leaves the archive"
+sed "s#/usr/share/zendrel/#$ROOT/usr/share/zendrel/#g" "$WORK/game-control/postinst" >"$WORK/game-postinst"
+sh "$WORK/game-postinst" configure || fail "the game's postinst failed"
+[ -s "$ROOT/usr/share/zendrel/zendrel-host.jsa" ] || fail "the game's postinst made no class archive"
+
 note "running the installed game"
 mkdir -p "$WORK/data"
 printf 'step 1\nscreenshot %s\nquit\n' "$WORK/table.png" >"$WORK/table.script"
@@ -187,6 +201,23 @@ assert im.size == (800, 1280), im.size
 colours = im.getcolors(1 << 20)  # None: more than that many
 assert colours is None or len(colours) > 1000, "too few colours for the table"
 EOF
+
+# The installed game's host maps the archive made on this machine.
+mkfifo "$WORK/commands"
+ZENDREL_SERVICE_URL="$URL" "$ROOT/usr/games/zendrel" --headless --data "$WORK/data" --start table \
+  <"$WORK/commands" >/dev/null 2>"$WORK/archive.log" &
+GAME_PID=$!
+exec 3>"$WORK/commands"
+mapped=""
+for _ in $(seq 1 150); do
+  if grep -qF "$ROOT/usr/share/zendrel/zendrel-host.jsa" "/proc/$GAME_PID/maps" 2>/dev/null; then mapped=1; break; fi
+  kill -0 "$GAME_PID" 2>/dev/null || break
+  sleep 0.1
+done
+exec 3>&-
+wait "$GAME_PID" || true
+[ -n "$mapped" ] || { cat "$WORK/archive.log" >&2; fail "the installed game's host did not map the class archive"; }
+if grep -qi "cds\|shared archive" "$WORK/archive.log"; then cat "$WORK/archive.log" >&2; fail "the JVM found fault with the class archive"; fi
 
 # The program entry runs the analyses itself, without mapping the game's libraries.
 note "running the installed analysis"
