@@ -521,20 +521,19 @@ void SdlPlatform::handleWheel(const SDL_MouseWheelEvent& e) {
 // Each button is what the player could do by touch or key: a tap on the focused item, Enter,
 // the back key.
 void SdlPlatform::handlePadButton(const SDL_ControllerButtonEvent& e) {
+    constexpr std::pair<Uint8, FocusMove> kDpad[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, FocusMove::Up},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, FocusMove::Down},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, FocusMove::Left},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, FocusMove::Right},
+    };
+    for (const auto& [button, where] : kDpad)
+        if (e.button == button) {
+            focus_.move(where);
+            return;
+        }
     TouchDispatcher& touches = Director::shared().getTouchDispatcher();
     switch (e.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            focus_.move(FocusMove::Up);
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            focus_.move(FocusMove::Down);
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            focus_.move(FocusMove::Left);
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            focus_.move(FocusMove::Right);
-            break;
         case SDL_CONTROLLER_BUTTON_A:
             focus_.press(kGamepadTouchId);
             break;
