@@ -1,7 +1,7 @@
 // Frame stepping cost of the scene graph: timers, updates and actions, no drawing.
 #include <benchmark/benchmark.h>
 
-#include "bench/BenchSupport.h"
+#include "BenchSupport.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"

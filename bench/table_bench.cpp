@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/BenchSupport.h"
+#include "BenchSupport.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "desktop/Automation.h"
+#include "desktop/AutomationCommands.h"
 #include "desktop/Commands.h"
 #include "desktop/Config.h"
 #include "desktop/ContentCheck.h"
@@ -134,7 +135,7 @@ int runApp(int argc, char** argv) {
         return 1;
     }
 
-    Automation automation(platform.get());
+    Automation automation(platform.get(), builtinCommands());
 
     // The set-up's first host calls decide the search paths, so the first screen cannot be made
     // before the host runs; the game state and the screen's packaged pictures can be made

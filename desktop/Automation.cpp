@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "desktop/AutomationCommands.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/backend/sdl/SdlPlatform.h"
@@ -60,8 +59,9 @@ Fields& Fields::json(std::string_view key, std::string value) {
     return *this;
 }
 
-Automation::Automation(eng::sdl::Platform* platform) : platform_(platform) {
-    for (const BuiltinCommand& c : builtinCommands()) {
+Automation::Automation(eng::sdl::Platform* platform, std::span<const BuiltinCommand> commands)
+    : platform_(platform) {
+    for (const BuiltinCommand& c : commands) {
         auto run = c.run;
         commands_[c.name] = {c.check, [this, run](const Args& a) { return run(*this, a); }};
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,6 +42,8 @@ class Fields {
     std::vector<std::pair<std::string, std::string>> members_;
 };
 
+struct BuiltinCommand;
+
 class Automation {
   public:
     struct Result {
@@ -60,9 +63,11 @@ class Automation {
         const char* usage = "";
     };
 
-    // The screenshot command draws and writes through platform; without one it answers that
-    // the SDL backend is not running. The automation does not own the platform.
-    explicit Automation(eng::sdl::Platform* platform = nullptr);
+    // The commands it answers are the table it is given (builtinCommands(), in
+    // AutomationCommands.h, for the program's own). The screenshot command draws and writes
+    // through platform; without one it answers that the SDL backend is not running. The
+    // automation does not own the platform.
+    Automation(eng::sdl::Platform* platform, std::span<const BuiltinCommand> commands);
     // The commands hold this object: it stays where it was made.
     Automation(const Automation&) = delete;
     Automation& operator=(const Automation&) = delete;
@@ -95,6 +100,13 @@ class Automation {
     bool quit_ = false;
     int nextTouch_ = 1;
     std::unique_ptr<Sight> sight_;
+};
+
+// A command as data: name, argument check, handler.
+struct BuiltinCommand {
+    const char* name;
+    Automation::ArgCheck check;
+    Automation::Result (*run)(Automation& automation, const Args& args);
 };
 
 }  // namespace desktop

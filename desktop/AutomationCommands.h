@@ -1,4 +1,5 @@
-// The automation's own commands as data: name, argument check, handler.
+// The automation's own commands as data: name, argument check, handler. The program hands
+// them to its Automation; the automation itself knows only the table it is given.
 #pragma once
 
 #include <span>
@@ -6,12 +7,6 @@
 #include "desktop/Automation.h"
 
 namespace desktop {
-
-struct BuiltinCommand {
-    const char* name;
-    Automation::ArgCheck check;
-    Automation::Result (*run)(Automation& automation, const Args& args);
-};
 
 std::span<const BuiltinCommand> builtinCommands();
 

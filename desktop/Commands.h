@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "desktop/App.h"
+#include "desktop/Options.h"
 
 namespace desktop {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "desktop/App.h"
+#include "desktop/Options.h"
 
 namespace desktop {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "desktop/App.h"
+#include "desktop/Options.h"
 
 namespace desktop {
 

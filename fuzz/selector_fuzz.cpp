@@ -5,6 +5,7 @@
 #include <string>
 
 #include "desktop/Automation.h"
+#include "desktop/AutomationCommands.h"
 #include "desktop/DemoScene.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)ready;
-    static desktop::Automation automation;
+    static desktop::Automation automation{nullptr, desktop::builtinCommands()};
     std::string line(reinterpret_cast<const char*>(data), size);
     desktop::Selector sel = desktop::Selector::parse(line);
     if (sel.error.empty()) (void)desktop::findNodes(eng::Director::shared().getRunningScene(), sel);

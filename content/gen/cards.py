@@ -269,13 +269,15 @@ def card_joker():
     star = c.poly_mask(star_points(cx, 108, 17, 7))
     c.shadow(star, blur=0.8, offset=(0, 1), opacity=0.4)
     c.fill(star, gold_paint(c, 91, 125))
-    px = c.fit_px('JOKER', 'serifb', 22, box[2] - box[0] - 10)
-    c.text((cx, 145), 'JOKER', 'serifb', px, paint=c.vgrad(134, 156, [(0, shade(ink, 1.25)), (1, shade(ink, 0.7))]),
+    px = c.fit_px('JOKER', 'condb', 30, box[2] - box[0] - 8)
+    c.text((cx, 146), 'JOKER', 'condb', px, paint=c.vgrad(132, 160, [(0, shade(ink, 1.25)), (1, shade(ink, 0.7))]),
            stroke=1.0, stroke_fill=(120, 80, 10), anchor='mm')
-    # the corners: a J over a star, turned round in the bottom right as on every face
+    # the corners spell JOKER down the edge over a star, so no corner reads as a jack; turned
+    # round in the bottom right as on every face
     layer = Canvas(W, H, c.s)
-    layer.text((18.5, 22), 'J', 'condb', 34, ink, anchor='mm')
-    cs = layer.poly_mask(star_points(18.5, 49, 10, 4.2))
+    for i, letter in enumerate('JOKER'):
+        layer.text((15, 16 + i * 15), letter, 'condb', 17, ink, anchor='mm')
+    cs = layer.poly_mask(star_points(15, 96, 8, 3.4))
     layer.fill(cs, ink)
     c.im.alpha_composite(layer.im)
     c.im.alpha_composite(layer.im.rotate(180))

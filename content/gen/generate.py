@@ -52,6 +52,7 @@ def out_path(res, name, folder):
 
 def all_recipes():
     import cards
+    import dialogs
     import online
     import pictures
     import promo
@@ -62,7 +63,7 @@ def all_recipes():
     recipes['joker.png'] = lambda w, h: cards.card_joker()
     for n in range(1, 10):
         recipes['cardback%d.png' % n] = (lambda n: lambda w, h: cards.card_back(n))(n)
-    for mod in (pictures, online, promo):
+    for mod in (pictures, dialogs, online, promo):
         for k, v in mod.RECIPES.items():
             if k in recipes:
                 raise SystemExit('generate.py: two recipes for %s' % k)

@@ -5,7 +5,6 @@
 
 #include "engine/Log.h"
 #include "engine/Settings.h"
-#include "game/coach/TextButton.h"
 #include "game/core/gameData.h"
 #include "game/play/DoubleUp.h"
 #include "game/table/paytable.h"
@@ -13,10 +12,24 @@
 namespace coach {
 
 namespace {
-constexpr float kTextSize = 28, kLineHeight = 44, kLeft = 70, kRight = 630, kSwitchY = 850;
-// Where the hands' lines end, above the switches: a longer list gets narrower lines.
+constexpr float kTextSize = 28, kLineHeight = 40, kLeft = 70, kRight = 630, kSwitchY = 850;
+constexpr float kFirstLine = 140;
+// Where the hands' lines end, above the switches: a longer list gets closer lines.
 constexpr float kRowsBottom = 822;
 constexpr eng::Color3B kTitleColour{255, 220, 0};
+// Each switch's word ends this far left of its switch's centre.
+constexpr float kSwitchWordGap = 72;
+
+struct SwitchPictures {
+    const char* on;
+    const char* off;
+};
+constexpr SwitchPictures kSwitch{"switchon.png", "switchoff.png"};
+
+// A figure only once there is one: "-" before the first hand.
+std::string figure(double hands, const char* format, double value) {
+    return hands > 0 ? eng::format(format, value) : std::string("-");
+}
 }  // namespace
 
 eng::RefPtr<StatisticsDialog> StatisticsDialog::create(const analysis::MachineStats& stats) {
@@ -37,28 +50,29 @@ void StatisticsDialog::openOver(GraphicsBase& screen, std::function<void()> swit
 bool StatisticsDialog::initWith(const analysis::MachineStats& machine) {
     const analysis::CoachStats& stats = machine.totals;
     if (!initBase(kWidth, kHeight)) return false;
-    addGraphics(0, 0, "dlgbg.png");
+    addGraphics(0, 0, "statsbg.png");
     closeButton = addButton(kWidth - 100, 20, "closebutton.png", "", "",
                             [this](eng::Ref* s) { closeCallback(s); });
     addBMLabel(kWidth / 2, 70, "STATISTICS", 40)->setColor(kTitleColour);
 
-    float y = 140;
+    float y = kFirstLine;
     auto line = [&](const std::string& text) {
         auto label = addBMLabel(kLeft, y, text, kTextSize);
         label->setAnchorPoint({0, 0.5f});
         y += kLineHeight;
         return label;
     };
+    const double played = stats.hands;
     handsLabel = line(eng::format("Hands %.0f", stats.hands));
     stakedLabel = line(eng::format("Staked %.0f", stats.staked));
     wonLabel = line(eng::format("Won %.0f", stats.won));
-    returnLabel = line(eng::format("Return %.2f%%", stats.returnSoFar() * 100));
-    accuracyLabel = line(eng::format("Accuracy %.2f%%", stats.accuracy() * 100));
+    returnLabel = line("Return " + figure(played, "%.2f%%", stats.returnSoFar() * 100));
+    accuracyLabel = line("Accuracy " + figure(played, "%.2f%%", stats.accuracy() * 100));
 
-    // Double-up's own counts, right of the hands' first lines.
+    // Double-up's own counts, right of the hands' first lines, and the hands' heading under them.
     const DoubleUpStats doubleUp = DoubleUpStats::load();
     auto right = [&](int lineIndex, const std::string& text) {
-        auto label = addBMLabel(kRight, 140 + lineIndex * kLineHeight, text, kTextSize);
+        auto label = addBMLabel(kRight, kFirstLine + lineIndex * kLineHeight, text, kTextSize);
         label->setAnchorPoint({1, 0.5f});
         return label;
     };
@@ -66,20 +80,18 @@ bool StatisticsDialog::initWith(const analysis::MachineStats& machine) {
     doubleUpRoundsLabel = right(1, eng::format("Rounds %.0f", doubleUp.rounds));
     doubleUpAddedLabel = right(2, eng::format("Added %.0f", doubleUp.won));
     doubleUpLostLabel = right(3, eng::format("Lost %.0f", doubleUp.lost));
+    right(4, "seen / expected")->setColor(kTitleColour);
 
-    y += kLineHeight / 2;
-    auto heading = addBMLabel(kRight, y, "seen / expected", kTextSize - 4);
-    heading->setAnchorPoint({1, 0.5f});
-    y += kLineHeight;
+    y += kLineHeight * 0.1f;
     const std::vector<analysis::MachineStats::Row> hands = machine.rows();
     const float step =
         std::min(kLineHeight * 0.9f, (kRowsBottom - y) / static_cast<float>(hands.size()));
-    const float size = std::min(kTextSize, kTextSize * step / (kLineHeight * 0.9f));
     for (const analysis::MachineStats::Row& hand : hands) {
-        auto name = addBMLabel(kLeft, y, hand.name, size);
+        auto name = addBMLabel(kLeft, y + step / 2, hand.name, kTextSize);
         name->setAnchorPoint({0, 0.5f});
-        auto seen =
-            addBMLabel(kRight, y, eng::format("%.0f / %.1f", hand.seen, hand.expected), size);
+        const std::string counts = played > 0 ? eng::format("%.0f / %.1f", hand.seen, hand.expected)
+                                              : std::string("- / -");
+        auto seen = addBMLabel(kRight, y + step / 2, counts, kTextSize);
         seen->setAnchorPoint({1, 0.5f});
         rows.push_back(seen);
         y += step;
@@ -93,20 +105,37 @@ bool StatisticsDialog::initWith(const analysis::MachineStats& machine) {
         showSwitches();
         if (switched) switched();
     };
-    adviceSwitch = addTextButton(*this, kWidth * 0.3f, kSwitchY, "", kTextSize,
-                                 [flip] { flip(analysis::adviceOn, analysis::setAdviceOn); });
-    paytableSwitch = addTextButton(*this, kWidth * 0.7f, kSwitchY, "", kTextSize, [flip] {
+    auto addSwitch = [this](float centreX, const char* word, std::function<void()> tap) {
+        auto label = addBMLabel(centreX - kSwitchWordGap, kSwitchY, word, kTextSize);
+        label->setAnchorPoint({1, 0.5f});
+        auto button = addButton(0, 0, kSwitch.off, kSwitch.off, kSwitch.off,
+                                [tap = std::move(tap)](eng::Ref*) { tap(); });
+        button->setPosition(pointToEngine(centreX, kSwitchY));
+        return button;
+    };
+    adviceSwitch = addSwitch(kWidth * 0.38f, "Advice",
+                             [flip] { flip(analysis::adviceOn, analysis::setAdviceOn); });
+    paytableSwitch = addSwitch(kWidth * 0.83f, "Paytable", [flip] {
         flip(analysis::paytableShown, analysis::setPaytableShown);
     });
-    for (auto* s : {adviceSwitch.get(), paytableSwitch.get()}) s->setColor(kTitleColour);
     showSwitches();
     return true;
 }
 
 void StatisticsDialog::showSwitches() {
     const eng::SettingsStore& store = eng::SettingsStore::shared();
-    adviceSwitch->setString(analysis::adviceOn(store) ? "Advice ON" : "Advice OFF");
-    paytableSwitch->setString(analysis::paytableShown(store) ? "Paytable ON" : "Paytable OFF");
+    auto show = [](eng::MenuItemImage& button, bool on) {
+        const char* picture = on ? kSwitch.on : kSwitch.off;
+        button.setNormalImage(picture);
+        button.setPressedImage(picture);
+        button.setDisabledImage(picture);
+    };
+    show(*adviceSwitch, analysis::adviceOn(store));
+    show(*paytableSwitch, analysis::paytableShown(store));
+}
+
+bool StatisticsDialog::switchShowsOn(const eng::MenuItemImage& button) {
+    return button.normalImage() == kSwitch.on;
 }
 
 void StatisticsDialog::closeCallback(eng::Ref*) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/Menu.h"
 #include "game/play/machineStats.h"
 #include "game/ui/GraphicsBase.h"
 
@@ -29,12 +30,16 @@ class StatisticsDialog : public GraphicsBase {
 
     eng::RefPtr<eng::MenuItemImage> closeButton;
     eng::RefPtr<eng::BMFontLabel> handsLabel, stakedLabel, wonLabel, returnLabel, accuracyLabel;
-    // The machine's hands, best first, the hands that pay nothing last: "count / expected".
+    // The machine's hands, best first, the hands that pay nothing last: "count / expected",
+    // "- / -" before the first hand (as "Return -" and "Accuracy -" are).
     std::vector<eng::RefPtr<eng::BMFontLabel>> rows;
     // Double-up apart from the hands, as stored: rounds, credits added, credits lost.
     eng::RefPtr<eng::BMFontLabel> doubleUpRoundsLabel, doubleUpAddedLabel, doubleUpLostLabel;
-    // The coach's two settings, each a text that switches it: "Advice ON", "Paytable OFF".
-    eng::RefPtr<eng::BMFontLabel> adviceSwitch, paytableSwitch;
+    // The coach's two settings, each a slide switch beside its word ("Advice", "Paytable"):
+    // lit green with the knob at the right when on, dark grey with the knob at the left when off.
+    eng::RefPtr<eng::MenuItemImage> adviceSwitch, paytableSwitch;
+    // Whether a switch shows its setting on.
+    static bool switchShowsOn(const eng::MenuItemImage& button);
     std::function<void()> switched;
 
   private:

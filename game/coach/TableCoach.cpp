@@ -1,8 +1,10 @@
 // The coach's view at the table.
 #include "game/coach/TableCoach.h"
 
+#include "engine/Action.h"
 #include "engine/Settings.h"
 #include "game/coach/StatisticsDialog.h"
+#include "game/ui/textBacking.h"
 
 namespace coach {
 
@@ -140,9 +142,7 @@ void TableCoach::keyPressed(int key) {
     } else if (key == 'h') {
         if (table_.layer.isDialogOpen()) return;
         setAdviceOn(!adviceOn_);
-        table_.layer.showMessageBubbleBM(table_.layer.areaWidth / 2.0f, 240,
-                                         adviceOn_ ? "Advice ON" : "Advice OFF",
-                                         kAdviceTextSize + 6, 40);
+        showNotice(adviceOn_ ? "Advice ON" : "Advice OFF");
     } else if (key == 's') {
         if (statisticsShown()) {
             closeStatistics();
@@ -150,6 +150,21 @@ void TableCoach::keyPressed(int key) {
             openStatistics();
         }
     }
+}
+
+// In the gap above the main buttons, clear of the cards and the status texts, on a dark backing
+// of its own; it stays put for a moment and goes.
+void TableCoach::showNotice(const std::string& text) {
+    constexpr float kAboveDeal = 48, kPadX = 14, kPadY = 4, kSeconds = 1.4f;
+    GraphicsBase& layer = table_.layer;
+    const eng::Rect deal = table_.dealButton->worldBoundingBox();
+    const float y = layer.areaHeightExact - (deal.maxY() - layer.origin.y) - kAboveDeal;
+    auto label = layer.addBMLabel(layer.areaWidthExact / 2, y, text, kAdviceTextSize + 6);
+    label->setAnchorPoint({0.5f, 0.5f});
+    textBacking::add(*label, kPadX, kPadY);
+    label->setName("adviceNotice");
+    label->runAction(
+        eng::Sequence::create({eng::DelayTime::create(kSeconds), eng::RemoveSelf::create()}));
 }
 
 void TableCoach::showMarks() {

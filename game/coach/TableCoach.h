@@ -56,6 +56,8 @@ class TableCoach {
   private:
     void showMarks();
     void hideMarks();
+    // "Advice ON" or "Advice OFF" after the H key.
+    void showNotice(const std::string& text);
 
     CoachedTable table_;
     bool adviceOn_ = false;

@@ -177,6 +177,14 @@ gameData* gameData::getData() {
     return mydata.get();
 }
 
+void gameData::resetClassValues() {
+    if (mydata) eng::NotificationCenter::shared().removeAllObservers(mydata.get());
+    mydata = nullptr;
+    bAdSupported = true;
+    DownloadMarket = 1;
+    inAppMarket = 1;
+}
+
 // The instance lives for the run, so its observations are never removed (the centre may be
 // gone by the time statics are destroyed at exit).
 void gameData::observe() {

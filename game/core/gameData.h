@@ -105,6 +105,10 @@ class gameData : public eng::Ref {
     static inline bool bAdSupported = true;
     static inline int DownloadMarket = 1;
     static inline int inAppMarket = 1;
+
+    // Puts the class-wide values back at what a new process starts with (for tests): no
+    // instance (it stops observing), the advert-supported edition and the first stores.
+    static void resetClassValues();
     static constexpr const char* gameName = "zndrl";
     static constexpr const char* supportID = "214132";
     static constexpr const char* packageID = "com.qv.zendrelapp";

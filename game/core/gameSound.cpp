@@ -30,6 +30,11 @@ void gameSound::newDict() {
     dict = eng::make<eng::Dictionary>();
 }
 
+void gameSound::resetClassValues() {
+    bSound = bMusic = bEffect = true;
+    dict = nullptr;
+}
+
 std::string gameSound::effectFile(const std::string& name) {
     const char* file = kUnknownEffect;
     for (const EffectFile& e : kEffects)

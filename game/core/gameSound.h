@@ -17,6 +17,9 @@ class gameSound {
     static inline eng::RefPtr<eng::Dictionary> dict;
     static void newDict();
 
+    // Puts the class-wide values above back at what a new process starts with (for tests).
+    static void resetClassValues();
+
     // Plays the effect's file once, when effects and sound are both on.
     static void playEffect(const std::string& name);
     // Starts the track as looping background music, when music and sound are both on.

@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "game/core/gameData.h"
+#include "game/flow/installOpeners.h"
 #include "game/host/javaInvoke.h"
 #include "game/menus/SplashScene.h"
 #include "game/promo/CrossAds.h"
@@ -15,6 +16,10 @@ constexpr double kFrameInterval = 1.0 / 60;
 // The consent answer that always starts with the loading screen.
 constexpr const char* kPlainStartConsent = "0";
 }  // namespace
+
+AppDelegate::AppDelegate() {
+    flow::installAll();
+}
 
 AppDelegate::~AppDelegate() {
     eng::endAudio();

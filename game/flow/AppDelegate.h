@@ -21,7 +21,8 @@ class AppDelegate : public eng::Application {
     // lives with the host bridge, so the screens below the launch can read it.
     static inline bool& hostLayer = javaInvoke::hostLayer;
 
-    AppDelegate() = default;
+    // Installs what the floors below the flow call through (game/flow/installOpeners.h).
+    AppDelegate();
     ~AppDelegate() override;
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;

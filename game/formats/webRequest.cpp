@@ -43,5 +43,5 @@ void webRequest::send() const {
                  call_.members.size());
         std::abort();
     }
-    sendWebRequest(call_, body());
+    installedTransport::get().send(call_, body());
 }

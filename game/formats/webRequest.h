@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/WebCalls.h"
+#include "engine/Installed.h"
 #include "game/formats/JSONX.h"
 
 class webRequest {
@@ -30,5 +31,13 @@ class webRequest {
     std::size_t added_ = 0;
 };
 
-// The host bridge's transport (game/host/), given the call's command and path.
-void sendWebRequest(const webcalls::Call& call, const std::string& body);
+// The transport that carries a request to the service: the host bridge's (game/host/),
+// installed at start by the scene flow; a test may install a stand-in.
+class webTransport {
+  public:
+    static constexpr const char* kInstalledName = "the web requests' transport";
+    virtual ~webTransport() = default;
+    // Sends the body with the call's command and path; the reply comes as "httpresponse".
+    virtual void send(const webcalls::Call& call, const std::string& body) = 0;
+};
+using installedTransport = eng::Installed<webTransport>;

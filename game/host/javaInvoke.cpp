@@ -2,6 +2,7 @@
 // converts the arguments, calls, checks for a host exception and releases every reference.
 #include "game/host/javaInvoke.h"
 
+#include <memory>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -352,8 +353,17 @@ void javaInvoke::executeHTTPRequest(const std::string& command, const std::strin
     info.env->DeleteLocalRef(info.hostClass);
 }
 
-void sendWebRequest(const webcalls::Call& call, const std::string& body) {
-    javaInvoke::executeHTTPRequest(call.command, call.path, body);
+namespace {
+class HostTransport final : public webTransport {
+  public:
+    void send(const webcalls::Call& call, const std::string& body) override {
+        javaInvoke::executeHTTPRequest(call.command, call.path, body);
+    }
+};
+}  // namespace
+
+std::unique_ptr<webTransport> javaInvoke::transport() {
+    return std::make_unique<HostTransport>();
 }
 
 std::string& javaInvoke::replaceAll(std::string& text, const std::string& from,

@@ -7,8 +7,11 @@
 
 #include <jni.h>
 
+#include <memory>
 #include <span>
 #include <string>
+
+class webTransport;
 
 class javaInvoke {
   public:
@@ -18,6 +21,9 @@ class javaInvoke {
     // False when no host runs beside the game (--no-host, no Java runtime): the launch then
     // takes the no-host answers, and nothing asks the web service.
     static inline bool hostLayer = true;
+
+    // Puts the class-wide values above back at what a new process starts with (for tests).
+    static void resetClassValues() { hostLayer = true; }
 
     // A static method of the host class, by name and JNI signature.
     struct HostMethod {
@@ -75,6 +81,8 @@ class javaInvoke {
     // Hands a request to the host; the reply comes back later as "httpresponse".
     static void executeHTTPRequest(const std::string& command, const std::string& path,
                                    const std::string& body);
+    // The web requests' transport over executeHTTPRequest, for the scene flow to install.
+    static std::unique_ptr<webTransport> transport();
     // The requests handed to the host so far and the replies it has given back (every request
     // gets one, a failed exchange too); main thread only. A script waits on the difference.
     struct WebRequestCount {

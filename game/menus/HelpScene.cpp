@@ -15,6 +15,21 @@ constexpr float kPrivacyScale = 0.85f;
 constexpr float kPageX = 25, kPageY = 78, kPageW = 650, kPageH = 612;
 // The dialog's gold frame is this wide: the privacy button sits at the left edge inside it.
 constexpr float kFrameInset = 26;
+
+// The page of each machine after the first two, by its stored game type, in the list's order.
+struct MachinePage {
+    int gametype;
+    const char* picture;
+    const char* title;  // what the page button reads when it leads there
+};
+constexpr MachinePage kMachinePages[] = {
+    {2, "rulesbonus.png", "BONUS POKER"},
+    {3, "rulesdoublebonus.png", "DOUBLE DOUBLE"},
+    {4, "rulesdeuces.png", "DEUCES WILD"},
+    {5, "rulesjoker.png", "JOKER POKER"},
+};
+constexpr const char* kRulesTitle = "RULES";
+constexpr const char* kKeysTitle = "KEYS";
 }  // namespace
 
 HelpScene::HelpScene() = default;
@@ -49,13 +64,42 @@ void HelpScene::addSections() {
     band = coach::addCoachHelp(*this, *coachPage, kPageX + 25, kPageY + 82, kPageW - 50,
                                data->gametype + 1, data->bet, true);
     coachPage->setVisible(false);
-    pageButton = coach::addTextButton(*this, areaWidthExact - 130, areaHeightExact - 45, "KEYS", 28,
-                                      [this] { showCoachPage(!coachPage->isVisible()); });
+
+    // The rules first; then the chosen machine's own page when it has one, the keys, and the
+    // other machines' pages.
+    pages.push_back({nullptr, kRulesTitle});
+    std::vector<Page> others;
+    for (const MachinePage& m : kMachinePages) {
+        auto sprite = addGraphics(kPageX, kPageY, m.picture);
+        sprite->setVisible(false);
+        Page page{sprite, m.title};
+        if (m.gametype == data->gametype)
+            pages.push_back(page);
+        else
+            others.push_back(page);
+    }
+    pages.push_back({coachPage, kKeysTitle});
+    pages.insert(pages.end(), others.begin(), others.end());
+    pageButton = coach::addTextButton(*this, areaWidthExact - 150, areaHeightExact - 45, "", 28,
+                                      [this] { showPage((shownPage + 1) % pages.size()); });
+    showPage(0);
+}
+
+void HelpScene::showPage(std::size_t index) {
+    shownPage = index;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (pages[i].node) pages[i].node->setVisible(i == index);
+    pageButton->setString(pages[(index + 1) % pages.size()].title);
 }
 
 void HelpScene::showCoachPage(bool shown) {
-    coachPage->setVisible(shown);
-    pageButton->setString(shown ? "RULES" : "KEYS");
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (shown ? pages[i].node == coachPage : !pages[i].node) showPage(i);
+}
+
+std::string HelpScene::shownPicture() const {
+    const eng::Node* node = pages[shownPage].node.get();
+    return node ? node->picture() : std::string();
 }
 
 void HelpScene::menuCloseCallback(eng::Ref*) {

@@ -9,7 +9,6 @@
 #include "engine/Log.h"
 #include "engine/Notification.h"
 #include "game/achievements/AchievementLayer.h"
-#include "game/coach/TextButton.h"
 #include "game/core/gameData.h"
 #include "game/core/gameSound.h"
 #include "game/host/javaInvoke.h"
@@ -25,6 +24,9 @@ constexpr float kVolume = 0.5f;
 constexpr float kColumnX = 220, kPlayY = 400, kRowGap = 125, kBottomRowY = 900;
 constexpr float kBottomLeftX = 90, kBottomRightX = 410, kHelpAloneX = 250;
 constexpr float kIconRowY = 1070;
+// The coach's statistics, below the icon row: not one of `buttons`, so it neither flies in nor
+// follows "enableDisable".
+constexpr float kStatisticsY = 1196;
 
 // Disables ("0") or enables the menu's buttons.
 void postEnableDisable(const char* s) {
@@ -50,8 +52,12 @@ bool MenuScene::init() {
 
     addButtons();
     addAchievementsCounter();
-    statisticsButton = coach::addTextButton(*this, areaWidthExact / 2, 1235, "STATISTICS", 30,
-                                            [this] { menuOpeners::openStatisticsDialog(*this); });
+    statisticsButton =
+        addButton(0, kStatisticsY, "statistics3.png", "statisticspress3.png",
+                  "statisticspress3.png", [this](eng::Ref* sender) { statisticsCallback(sender); });
+    const eng::Size s = statisticsButton->getContentSize();
+    statisticsButton->setPosition(
+        cornerToEngine((areaWidthExact - s.width) / 2, kStatisticsY, s.width, s.height));
 
     gameSound::newDict();
     eng::audio().setEffectsVolume(kVolume);
@@ -164,6 +170,12 @@ void MenuScene::helpCallback(eng::Ref*) {
     if (isDialogOpen()) return;
     gameSound::playEffect("menu");
     menuOpeners::openHelpDialog(*this);
+}
+
+void MenuScene::statisticsCallback(eng::Ref*) {
+    if (isDialogOpen()) return;
+    gameSound::playEffect("menu");
+    menuOpeners::openStatisticsDialog(*this);
 }
 
 void MenuScene::moreGamesCallback(eng::Ref*) {

@@ -30,6 +30,8 @@ class MenuScene : public GraphicsBase {
     void supportCallback(eng::Ref* sender);
     void helpCallback(eng::Ref* sender);
     void moreGamesCallback(eng::Ref* sender);
+    // The coach's statistics; like every menu button, nothing while a dialog is open.
+    void statisticsCallback(eng::Ref* sender);
     // Acts even while a dialog is open.
     void onKeyBackClicked() override;
     // S opens the coach's statistics.
@@ -40,8 +42,8 @@ class MenuScene : public GraphicsBase {
     eng::RefPtr<eng::MenuItemImage> playButton, leaderButton, settingsButton, supportButton,
         helpButton, moreGamesButton, achievementsButton, likeButton;
     eng::RefPtr<eng::BMFontLabel> achievementsLabel;
-    // The coach's statistics.
-    eng::RefPtr<eng::BMFontLabel> statisticsButton;
+    // The coach's statistics, a picture button outside `buttons`.
+    eng::RefPtr<eng::MenuItemImage> statisticsButton;
 
   protected:
     bool init() override;

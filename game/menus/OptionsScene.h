@@ -26,6 +26,9 @@ class OptionsScene : public GraphicsBase {
     // True while the screen is entered from the menu; cleared when the entry has finished.
     static inline bool bFirst = true;
 
+    // Puts the class-wide values above back at what a new process starts with (for tests).
+    static void resetClassValues() { bFirst = true; }
+
     // The daily bonus: granted when a full day has passed; first also starts the countdown,
     // the host reminder and the referral button.
     void claimBonus(bool first);

@@ -28,6 +28,9 @@ class SplashScene : public GraphicsBase {
     // run (never shown; it serves the device-id request).
     static inline eng::RefPtr<GraphicsBase> leaderboard;
 
+    // Puts the class-wide values above back at what a new process starts with (for tests).
+    static void resetClassValues() { leaderboard = nullptr; }
+
     int checkCount = 0;
     int adState = -1;
     eng::RefPtr<eng::Sprite> loadingSprite;

@@ -2,6 +2,7 @@
 #include "game/menus/TableSettingsRows.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "engine/Log.h"
@@ -9,11 +10,20 @@
 #include "game/core/gameSound.h"
 
 namespace {
-// The free column right of the lists, which end 600 units in.
+// The free column right of the lists, which end 600 units in: the tiles' centre.
 constexpr float kColumnX = 700;
-constexpr float kHeadingSize = 24, kValueSize = 30;
-// Below a list's top: the first heading, its value, and the next heading.
-constexpr float kFirstHeading = 28, kValueBelow = 38, kNextHeading = 92;
+constexpr float kTextSize = 28, kValueSize = 30;
+// A list's strip is 187 high: two tiles stacked in it, or one in its middle.
+constexpr float kStripHeight = 187, kTileHeight = 84, kTileGap = 7;
+// Inside a tile, from its top: the heading's and the value's centres.
+constexpr float kHeadingIn = 24, kValueIn = 58;
+
+struct TilePictures {
+    const char* normal;
+    const char* pressed;
+    const char* disabled;
+};
+constexpr TilePictures kTile{"settingtile.png", "settingtilepress.png", "settingtiledisabled.png"};
 
 struct SpeedName {
     int speed;
@@ -25,8 +35,10 @@ constexpr SpeedName kSpeedNames[] = {
     {gameData::kSpeedInstant, "INSTANT"},
 };
 
-const eng::Color3B kValueColour{255, 210, 0};
-const eng::Color3B kDimmed{128, 128, 128};
+// Dark words on the cream tiles, as on the lists' rows; grey ones on a greyed tile.
+const eng::Color3B kHeadingColour = eng::Color3B::black();
+const eng::Color3B kValueColour{150, 0, 20};
+const eng::Color3B kDimmed{64, 64, 64};
 
 // The choice after value in the list, wrapping; the first for a value not in it.
 template <std::size_t N>
@@ -36,27 +48,44 @@ int nextChoice(const int (&choices)[N], int value) {
     return *(at + 1);
 }
 
-eng::RefPtr<eng::BMFontLabel> heading(GraphicsBase& screen, float y, const std::string& text) {
-    auto label = screen.addBMLabel(kColumnX, y, text, kHeadingSize);
-    label->setAnchorPoint({0.5f, 0.5f});
-    label->setColor(eng::Color3B::white());
-    return label;
+struct Tile {
+    eng::RefPtr<eng::MenuItemImage> button;
+    eng::RefPtr<eng::BMFontLabel> heading, value;
+};
+
+// A tile whose top is top, its heading, and an empty value that show() fills.
+Tile addTile(GraphicsBase& screen, float top, const char* heading, std::function<void()> tap) {
+    Tile t;
+    t.button = screen.addButton(0, 0, kTile.normal, kTile.pressed, kTile.disabled,
+                                [tap = std::move(tap)](eng::Ref*) { tap(); });
+    t.button->setPosition(screen.pointToEngine(kColumnX, top + kTileHeight / 2));
+    auto text = [&](float in, const std::string& s, float size) {
+        auto label = screen.addBMLabel(kColumnX, top + in, s, size);
+        label->setAnchorPoint({0.5f, 0.5f});
+        return label;
+    };
+    t.heading = text(kHeadingIn, heading, kTextSize);
+    t.value = text(kValueIn, "", kValueSize);
+    return t;
 }
 }  // namespace
 
 TableSettingsRows::TableSettingsRows(GraphicsBase& screen, float firstTop, float doubleUpTop) {
-    float y = firstTop + kFirstHeading;
-    handsHeading = heading(screen, y, "HANDS");
-    handsValue = coach::addTextButton(screen, kColumnX, y + kValueBelow, "", kValueSize,
-                                      [this] { nextHands(); });
-    y += kNextHeading;
-    speedHeading = heading(screen, y, "SPEED");
-    speedValue = coach::addTextButton(screen, kColumnX, y + kValueBelow, "", kValueSize,
-                                      [this] { nextSpeed(); });
-    y = doubleUpTop + kFirstHeading;
-    doubleUpHeading = heading(screen, y, "DOUBLE UP");
-    doubleUpValue = coach::addTextButton(screen, kColumnX, y + kValueBelow, "", kValueSize,
-                                         [this] { switchDoubleUp(); });
+    const float pair = (kStripHeight - 2 * kTileHeight - kTileGap) / 2;
+    Tile hands = addTile(screen, firstTop + pair, "HANDS", [this] { nextHands(); });
+    Tile speed =
+        addTile(screen, firstTop + pair + kTileHeight + kTileGap, "SPEED", [this] { nextSpeed(); });
+    Tile doubleUp = addTile(screen, doubleUpTop + (kStripHeight - kTileHeight) / 2, "DOUBLE UP",
+                            [this] { switchDoubleUp(); });
+    handsTile = hands.button;
+    handsHeading = hands.heading;
+    handsValue = hands.value;
+    speedTile = speed.button;
+    speedHeading = speed.heading;
+    speedValue = speed.value;
+    doubleUpTile = doubleUp.button;
+    doubleUpHeading = doubleUp.heading;
+    doubleUpValue = doubleUp.value;
     show();
 }
 
@@ -84,8 +113,12 @@ void TableSettingsRows::show() {
     speedValue->setString(speedText(data->speed));
     doubleUpValue->setString(doubleUpText(data->doubleup && doubleUpOffered()));
     for (auto* value : {handsValue.get(), speedValue.get()}) value->setColor(kValueColour);
-    doubleUpValue->setColor(doubleUpOffered() ? kValueColour : kDimmed);
-    doubleUpHeading->setColor(doubleUpOffered() ? eng::Color3B::white() : kDimmed);
+    for (auto* heading : {handsHeading.get(), speedHeading.get()})
+        heading->setColor(kHeadingColour);
+    const bool offered = doubleUpOffered();
+    doubleUpTile->setEnabled(offered);
+    doubleUpValue->setColor(offered ? kValueColour : kDimmed);
+    doubleUpHeading->setColor(offered ? kHeadingColour : kDimmed);
 }
 
 // Steps a setting to its next choice, stores it and shows the rows again.

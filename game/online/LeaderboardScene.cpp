@@ -91,11 +91,12 @@ eng::RefPtr<eng::Scene> LeaderboardScene::scene() {
 }
 
 eng::RefPtr<LeaderboardScene> LeaderboardScene::create() {
-    auto board = eng::make<LeaderboardScene>();
-    if (!board->initBase()) return nullptr;
-    if (UIType == 0 && !board->getBackGroundLayer(eng::format("%.0f", gameData::getData()->score)))
-        return nullptr;
-    return board;
+    return screenMaker::create<LeaderboardScene>();
+}
+
+bool LeaderboardScene::init() {
+    if (!initBase()) return false;
+    return UIType != 0 || getBackGroundLayer(eng::format("%.0f", gameData::getData()->score));
 }
 
 // ---- requests -------------------------------------------------------------------------------

@@ -40,6 +40,8 @@ class LeaderboardScene : public GraphicsBase,
     static eng::RefPtr<eng::Scene> scene();
     // An instance of the current UIType: the screen (0) or the background worker (3).
     static eng::RefPtr<LeaderboardScene> create();
+    // The board of UIType 0 builds its background; the loading screen's (3) builds none.
+    bool init() override;
 
     // ---- requests ------------------------------------------------------------------------
     static void getDevKey(const std::string& game);
@@ -98,6 +100,9 @@ class LeaderboardScene : public GraphicsBase,
     void editBoxTextChanged(eng::EditBox* box, const std::string& text) override;
 
     static inline int UIType = 0;
+
+    // Puts the class-wide values here back at what a new process starts with (for tests).
+    static void resetClassValues() { UIType = 0; }
     static constexpr const char* pref = "leaderboard/";
     static constexpr const char* fontName = "Arial Bold";
     static const std::string& modulus();

@@ -71,6 +71,9 @@ class SupportScene : public GraphicsBase,
 
     static constexpr const char* pref = "leaderboard/";
     static inline int ScreenView = 0;
+
+    // Puts the class-wide values here back at what a new process starts with (for tests).
+    static void resetClassValues() { ScreenView = 0; }
     static constexpr int kPageSize = 10;
 
     // State and widgets (the tests look at them).

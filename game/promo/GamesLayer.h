@@ -25,6 +25,9 @@ class GamesLayer : public GraphicsBase,
     // True when the list is opened as the exit screen.
     static inline bool bExitAd = false;
 
+    // Puts the class-wide values above back at what a new process starts with (for tests).
+    static void resetClassValues() { bExitAd = false; }
+
     // The built-in list, in its fixed order.
     static eng::RefPtr<eng::Array> builtInGames();
 

@@ -6,6 +6,11 @@
 int cardOperations::cardtally = 0;
 eng::RefPtr<card> cardOperations::tempcard;
 
+void cardOperations::resetClassValues() {
+    cardtally = 0;
+    tempcard = nullptr;
+}
+
 namespace {
 
 bool isFullHand(const CardHand& hand) {

@@ -12,6 +12,9 @@ class cardOperations {
     static int cardtally;
     static eng::RefPtr<card> tempcard;
 
+    // Puts the class-wide values above back at what a new process starts with (for tests).
+    static void resetClassValues();
+
     // Sorts each of the first count hands by value, ascending, keeping equal values in order.
     static void sortHands(HandList& hands, int count);
 

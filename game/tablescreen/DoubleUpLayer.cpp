@@ -1,6 +1,8 @@
 // The double-up dialog: its widgets, the rounds as the player plays them, and closing.
 #include "game/tablescreen/DoubleUpLayer.h"
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "game/core/gameSound.h"
 #include "game/table/card.h"
@@ -9,7 +11,19 @@ namespace {
 constexpr float kWidth = 700, kHeight = 900;
 constexpr float kSmall = 0.8f;  // the landscape table is 800 units high
 constexpr float kCardPitch = 150, kCardsY = 565, kDealerY = 295;
-constexpr float kButtonsY = 790, kDoubleX = 220, kTakeX = 480;
+constexpr float kButtonsY = 800, kDoubleX = 215, kTakeX = 485;
+// No text is drawn smaller than this, in the small dialog either.
+constexpr float kSmallestText = 28;
+// Black on the dialog's green face.
+const eng::Color3B kInk = eng::Color3B::black();
+
+struct ButtonPictures {
+    const char* normal;
+    const char* pressed;
+};
+constexpr ButtonPictures kDouble{"dudouble.png", "dudoublepress.png"};
+constexpr ButtonPictures kTake{"dutake.png", "dutakepress.png"};
+constexpr ButtonPictures kClose{"duclose.png", "duclosepress.png"};
 
 struct OutcomeText {
     DoubleUp::Outcome outcome;
@@ -41,7 +55,7 @@ const char* DoubleUpLayer::outcomeText(DoubleUp::Outcome outcome) {
 
 eng::RefPtr<eng::BMFontLabel> DoubleUpLayer::addText(float x, float y, const std::string& s,
                                                      float size) {
-    auto label = addBMLabel(0, 0, s, size * scale_);
+    auto label = addBMLabel(0, 0, s, std::max(size * scale_, kSmallestText));
     label->setAnchorPoint({0.5f, 0.5f});
     label->setPosition(at(x, y));
     return label;
@@ -57,17 +71,13 @@ bool DoubleUpLayer::build(const std::string& cardBack, bool small) {
     background->setPosition(at(kWidth / 2, kHeight / 2));
 
     titleLabel = addText(kWidth / 2, 62, "Double Up", 44);
-    titleLabel->setColor(eng::Color3B::black());
-    stakeLabel = addText(kWidth / 2, 122, "", 32);
-    stakeLabel->setColor({170, 0, 0});
-    dealerLabel = addText(kWidth / 2, 172, "DEALER", 24);
-    dealerLabel->setColor(eng::Color3B::black());
+    stakeLabel = addText(kWidth / 2, 122, "", 38);
+    dealerLabel = addText(kWidth / 2, 178, "DEALER", 28);
     dealerCard = eng::Sprite::create(cardBack_);
     dealerCard->setScale(scale_);
     dealerCard->setPosition(at(kWidth / 2, kDealerY));
     addChild(dealerCard, zCounter++);
-    promptLabel = addText(kWidth / 2, 425, "", 28);
-    promptLabel->setColor(eng::Color3B::black());
+    promptLabel = addText(kWidth / 2, 425, "", 30);
 
     for (int i = 0; i < DoubleUp::kFaceDown; ++i) {
         cards[i] = addButton(0, 0, cardBack_, cardBack_, cardBack_,
@@ -77,18 +87,20 @@ bool DoubleUpLayer::build(const std::string& cardBack, bool small) {
         cards[i]->setScale(scale_);
         cards[i]->setPosition(at(kWidth / 2 + (i - 1.5f) * kCardPitch, kCardsY));
     }
-    doublesLabel = addText(kWidth / 2, 700, "", 24);
-    doublesLabel->setColor(eng::Color3B::black());
+    doublesLabel = addText(kWidth / 2, 705, "", 30);
+    for (auto* label : {titleLabel.get(), stakeLabel.get(), dealerLabel.get(), promptLabel.get(),
+                        doublesLabel.get()})
+        label->setColor(kInk);
 
-    doubleButton =
-        coach::addTextButton(*this, 0, 0, "DOUBLE", 40 * scale_, [this] { doubleCallback(); });
-    doubleButton->setName("doubleUpAgain");
-    doubleButton->setPosition(at(kDoubleX, kButtonsY));
-    takeButton = coach::addTextButton(*this, 0, 0, "TAKE", 40 * scale_, [this] { takeCallback(); });
-    takeButton->setName("doubleUpTake");
-    takeButton->setPosition(at(kTakeX, kButtonsY));
-    keysLabel = addText(kWidth / 2, 855, "Keys: 1-4 pick, D double, T take", 24);
-    keysLabel->setColor(eng::Color3B::black());
+    auto button = [this](const ButtonPictures& p, const char* name, void (DoubleUpLayer::*tap)()) {
+        auto b = addButton(0, 0, p.normal, p.pressed, p.pressed,
+                           [this, tap](eng::Ref*) { (this->*tap)(); });
+        b->setName(name);
+        b->setScale(scale_);
+        return b;
+    };
+    doubleButton = button(kDouble, "doubleUpAgain", &DoubleUpLayer::doubleCallback);
+    takeButton = button(kTake, "doubleUpTake", &DoubleUpLayer::takeCallback);
 
     play.deal();
     showRound();
@@ -110,8 +122,18 @@ void DoubleUpLayer::showRound() {
         cards[i]->setEnabled(true);
     }
     doublesLabel->setString(eng::format("DOUBLES LEFT %d", play.doublesLeft()));
-    doubleButton->setVisible(false);
-    takeButton->setString("TAKE");
+    showButtons(false, true);
+}
+
+// TAKE (or CLOSE) stands alone in the middle when DOUBLE is not offered.
+void DoubleUpLayer::showButtons(bool canDouble, bool somethingToTake) {
+    doubleButton->setVisible(canDouble);
+    doubleButton->setPosition(at(kDoubleX, kButtonsY));
+    const ButtonPictures& p = somethingToTake ? kTake : kClose;
+    takeButton->setNormalImage(p.normal);
+    takeButton->setPressedImage(p.pressed);
+    takeButton->setDisabledImage(p.pressed);
+    takeButton->setPosition(at(canDouble ? kTakeX : kWidth / 2, kButtonsY));
 }
 
 void DoubleUpLayer::showResult() {
@@ -122,10 +144,10 @@ void DoubleUpLayer::showResult() {
         cards[i]->setOpacity(i == play.picked() ? 255 : 130);
     }
     promptLabel->setString(outcomeText(play.lastOutcome()));
-    stakeLabel->setString(eng::format("AT STAKE %.0f", play.stake()));
+    const bool lost = play.stake() <= 0;
+    stakeLabel->setString(lost ? std::string("LOST") : eng::format("AT STAKE %.0f", play.stake()));
     doublesLabel->setString(eng::format("DOUBLES LEFT %d", play.doublesLeft()));
-    doubleButton->setVisible(play.canDeal());
-    takeButton->setString(play.stake() > 0 ? "TAKE" : "CLOSE");
+    showButtons(play.canDeal(), !lost);
 }
 
 void DoubleUpLayer::pickCallback(int index) {

@@ -21,6 +21,13 @@ bool gameScene::portrait = true;
 bool gameScene::isFirst = true;
 std::string gameScene::strRank;
 
+void gameScene::resetClassValues() {
+    gameType = kAnyPairGame;
+    portrait = true;
+    isFirst = true;
+    strRank.clear();
+}
+
 namespace {
 const char* const kFlipTimer = "flipCard";
 const char* const kDialogTurn = "dialogTurn";

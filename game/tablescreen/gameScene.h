@@ -46,6 +46,9 @@ class gameScene : public GraphicsBase {
     static bool isFirst;         // the first table of the run still has to ask for the rank
     static std::string strRank;  // the last rank text; empty until one arrives
 
+    // Puts the class-wide values above back at what a new process starts with (for tests).
+    static void resetClassValues();
+
     // ---- the layouts ----------------------------------------------------------------
     void initGame1();
     void initGame2();

@@ -14,6 +14,12 @@ std::string GraphicsBase::fontName = "fonts/font.fnt";
 std::string GraphicsBase::digitFontName = "fonts/font1.fnt";
 GraphicsBase* GraphicsBase::scoreCallBack = nullptr;
 
+void GraphicsBase::resetClassValues() {
+    fontName = "fonts/font.fnt";
+    digitFontName = "fonts/font1.fnt";
+    scoreCallBack = nullptr;
+}
+
 namespace {
 // The font names a text label takes as they are given, and the pack's file each one draws
 // with; any other name draws with fontName.

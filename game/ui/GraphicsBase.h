@@ -86,6 +86,9 @@ class GraphicsBase : public eng::Layer {
     // The screen that receives score updates from other screens (the table while it is open).
     static GraphicsBase* scoreCallBack;
 
+    // Puts the class-wide values above back at what a new process starts with (for tests).
+    static void resetClassValues();
+
     // Engine position of a top-left (x, y) of an item of size (w, h).
     eng::Vec2 cornerToEngine(float x, float y, float w, float h) const;
     // Engine position of a point given from the top left.

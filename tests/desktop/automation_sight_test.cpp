@@ -6,6 +6,7 @@
 
 #include "common/RapidJson.h"
 #include "desktop/Automation.h"
+#include "desktop/AutomationCommands.h"
 #include "desktop/DemoScene.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
@@ -21,7 +22,8 @@ class AutomationSightTest : public SdlFixture {
   protected:
     void SetUp() override {
         SdlFixture::SetUp();
-        automation = std::make_unique<desktop::Automation>(platform.get());
+        automation =
+            std::make_unique<desktop::Automation>(platform.get(), desktop::builtinCommands());
         scene = Scene::create();
         Director::shared().runWithScene(scene);
         Director::shared().step(1.0f / 60);

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "desktop/Automation.h"
+#include "desktop/AutomationCommands.h"
 #include "desktop/DemoScene.h"
 #include "engine/EngineFixture.h"
 #include "engine/Label.h"
@@ -13,7 +14,7 @@ using desktop::Automation;
 using desktop::Selector;
 
 struct AutomationTest : EngineTest {
-    Automation automation;
+    Automation automation{nullptr, desktop::builtinCommands()};
     void SetUp() override {
         EngineTest::SetUp();
         Director::shared().runWithScene(desktop::createDemoScene());

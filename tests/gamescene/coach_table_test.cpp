@@ -71,16 +71,17 @@ TEST_F(TableTest, TheStatisticsDialogSwitchesTheAdviceAndTheBand) {
     press('s');
     coach::StatisticsDialog* dialog = openStatistics(t);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->adviceSwitch->getString(), "Advice OFF");
-    EXPECT_EQ(dialog->paytableSwitch->getString(), "Paytable ON");
+    using Stats = coach::StatisticsDialog;
+    EXPECT_FALSE(Stats::switchShowsOn(*dialog->adviceSwitch));
+    EXPECT_TRUE(Stats::switchShowsOn(*dialog->paytableSwitch));
 
     tap(dialog->adviceSwitch.get());
-    EXPECT_EQ(dialog->adviceSwitch->getString(), "Advice ON");
+    EXPECT_TRUE(Stats::switchShowsOn(*dialog->adviceSwitch));
     EXPECT_TRUE(analysis::adviceOn(store()));
     EXPECT_TRUE(t.coachView->marks[0]->isVisible());  // the deal in hand is marked at once
 
     tap(dialog->paytableSwitch.get());
-    EXPECT_EQ(dialog->paytableSwitch->getString(), "Paytable OFF");
+    EXPECT_FALSE(Stats::switchShowsOn(*dialog->paytableSwitch));
     EXPECT_FALSE(t.coachView->band->node->isVisible());
     EXPECT_FALSE(analysis::paytableShown(store()));
 }
@@ -118,7 +119,26 @@ TEST_F(TableTest, AdviceMarksTheBestHoldAndNamesItOnAWorseDraw) {
 TEST_F(TableTest, DrawFiveIsMarkedAndTheHKeySaysWhatItDid) {
     gameScene& t = open(true);
     press('h');
-    EXPECT_EQ(textsStartingWith(t, "Advice ON").size(), 1u);
+    ASSERT_EQ(textsStartingWith(t, "Advice ON").size(), 1u);
+    {
+        // A place of its own: on a backing, clear of the cards, the status and the buttons.
+        const eng::Node* notice = nullptr;
+        for (const auto& child : t.getChildren())
+            if (child->getName() == "adviceNotice") notice = child.get();
+        ASSERT_NE(notice, nullptr);
+        const eng::Rect box = notice->worldBoundingBox();
+        ASSERT_FALSE(notice->getChildren().empty());
+        const eng::Rect backing = notice->getChildren().at(0)->worldBoundingBox();
+        EXPECT_TRUE(backing.minY() <= box.minY() && box.maxY() <= backing.maxY());
+        auto apart = [](const eng::Rect& a, const eng::Rect& b) {
+            return a.maxX() <= b.minX() || b.maxX() <= a.minX() || a.maxY() <= b.minY() ||
+                   b.maxY() <= a.minY();
+        };
+        for (const auto& card : t.cardButtons)
+            EXPECT_TRUE(apart(backing, card->worldBoundingBox()));
+        EXPECT_TRUE(apart(backing, t.statusLabel->worldBoundingBox()));
+        EXPECT_TRUE(apart(backing, t.dealButton->worldBoundingBox()));
+    }
     deal("2c 7d 9h 4s 3h");  // nothing worth keeping on the any-pair machine
     ASSERT_TRUE(t.coachView->coach.hasValues());
     ASSERT_EQ(t.coachView->coach.best().holdMask, 0);

@@ -1,6 +1,7 @@
 // Double-up after a one-hand win, through the real table: when it is offered, each outcome with
 // fed cards, aces high, the cap of five doubles, taking the amount, keys, and the credits and
 // statistics after every round, in the store.
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -149,7 +150,8 @@ TEST_F(DoubleUpTest, EachOutcomeMovesTheCreditsAndStatisticsInTheStore) {
 
         tap(d->cards[c.pick - 1].get());
         EXPECT_EQ(d->promptLabel->getString(), c.text);
-        EXPECT_EQ(d->stakeLabel->getString(), eng::format("AT STAKE %.0f", c.stake));
+        EXPECT_EQ(d->stakeLabel->getString(),
+                  c.stake > 0 ? eng::format("AT STAKE %.0f", c.stake) : std::string("LOST"));
         EXPECT_EQ(d->doublesLabel->getString(), eng::format("DOUBLES LEFT %d", c.doublesLeft));
         // Every card turns over; the pick is the one the player tapped.
         std::istringstream in(c.round);
@@ -157,7 +159,10 @@ TEST_F(DoubleUpTest, EachOutcomeMovesTheCreditsAndStatisticsInTheStore) {
         in >> dealer >> shown[0] >> shown[1] >> shown[2] >> shown[3];
         for (int i = 0; i < 4; ++i) EXPECT_EQ(d->cards[i]->normalImage(), face(shown[i]));
         EXPECT_EQ(d->doubleButton->isVisible(), c.stake > 0);
-        EXPECT_EQ(d->takeButton->getString(), c.stake > 0 ? "TAKE" : "CLOSE");
+        EXPECT_EQ(d->takeButton->normalImage(), c.stake > 0 ? "dutake.png" : "duclose.png");
+        // Alone, TAKE or CLOSE stands in the dialog's middle.
+        const float middle = d->convertToWorldSpace({d->areaWidthExact / 2, 0}).x;
+        EXPECT_EQ(std::abs(d->takeButton->worldBoundingBox().midX() - middle) < 1, c.stake <= 0);
 
         EXPECT_EQ(data().score, c.credits);
         EXPECT_EQ(table->creditsLabel->getString(), eng::format("%.0f", c.credits));

@@ -209,6 +209,10 @@ TEST_F(MachineTableTest, StatisticsAreKeptPerMachineAndSurviveARestart) {
     ASSERT_NE(statisticsOver(deuces), nullptr);
     EXPECT_EQ(statisticsOver(deuces)->handsLabel->getString(), "Hands 0");
     EXPECT_EQ(statisticsOver(deuces)->rows.size(), 11u);
+    // No figure before there is one.
+    EXPECT_EQ(statisticsOver(deuces)->returnLabel->getString(), "Return -");
+    EXPECT_EQ(statisticsOver(deuces)->accuracyLabel->getString(), "Accuracy -");
+    for (const auto& row : statisticsOver(deuces)->rows) EXPECT_EQ(row->getString(), "- / -");
 }
 
 TEST_F(MachineTableTest, AStoreFromBeforeTheLaterMachinesReadsUnchanged) {

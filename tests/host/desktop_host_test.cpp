@@ -17,6 +17,7 @@
 
 #include "desktop/App.h"
 #include "desktop/Automation.h"
+#include "desktop/AutomationCommands.h"
 #include "desktop/Host.h"
 #include "engine/Director.h"
 #include "engine/jni/JniSupport.h"
@@ -102,7 +103,7 @@ class LocalHttpServer {
 struct Session {
     testing_support::TempDir dir;
     LocalHttpServer server;
-    desktop::Automation automation;
+    desktop::Automation automation{nullptr, desktop::builtinCommands()};
     desktop::HostSession host;
 };
 std::unique_ptr<Session> session;
@@ -492,7 +493,7 @@ void InAWindowOnlyWebAddressesOpenInTheBrowser() {
 TEST_F(HostTest, WithNoHostNothingStartsAndTheHostCommandSaysSo) {
     desktop::Options options;
     options.noHost = true;
-    desktop::Automation automation;
+    desktop::Automation automation{nullptr, desktop::builtinCommands()};
     desktop::HostLaunch launch(options);
     EXPECT_TRUE(launch.started()) << "nothing to wait for";
     desktop::HostSession host = desktop::startHost(std::move(launch), automation);

@@ -121,6 +121,33 @@ const State kStates[] = {
     {"double-up", "double-up", [](Stage& s) { s.step(1); }},
     {"double-up after a pick", "double-up", [](Stage& s) { s.step(1); s.tap("name=doubleUpCard2"); s.step(0.5); }},
     {"options table settings changed", "options", [](Stage& s) { s.step(kSettle); s.tap("text=1"); s.tap("text=NORMAL"); s.step(0.3); }},
+    {"double-up lost", "double-up", [](Stage& s) {
+         s.step(1);
+         s.tap("name=doubleUpCard1");
+         s.step(0.3);
+         if (s.game.count("text=LOST") == 0) {  // the round dealt at the start did not lose
+             s.game.cmd("random 12 0 0 0 0");   // the ace of clubs over four low clubs
+             s.tap("name=doubleUpAgain");
+             s.tap("name=doubleUpCard1");
+         }
+         s.step(0.5);
+     }},
+    {"statistics after a hand", "table", [](Stage& s) { s.step(kSettle); s.tap("image=deal.png"); s.step(2); s.tap("image=deal.png"); s.step(2); s.tap("text=Return with perfect play 252.42%"); s.step(1); }},
+    {"menu statistics", "menu", [](Stage& s) { s.step(kSettle); s.tap("image=statistics3.png"); s.step(1); }},
+    {"table help machine page", "options", [](Stage& s) {
+         s.step(kSettle);
+         s.drag(560, 170, 120, 170);
+         s.drag(560, 170, 120, 170);
+         s.step(1);
+         s.tap("image=txtjoker.png");
+         s.tap("image=playnew.png");
+         s.step(kSettle);
+         s.tap("image=help4.png");
+         s.step(1);
+         s.tap("text=JOKER POKER");
+         s.step(0.3);
+     }},
+    {"table help keys", "table", [](Stage& s) { s.step(kSettle); s.tap("image=help4.png"); s.step(1); s.tap("text=KEYS"); s.step(0.3); }},
     {"login", "login", [](Stage& s) { s.step(1); }},
     {"login signup", "login", [](Stage& s) { s.step(1); s.tap("type=Label,text=Signup"); s.step(1); }},
     {"login forgot password", "login", [](Stage& s) { s.step(1); s.tap("type=Label,text=Forgot Password"); s.step(1); }},

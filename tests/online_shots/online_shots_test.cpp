@@ -15,7 +15,7 @@
 #include "game/online/leaderboardWorker.h"
 #include "game/online/onlineUi.h"
 #include "support/Stepping.h"
-#include "tests/sdl/SdlTestSupport.h"
+#include "sdl/SdlTestSupport.h"
 
 using namespace eng;
 using namespace sdltest;

@@ -167,16 +167,61 @@ TEST_F(DialogsTest, TheHelpDialogShowsTheRulesAndThePrivacyPage) {
         EXPECT_FALSE(help->coachPage->isVisible());
         tap(help->pageButton.get());
         EXPECT_TRUE(help->coachPage->isVisible());
-        EXPECT_EQ(help->pageButton->getString(), "RULES");
+        EXPECT_EQ(help->pageButton->getString(), "BONUS POKER");
         bool hasReturn = false;
         for (const auto& c : help->coachPage->getChildren())
             for (const auto& l : c->getChildren())
                 hasReturn |= l->text().rfind("Return with perfect play ", 0) == 0;
         EXPECT_TRUE(hasReturn);
+        // Then a page of each later machine, each over the rules, and back to the rules.
+        for (const char* page :
+             {"rulesbonus.png", "rulesdoublebonus.png", "rulesdeuces.png", "rulesjoker.png"}) {
+            tap(help->pageButton.get());
+            EXPECT_EQ(help->shownPicture(), page);
+            EXPECT_FALSE(help->coachPage->isVisible());
+        }
+        EXPECT_EQ(help->pageButton->getString(), "RULES");
         tap(help->pageButton.get());
         EXPECT_FALSE(help->coachPage->isVisible());
+        EXPECT_EQ(help->shownPicture(), "");
         tap(help->closeButton.get());
         EXPECT_FALSE(screen->isDialogOpen());
+        eng::Director::shared().reset();
+    }
+}
+
+// From a later machine's table the page button reaches that machine's page first, then the
+// keys; the dialog still opens on the rules picture.
+TEST_F(DialogsTest, TheHelpDialogOfALaterMachinesTableLeadsToItsPageFirst) {
+    const struct {
+        int gametype;
+        const char* page;
+    } cases[] = {{2, "rulesbonus.png"},
+                 {3, "rulesdoublebonus.png"},
+                 {4, "rulesdeuces.png"},
+                 {5, "rulesjoker.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        data().gametype = c.gametype;
+        gameScene& t = open(true);
+        tap(t.helpButton.get());
+        seconds(0.4);
+        auto* help = dialogOver<HelpScene>(t);
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->getChildren().at(0)->picture(), "rules.png");
+        EXPECT_EQ(help->shownPicture(), "");
+        tap(help->pageButton.get());
+        EXPECT_EQ(help->shownPicture(), c.page);
+        EXPECT_EQ(help->pageButton->getString(), "KEYS");
+        tap(help->pageButton.get());
+        EXPECT_TRUE(help->coachPage->isVisible());
+        // Every page comes round once before the rules again.
+        int round = 2;
+        while (help->shownPage != 0 && round < 10) {
+            tap(help->pageButton.get());
+            ++round;
+        }
+        EXPECT_EQ(round, 6);
         eng::Director::shared().reset();
     }
 }

@@ -40,6 +40,20 @@ TEST_F(OptionsTest, AFirstRunShowsThePlainGameBesideTheLists) {
         EXPECT_GE(box.minX(), 600) << n->text();
         EXPECT_LE(box.maxX(), 800) << n->text();
     }
+    // Each heading and value stands on its own tile.
+    const std::pair<const eng::MenuItemImage*, const eng::BMFontLabel*> onTiles[] = {
+        {rows.handsTile.get(), rows.handsHeading.get()},
+        {rows.handsTile.get(), rows.handsValue.get()},
+        {rows.speedTile.get(), rows.speedHeading.get()},
+        {rows.speedTile.get(), rows.speedValue.get()},
+        {rows.doubleUpTile.get(), rows.doubleUpHeading.get()},
+        {rows.doubleUpTile.get(), rows.doubleUpValue.get()}};
+    for (const auto& [tile, text] : onTiles) {
+        const eng::Rect t = tile->worldBoundingBox(), w = text->worldBoundingBox();
+        EXPECT_TRUE(t.minX() <= w.minX() && w.maxX() <= t.maxX() && t.minY() <= w.minY() &&
+                    w.maxY() <= t.maxY())
+            << text->text();
+    }
     EXPECT_EQ(rows.handsHeading->getString(), "HANDS");
     EXPECT_EQ(rows.speedHeading->getString(), "SPEED");
     EXPECT_EQ(rows.doubleUpHeading->getString(), "DOUBLE UP");
@@ -86,7 +100,8 @@ TEST_F(OptionsTest, DoubleUpIsOfferedOnlyWhileOneHandIsDealt) {
     tap(rows.handsValue.get());  // three hands
     expectShown(o, {"3", "NORMAL", "OFF"});
     EXPECT_NE(rows.doubleUpValue->getColor(), live) << "dimmed";
-    EXPECT_NE(rows.doubleUpHeading->getColor(), eng::Color3B::white());
+    EXPECT_NE(rows.doubleUpHeading->getColor(), rows.handsHeading->getColor());
+    EXPECT_FALSE(rows.doubleUpTile->isEnabled()) << "its tile greyed";
     tap(rows.doubleUpValue.get());
     EXPECT_TRUE(store().getBool("doubleup", false)) << "a dimmed row does nothing";
     EXPECT_EQ(shownOn(o).doubleUp, "OFF");

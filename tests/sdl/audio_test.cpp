@@ -4,7 +4,7 @@
 
 #include "engine/Audio.h"
 #include "engine/backend/sdl/SdlAudio.h"
-#include "tests/sdl/SdlTestSupport.h"
+#include "sdl/SdlTestSupport.h"
 
 using namespace eng;
 using namespace sdltest;

@@ -6,7 +6,7 @@
 
 #include "engine/Director.h"
 #include "engine/Menu.h"
-#include "tests/sdl/SdlTestSupport.h"
+#include "sdl/SdlTestSupport.h"
 
 using namespace eng;
 using namespace sdltest;

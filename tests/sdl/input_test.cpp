@@ -8,7 +8,7 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Widgets.h"
-#include "tests/sdl/SdlTestSupport.h"
+#include "sdl/SdlTestSupport.h"
 
 using namespace eng;
 using namespace sdltest;

@@ -1,7 +1,7 @@
 // A small table scene from the content pack's own pictures and fonts, drawn headless.
 #include "engine/Label.h"
 #include "engine/Sprite.h"
-#include "tests/sdl/SdlTestSupport.h"
+#include "sdl/SdlTestSupport.h"
 
 using namespace eng;
 using namespace sdltest;

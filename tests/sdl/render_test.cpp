@@ -7,7 +7,7 @@
 #include "engine/Sprite.h"
 #include "engine/Widgets.h"
 #include "engine/backend/sdl/SdlRenderer.h"
-#include "tests/sdl/SdlTestSupport.h"
+#include "sdl/SdlTestSupport.h"
 
 using namespace eng;
 using namespace sdltest;

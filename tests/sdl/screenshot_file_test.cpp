@@ -7,7 +7,7 @@
 
 #include "engine/backend/sdl/PngFile.h"
 #include "support/TestSupport.h"
-#include "tests/sdl/SdlTestSupport.h"
+#include "sdl/SdlTestSupport.h"
 
 using namespace eng;
 using namespace sdltest;

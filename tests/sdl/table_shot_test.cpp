@@ -4,7 +4,7 @@
 #include "engine/Random.h"
 #include "game/tablescreen/gameScene.h"
 #include "support/Stepping.h"
-#include "tests/sdl/SdlTestSupport.h"
+#include "sdl/SdlTestSupport.h"
 
 using namespace eng;
 using namespace sdltest;

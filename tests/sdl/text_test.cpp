@@ -7,7 +7,7 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlText.h"
 #include "game/ui/GraphicsBase.h"
-#include "tests/sdl/SdlTestSupport.h"
+#include "sdl/SdlTestSupport.h"
 
 using namespace eng;
 using namespace sdltest;

@@ -2,7 +2,7 @@
 // entered-after-transition callback exactly when the duration has run out.
 #include "engine/Director.h"
 #include "engine/Node.h"
-#include "tests/sdl/SdlTestSupport.h"
+#include "sdl/SdlTestSupport.h"
 
 using namespace eng;
 using namespace sdltest;

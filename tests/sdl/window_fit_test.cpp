@@ -1,6 +1,6 @@
 // The window keeps the design's shape, and an output of another shape shows it letterboxed.
 #include "engine/backend/sdl/WindowFit.h"
-#include "tests/sdl/SdlTestSupport.h"
+#include "sdl/SdlTestSupport.h"
 
 using eng::sdl::keepShape;
 using eng::sdl::letterbox;

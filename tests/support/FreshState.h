@@ -1,12 +1,19 @@
-// A fresh run of the game for a test: no game state object, and the class-wide values the
-// screens share back at what a new process starts with. Tests use this in place of reaching
-// into each class by hand.
+// A fresh run of the game for a test: no game state object, and every class-wide value the
+// screens share back at what a new process starts with. Each class that owns class-wide values
+// resets its own; freshRun() calls every one, and the class values test (tests/ui) fails when a
+// class-wide value of game/ is missing here or is not back at its start value afterwards.
 #pragma once
 
-#include "engine/Notification.h"
 #include "engine/Random.h"
 #include "game/core/gameData.h"
 #include "game/core/gameSound.h"
+#include "game/host/javaInvoke.h"
+#include "game/menus/OptionsScene.h"
+#include "game/menus/SplashScene.h"
+#include "game/online/LeaderboardScene.h"
+#include "game/online/SupportScene.h"
+#include "game/promo/GamesLayer.h"
+#include "game/table/cardOperations.h"
 #include "game/tablescreen/gameScene.h"
 #include "game/ui/GraphicsBase.h"
 
@@ -19,17 +26,20 @@ inline void dropGameState() {
     gameData::mydata.reset();
 }
 
-// As a new process finds them: no game state, sound switched on, the advert-supported edition,
-// the first table still to ask for the rank, no rank, no score receiver and nothing queued for
-// the random source.
+// As a new process finds them: every class's class-wide values at their start, and nothing
+// queued for the random source.
 inline void freshRun() {
-    dropGameState();
-    gameSound::bSound = gameSound::bMusic = gameSound::bEffect = true;
-    gameData::bAdSupported = true;
-    gameScene::isFirst = true;
-    gameScene::strRank.clear();
-    gameScene::gameType = kAnyPairGame;
-    GraphicsBase::scoreCallBack = nullptr;
+    gameData::resetClassValues();
+    gameSound::resetClassValues();
+    javaInvoke::resetClassValues();
+    GraphicsBase::resetClassValues();
+    cardOperations::resetClassValues();
+    gameScene::resetClassValues();
+    OptionsScene::resetClassValues();
+    SplashScene::resetClassValues();
+    LeaderboardScene::resetClassValues();
+    SupportScene::resetClassValues();
+    GamesLayer::resetClassValues();
     eng::queuedRandom()->clear();
 }
 

@@ -1,0 +1,15 @@
+// The backing box of a floating text.
+#include "game/ui/textBacking.h"
+
+namespace textBacking {
+
+void add(eng::Node& text, float padX, float padY, eng::Color4B colour) {
+    const eng::Size size = text.getContentSize();
+    auto backing = eng::LayerColor::create(colour);
+    backing->setName("messageBacking");
+    backing->setContentSize({size.width + 2 * padX, size.height + 2 * padY});
+    backing->setPosition(-padX, -padY);  // a layer sits by its corner
+    text.addChild(backing, -1);          // drawn before the text
+}
+
+}  // namespace textBacking
