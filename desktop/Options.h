@@ -13,7 +13,7 @@ struct Options {
     bool rankAll = false;
     bool analyze = false;
     bool help = false, version = false;  // answered by the command line alone
-    std::string paytable;  // --analyze: multipliers from royal flush down
+    std::string paytable;                // --analyze: multipliers from royal flush down
     int gametype = 0;
     float zoom = 0;
     std::string dataDir, script, start, resDir;
