@@ -23,8 +23,19 @@ using Clock = std::chrono::steady_clock;
 // One client connection, spoken to byte by byte.
 class Raw {
   public:
-    explicit Raw(int port) {
+    // `from`: the loopback address the client speaks from (127.0.0.1 when null).
+    explicit Raw(int port, const char* from = nullptr) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd_ >= 0 && from) {
+            sockaddr_in src{};
+            src.sin_family = AF_INET;
+            inet_pton(AF_INET, from, &src.sin_addr);
+            if (::bind(fd_, reinterpret_cast<sockaddr*>(&src), sizeof src) != 0) {
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+        }
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(static_cast<uint16_t>(port));
@@ -290,7 +301,8 @@ TEST_F(Hostile, SlowRequestsAreRefused408AndIdleOnesClosed) {
     }
     {
         Raw slowBody(h.port);
-        slowBody.send("POST /users.svc/Rest/profile1 HTTP/1.1\r\nContent-Length: 11\r\n\r\n{\"p");
+        slowBody.send(
+            "POST /users.svc/Rest/profile1 HTTP/1.1\r\nHost: x\r\nContent-Length: 11\r\n\r\n{\"p");
         EXPECT_EQ(statusLine(slowBody.read(closed)), "HTTP/1.1 408 Request Timeout");
         EXPECT_TRUE(closed);
     }
@@ -352,7 +364,7 @@ TEST_F(Hostile, ATrustedProxyIsNotHeldToTheLimitOfOneAddress) {
     std::vector<std::unique_ptr<Raw>> busy;
     for (int i = 0; i < 3; ++i) {
         busy.push_back(std::make_unique<Raw>(h.port));
-        busy.back()->send("GET /healthz HTTP/1.1\r\nX-Forwarded-For: 198.51.100." +
+        busy.back()->send("GET /healthz HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: 198.51.100." +
                           std::to_string(i) + "\r\n");
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -452,4 +464,171 @@ TEST(ClientAddress, XForwardedForIsReadOnlyFromTrustedProxies) {
     EXPECT_TRUE(svc::validAddressRange("2001:db8::/32"));
     EXPECT_FALSE(svc::validAddressRange("10.0.0.0/33"));
     EXPECT_FALSE(svc::validAddressRange("proxy.example"));
+}
+
+namespace {
+
+// CPU time this process (the service runs in it) has used so far, in milliseconds.
+long cpuMillis() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000L +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000L;
+}
+
+// Whether the process stays (nearly) idle for a second: no event loop spins.
+bool staysIdle() {
+    long before = cpuMillis();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    long used = cpuMillis() - before;
+    if (used > 300) std::printf("the process used %ld ms of CPU in an idle second\n", used);
+    return used <= 300;
+}
+
+}  // namespace
+
+// A chunk line or a trailer is held whole until it ends: neither may grow past the header
+// limit, and nothing a connection does ends the process.
+TEST_F(Hostile, ALongChunkLineOrTrailerIsRefusedAndTheServiceLives) {
+    start({});
+    const std::string head =
+        "POST /users.svc/Rest/profile1 HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::string request;
+    };
+    std::string trailer = head + "0\r\n";
+    for (int i = 0; i < 1100; ++i)
+        trailer += "X-T" + std::to_string(i) + ": " + std::string(1024, 'b') + "\r\n";
+    const Case cases[] = {
+        {"a chunk extension of 1.1 MB", head + "1;" + std::string(1'100'000, 'a')},
+        {"a chunk size of 1.1 MB", head + std::string(1'100'000, '0')},
+        {"1,100 trailer lines of 1 KB", trailer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Raw r(h.port);
+        r.send(c.request);
+        bool closed = false;
+        EXPECT_EQ(statusLine(r.read(closed)), "HTTP/1.1 431 Request Header Fields Too Large");
+        EXPECT_TRUE(closed);
+        ASSERT_EQ(h.get("/healthz")->status, 200);
+    }
+    // A body in chunks of sane lines is still taken.
+    Raw ok(h.port);
+    ok.send(head + "b;name=value\r\n{\"pid\":\"1\"}\r\n0\r\nX-Trailer: 1\r\n\r\n");
+    bool closed = false;
+    EXPECT_EQ(statusLine(ok.readReplies(1, closed)), "HTTP/1.1 401 Unauthorized");
+    EXPECT_NE(h.get("/metrics")->body.find("zendrel_http_refused_total{reason=\"chunk_size\"} 3"),
+              std::string::npos);
+}
+
+// The header timeout fires while a read is pending: the bytes that read brings later must
+// not reach the parser the refusal has let go of, nor start a second read.
+TEST_F(Hostile, SlowClientsPastTheHeaderTimeoutLeaveTheServiceAnsweringAndIdle) {
+    svc::HttpLimits l;
+    l.headerTime = std::chrono::milliseconds(200);
+    start(l);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::unique_ptr<Raw>> crowd;
+        for (int i = 0; i < 300; ++i) {
+            std::string from = "127.0.0." + std::to_string(1 + i % 10);
+            crowd.push_back(std::make_unique<Raw>(h.port, from.c_str()));
+            ASSERT_TRUE(crowd.back()->ok());
+            crowd.back()->send("POST /users.svc/Rest/profile1 HTTP/1.1\r\n");
+        }
+        // A header line every 60 ms, well past the timeout; the refused ones go on sending.
+        for (int line = 0; line < 8; ++line) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            for (auto& c : crowd) c->send("X-Slow-" + std::to_string(line) + ": 1\r\n");
+        }
+        crowd.clear();
+        EXPECT_EQ(h.get("/healthz")->status, 200);
+    }
+    EXPECT_TRUE(eventually([&] { return openConnections(h) <= 1; })) << openConnections(h);
+    EXPECT_TRUE(staysIdle());
+}
+
+TEST_F(Hostile, ALateByteAfterARefusalIsDropped) {
+    svc::HttpLimits l;
+    l.headerTime = l.bodyTime = std::chrono::milliseconds(100);
+    start(l);
+    struct Case {
+        const char* what;
+        std::string start, late;
+    };
+    const Case cases[] = {
+        {"in the headers", "GET /healthz HTTP/1.1\r\nHo", "st: x\r\n\r\n"},
+        {"in the body",
+         "POST /users.svc/Rest/profile1 HTTP/1.1\r\nHost: x\r\nContent-Length: 11\r\n\r\n{\"",
+         "pid\":\"1\"}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Raw r(h.port);
+        r.send(c.start);
+        bool closed = false;
+        EXPECT_EQ(statusLine(r.read(closed, std::chrono::milliseconds(300))),
+                  "HTTP/1.1 408 Request Timeout");
+        // The server drains for a moment after its reply: the late bytes land there.
+        r.send(c.late);
+        r.send(c.late);
+        r.read(closed, std::chrono::milliseconds(3000));
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(h.get("/healthz")->status, 200);
+    }
+    EXPECT_TRUE(staysIdle());
+}
+
+// A transfer coding the server does not read leaves the body's end unknown: answered 400 and
+// closed, so the body is never read as a request of its own.
+TEST_F(Hostile, AnUnknownTransferCodingIsRefusedAndClosed) {
+    start({});
+    const std::string hidden = "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n";
+    for (const char* coding :
+         {"gzip", "identity", "xchunked", "chunked, gzip", "gzip, chunked", "chunked\r\n"
+                                                                            "Transfer-Encoding: "
+                                                                            "chunked"}) {
+        SCOPED_TRACE(coding);
+        Raw r(h.port);
+        r.send("POST /users.svc/Rest/profile1 HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: " +
+               std::string(coding) + "\r\n\r\n" + hidden);
+        bool closed = false;
+        std::string reply = r.read(closed);
+        EXPECT_EQ(statusLine(reply), "HTTP/1.1 400 Bad Request");
+        EXPECT_EQ(reply.find("HTTP/1.1 200"), std::string::npos) << reply;
+        EXPECT_TRUE(closed);
+    }
+}
+
+TEST_F(Hostile, HostIsRequiredAndExpectContinueIsAnswered) {
+    start({});
+    struct Case {
+        const char* what;
+        std::string request;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 without Host", "GET /healthz HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"two Hosts", "GET /healthz HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
+        {"HTTP/1.0 without Host", "GET /healthz HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Raw r(h.port);
+        r.send(c.request);
+        bool closed = false;
+        EXPECT_EQ(statusLine(r.readReplies(1, closed)), c.status);
+    }
+    // The client waits for "100 Continue" before it sends its body.
+    Raw r(h.port);
+    r.send(
+        "POST /users.svc/Rest/profile1 HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+        "Content-Length: 11\r\n\r\n");
+    bool closed = false;
+    EXPECT_EQ(r.read(closed, std::chrono::milliseconds(500)), "HTTP/1.1 100 Continue\r\n\r\n");
+    r.send("{\"pid\":\"1\"}");
+    EXPECT_EQ(statusLine(r.readReplies(1, closed)), "HTTP/1.1 401 Unauthorized");
 }
