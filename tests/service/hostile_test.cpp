@@ -632,3 +632,28 @@ TEST_F(Hostile, HostIsRequiredAndExpectContinueIsAnswered) {
     r.send("{\"pid\":\"1\"}");
     EXPECT_EQ(statusLine(r.readReplies(1, closed)), "HTTP/1.1 401 Unauthorized");
 }
+
+// The sign-in form echoes its cookie: one that is not the token's shape is not taken.
+TEST_F(Hostile, TheSignInPageEchoesNoMarkupFromItsCookie) {
+    start({});
+    std::string forged = "\"><b>INJECTED</b>";
+    forged += std::string(64 - forged.size(), 'a');
+    for (const std::string& value : {forged, std::string(64, 'A'), std::string(63, 'a')}) {
+        SCOPED_TRACE(value);
+        httplib::Headers headers = {
+            {"Cookie", std::string(svc::AdminConsole::kPreCookie) + "=" + value}};
+        auto page = h.client->Get("/admin/signin", headers);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->body.find("INJECTED"), std::string::npos);
+        std::smatch m;
+        std::regex field("name=\"csrf\" value=\"([^\"]*)\"");
+        ASSERT_TRUE(std::regex_search(page->body, m, field)) << page->body;
+        EXPECT_TRUE(std::regex_match(m[1].str(), std::regex("[0-9a-f]{64}"))) << m[1];
+        EXPECT_NE(m[1].str(), value);
+    }
+    // A well-formed one is kept, so an open form still matches its cookie.
+    const std::string good(64, 'c');
+    httplib::Headers headers = {{"Cookie", std::string(svc::AdminConsole::kPreCookie) + "=" + good}};
+    EXPECT_NE(h.client->Get("/admin/signin", headers)->body.find("value=\"" + good + "\""),
+              std::string::npos);
+}
