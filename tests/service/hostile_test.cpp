@@ -657,3 +657,45 @@ TEST_F(Hostile, TheSignInPageEchoesNoMarkupFromItsCookie) {
     EXPECT_NE(h.client->Get("/admin/signin", headers)->body.find("value=\"" + good + "\""),
               std::string::npos);
 }
+
+// Password hashing has its share of the workers: a login flood queues behind it, and a call
+// that hashes nothing overtakes the queue.
+TEST(LoginFlood, ACallThatHashesNothingOvertakesTheQueuedLogins) {
+    TempDir dir;
+    auto store = svc::openSqliteStore((dir.path / "service.db").string());
+    svc::Config config;
+    config.opsLimit = 2;
+    config.memLimit = 8 << 20;  // a few milliseconds a hash
+    config.outboxDir = (dir.path / "outbox").string();
+    svc::KeyPair keys = svc::KeyPair::generate();
+    svc::FieldCipher cipher(keys);
+    svc::Service service(*store, keys, config);
+    svc::HttpLimits limits;
+    limits.threads = 2;  // one for hashing, one for the rest
+    svc::HttpServer http(service, limits, nullptr);
+    int port = http.bind("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    std::thread loop([&] { http.run(); });
+
+    constexpr int kLogins = 40;
+    const uint64_t before = service.hashCount();
+    std::vector<std::unique_ptr<Raw>> flood;
+    for (int i = 0; i < kLogins; ++i) {
+        std::string body = "{\"uid\":\"" + cipher.encrypt(numbered("nobody", i)) +
+                           "\",\"pass\":\"" + cipher.encrypt("wrongpw1") + "\"}";
+        flood.push_back(std::make_unique<Raw>(port));
+        flood.back()->send("POST /users.svc/Rest/valid1 HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                           std::to_string(body.size()) + "\r\n\r\n" + body);
+    }
+    ASSERT_TRUE(eventually([&] { return service.hashCount() > before; }));
+    Raw probe(port);
+    probe.send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+    bool closed = false;
+    EXPECT_EQ(statusLine(probe.readReplies(1, closed)), "HTTP/1.1 200 OK");
+    const uint64_t hashedByThen = service.hashCount() - before;
+    EXPECT_LT(hashedByThen, static_cast<uint64_t>(kLogins) / 2)
+        << "the probe waited for " << hashedByThen << " of " << kLogins << " logins";
+    for (auto& f : flood) EXPECT_EQ(statusLine(f->readReplies(1, closed)), "HTTP/1.1 200 OK");
+    http.stop();
+    loop.join();
+}
