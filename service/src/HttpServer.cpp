@@ -136,8 +136,11 @@ long raiseOpenFilesLimit(long needed, std::string& warning) {
     return reached;
 }
 
-int defaultWorkers(int cores) {
-    return std::max(4, cores);
+int defaultWorkers() {
+    // Measured with the load driver's mix of 64 players on 2 and on 15 cores: SQLite (one
+    // writer) gains nothing past a few workers and its p99 grows from 32 on; PostgreSQL is
+    // best at 8 on either and falls off past 16. Half of them may hash passwords.
+    return 8;
 }
 
 // ---- metrics ------------------------------------------------------------------------------
@@ -441,8 +444,7 @@ class Registry {
 };
 
 int workerThreads(const HttpLimits& l) {
-    if (l.threads > 0) return l.threads;
-    return defaultWorkers(static_cast<int>(std::thread::hardware_concurrency()));
+    return l.threads > 0 ? l.threads : defaultWorkers();
 }
 
 // Password hashing (Argon2id, tens of milliseconds and 64 MiB each) takes half of the

@@ -39,8 +39,8 @@ struct HttpLimits {
     std::vector<std::string> metricsFrom;
 };
 
-// The workers the service runs with when --threads is not given, on `cores` cores.
-int defaultWorkers(int cores);
+// The workers the service runs with when --threads is not given, on either store.
+int defaultWorkers();
 
 // Whether the client address lies in one of the ranges.
 bool addressIn(std::string_view address, const std::vector<std::string>& ranges);
