@@ -606,7 +606,9 @@ class Client : public std::enable_shared_from_this<Client> {
     // it is closed.
     void read() {
         if (reading_) return;  // the pending read goes on with what it brings
-        auto space = buffer_.prepare(4096);
+        // What a refused client still sends is dropped in large reads, so a flood of it
+        // costs few wake-ups.
+        auto space = buffer_.prepare(state_ == State::Draining ? 65536 : 4096);
         reading_ = true;
         socket_.async_read_some(space, [self = shared_from_this()](beast::error_code ec, size_t n) {
             self->reading_ = false;
