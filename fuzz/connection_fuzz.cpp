@@ -104,8 +104,7 @@ void readSome(int fd) {
 constexpr const char* kStarts[] = {
     "POST /users.svc/Rest/profile1 HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n",
     "POST /users.svc/Rest/profile1 HTTP/1.1\r\nHost: x\r\nContent-Length: 11\r\n\r\n",
-    "POST /users.svc/Rest/bonus HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: "
-    "9\r\n\r\n",
+    "POST /x HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 9\r\n\r\n",
     "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n",
     "GET /healthz HTTP/1.1\r\n",
     "{\"pid\":\"1\"}",
