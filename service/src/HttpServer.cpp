@@ -467,6 +467,8 @@ struct HttpServer::Impl {
           acceptor(ioc) {}
 
     void accept();
+    // Takes in one accepted connection, or refuses it when the server is full.
+    void admit(tcp::socket sock);
     // After stop(): waits for the replies of requests already read, then ends the loops.
     void finishReplies(Clock::time_point by);
     void logLine(std::string_view path, int status, double ms);
@@ -594,10 +596,12 @@ class Client : public std::enable_shared_from_this<Client> {
                            [self = shared_from_this()](beast::error_code ec) {
                                if (self->state_ != State::Idle) return;
                                if (ec) return self->close();
-                               self->s_.registry.busy(self.get());
-                               self->state_ = State::Headers;
-                               self->arm(self->s_.limits.headerTime);
-                               self->guarded([&] { self->read(); });
+                               self->guarded([&] {
+                                   self->s_.registry.busy(self.get());
+                                   self->state_ = State::Headers;
+                                   self->arm(self->s_.limits.headerTime);
+                                   self->read();
+                               });
                            });
     }
 
@@ -965,28 +969,36 @@ void HttpServer::Impl::accept() {
             t->async_wait([this, t](beast::error_code) { accept(); });
             return;
         }
-        beast::error_code e2;
-        auto remote = sock.remote_endpoint(e2);
-        std::string peer = e2 ? "" : clientAddress(remote.address().to_string(), "", {});
-        if (e2) {
-            sock.close(e2);
-        } else if (!registry.admit(addressGroup(peer),
-                                   !trusted(*parseAddress(peer), limits.trustedProxies))) {
-            // Full: a short 503 on the way out, never waited for.
-            metrics.refused("connections");
-            finished("other", 503, 0, false);
-            std::string out = serialize(Service::error(503, refusalText(503)), false, false);
-            sock.non_blocking(true, e2);
-            beast::error_code we;
-            sock.write_some(asio::buffer(out), we);
-            sock.shutdown(tcp::socket::shutdown_send, we);
-            sock.close(we);
-        } else {
-            sock.set_option(tcp::no_delay(true), e2);
-            std::make_shared<Client>(*this, std::move(sock), std::move(peer))->start();
+        try {
+            admit(std::move(sock));
+        } catch (const std::exception&) {
+            metrics.refused("exception");
         }
         accept();
     });
+}
+
+void HttpServer::Impl::admit(tcp::socket sock) {
+    beast::error_code e2;
+    auto remote = sock.remote_endpoint(e2);
+    std::string peer = e2 ? "" : clientAddress(remote.address().to_string(), "", {});
+    if (e2) {
+        sock.close(e2);
+    } else if (!registry.admit(addressGroup(peer),
+                               !trusted(*parseAddress(peer), limits.trustedProxies))) {
+        // Full: a short 503 on the way out, never waited for.
+        metrics.refused("connections");
+        finished("other", 503, 0, false);
+        std::string out = serialize(Service::error(503, refusalText(503)), false, false);
+        sock.non_blocking(true, e2);
+        beast::error_code we;
+        sock.write_some(asio::buffer(out), we);
+        sock.shutdown(tcp::socket::shutdown_send, we);
+        sock.close(we);
+    } else {
+        sock.set_option(tcp::no_delay(true), e2);
+        std::make_shared<Client>(*this, std::move(sock), std::move(peer))->start();
+    }
 }
 
 void HttpServer::Impl::finishReplies(Clock::time_point by) {

@@ -699,3 +699,25 @@ TEST(LoginFlood, ACallThatHashesNothingOvertakesTheQueuedLogins) {
     http.stop();
     loop.join();
 }
+
+// Whatever a connection's handlers throw (here the buffer's own limit, which a header limit
+// above it lets the client reach) closes that connection alone and is counted.
+TEST_F(Hostile, AFailureInOneConnectionClosesItAlone) {
+    svc::HttpLimits l;
+    l.headerBytes = 4 << 20;  // above the connection buffer's 1 MiB
+    start(l);
+    Raw other(h.port);
+    other.send("GET /healthz HTTP/1.1\r\nHost: x\r\n");
+    {
+        Raw big(h.port);
+        big.send("GET /healthz HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(1'500'000, 'a'));
+        bool closed = false;
+        big.read(closed, std::chrono::seconds(10));
+        EXPECT_TRUE(closed);
+    }
+    other.send("\r\n");
+    bool closed = false;
+    EXPECT_EQ(statusLine(other.readReplies(1, closed)), "HTTP/1.1 200 OK");
+    EXPECT_NE(h.get("/metrics")->body.find("zendrel_http_refused_total{reason=\"exception\"} 1"),
+              std::string::npos);
+}
