@@ -19,32 +19,20 @@
 #include <string>
 #include <thread>
 
-#include "FieldCipher.h"
+#include "FuzzService.h"
 #include "HttpServer.h"
-#include "Service.h"
-#include "Store.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 struct World {
-    std::filesystem::path dir;
-    std::unique_ptr<svc::Store> store;
-    std::unique_ptr<svc::Service> service;
+    FuzzService base{"connfuzz"};
     std::unique_ptr<svc::HttpServer> http;
     std::thread loop;
     int port = 0;
 
     World() {
-        char tmpl[] = "/tmp/zendrel-connfuzz-XXXXXX";
-        dir = mkdtemp(tmpl);
-        store = svc::openSqliteStore((dir / "service.db").string());
-        svc::Config config;
-        config.opsLimit = 1;
-        config.memLimit = 8192;
-        config.outboxDir = (dir / "outbox").string();
-        service = std::make_unique<svc::Service>(*store, svc::KeyPair::generate(), config);
         svc::HttpLimits l;
         l.threads = 2;
         l.headerBytes = 1024;
@@ -53,7 +41,7 @@ struct World {
         l.headerTime = l.bodyTime = 3ms;
         l.idleTime = 10ms;
         l.writeTime = 50ms;
-        http = std::make_unique<svc::HttpServer>(*service, l, nullptr);
+        http = std::make_unique<svc::HttpServer>(*base.service, l, nullptr);
         port = http->bind("127.0.0.1", 0);
         if (port <= 0) std::abort();
         loop = std::thread([this] { http->run(); });
@@ -61,11 +49,6 @@ struct World {
     ~World() {
         http->stop();
         loop.join();
-        http.reset();
-        service.reset();
-        store.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 

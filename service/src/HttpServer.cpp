@@ -697,8 +697,8 @@ class Client : public std::enable_shared_from_this<Client> {
 
     static bool expectsContinue(const http::request<http::string_body>& req) {
         auto e = req.find(http::field::expect);
-        return e != req.end() && iequals(trim({e->value().data(), e->value().size()}),
-                                         "100-continue");
+        return e != req.end() &&
+               iequals(trim({e->value().data(), e->value().size()}), "100-continue");
     }
     void sendContinue() {
         static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";

@@ -19,11 +19,11 @@ namespace svc {
 
 // What one client may take of the server; every limit has its own refusal.
 struct HttpLimits {
-    int threads = 0;  // the pool that runs the service's work; 0: defaultWorkers()
-    int eventLoops = 2;                            // threads that run the event loop
-    size_t headerBytes = 8 * 1024;                 // request line and header fields (431)
-    int headerCount = 64;                          // header fields (431)
-    size_t bodyBytes = 64 * 1024;                  // the body (413)
+    int threads = 0;                // the pool that runs the service's work; 0: defaultWorkers()
+    int eventLoops = 2;             // threads that run the event loop
+    size_t headerBytes = 8 * 1024;  // request line and header fields (431)
+    int headerCount = 64;           // header fields (431)
+    size_t bodyBytes = 64 * 1024;   // the body (413)
     std::chrono::milliseconds headerTime{10'000};  // first byte to the end of the headers (408)
     std::chrono::milliseconds bodyTime{
         10'000};  // the end of the headers to the end of the body (408)

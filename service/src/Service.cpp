@@ -348,8 +348,8 @@ Reply Service::error(int status, std::string_view reason) {
 }
 
 bool Service::hashes(std::string_view path) {
-    static constexpr std::string_view kHashing[] = {
-        webcalls::kLogin.path, webcalls::kAccount.path, webcalls::kUpdateProfile.path, "/reset"};
+    static constexpr std::string_view kHashing[] = {webcalls::kLogin.path, webcalls::kAccount.path,
+                                                    webcalls::kUpdateProfile.path, "/reset"};
     return std::find(std::begin(kHashing), std::end(kHashing), path) != std::end(kHashing);
 }
 

@@ -29,6 +29,11 @@ std::vector<std::string> mails(Harness& h) {
     return out;
 }
 
+// A reset mail asked for `email`, as the game asks for it.
+Answer askReset(Harness& h, const std::string& email) {
+    return h.post("/users.svc/Rest/password1", "{\"email\":\"" + h.enc(email) + "\"}");
+}
+
 std::string profileBody(const std::string& pid) {
     return "{\"pid\":\"" + pid + "\"}";
 }
@@ -117,13 +122,9 @@ TEST_P(OnBoth, TokenNamesOnePlayerAndExpires) {
 TEST_P(OnBoth, PasswordResetThroughOutboxAndPage) {
     auto [pid, token] = h.player("cara", "oldpass12", "Cara", "cara@example.org");
     // The same answer for an unknown address, and no mail.
-    EXPECT_TRUE(
-        h.post("/users.svc/Rest/password1", "{\"email\":\"" + h.enc("nobody@example.org") + "\"}")
-            .ok());
+    EXPECT_TRUE(askReset(h, "nobody@example.org").ok());
     EXPECT_TRUE(mails(h).empty());
-    ASSERT_TRUE(
-        h.post("/users.svc/Rest/password1", "{\"email\":\"" + h.enc("Cara@Example.org") + "\"}")
-            .ok());
+    ASSERT_TRUE(askReset(h, "Cara@Example.org").ok());
     auto box = mails(h);
     ASSERT_EQ(box.size(), 1u);
     const std::string& mail = box[0];
@@ -163,9 +164,7 @@ TEST_P(OnBoth, PasswordResetThroughOutboxAndPage) {
 
 TEST_P(OnBoth, ResetLinkLastsOneHour) {
     h.player("dan", "oldpass12", "", "dan@example.org");
-    ASSERT_TRUE(
-        h.post("/users.svc/Rest/password1", "{\"email\":\"" + h.enc("dan@example.org") + "\"}")
-            .ok());
+    ASSERT_TRUE(askReset(h, "dan@example.org").ok());
     auto box = mails(h);
     ASSERT_EQ(box.size(), 1u);
     std::smatch m;
@@ -311,13 +310,11 @@ TEST_P(OnBoth, EMailAddressesAreTakenInOneStrictForm) {
                  std::string("x@evil.example>, <victim@example.org")});
     });
     for (const char* email : {"x@evil.example>, <victim@example.org", "gus@example.org>"}) {
-        Answer a = h.post("/users.svc/Rest/password1", "{\"email\":\"" + h.enc(email) + "\"}");
+        Answer a = askReset(h, email);
         EXPECT_TRUE(a.ok()) << a.body;
     }
     EXPECT_TRUE(mails(h).empty());
-    EXPECT_TRUE(
-        h.post("/users.svc/Rest/password1", "{\"email\":\"" + h.enc("gus@example.org") + "\"}")
-            .ok());
+    EXPECT_TRUE(askReset(h, "gus@example.org").ok());
     auto box = mails(h);
     ASSERT_EQ(box.size(), 1u);
     EXPECT_NE(box[0].find("To: <gus@example.org>\r\n"), std::string::npos);

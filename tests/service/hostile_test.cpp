@@ -586,10 +586,10 @@ TEST_F(Hostile, ALateByteAfterARefusalIsDropped) {
 TEST_F(Hostile, AnUnknownTransferCodingIsRefusedAndClosed) {
     start({});
     const std::string hidden = "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n";
-    for (const char* coding :
-         {"gzip", "identity", "xchunked", "chunked, gzip", "gzip, chunked", "chunked\r\n"
-                                                                            "Transfer-Encoding: "
-                                                                            "chunked"}) {
+    for (const char* coding : {"gzip", "identity", "xchunked", "chunked, gzip", "gzip, chunked",
+                               "chunked\r\n"
+                               "Transfer-Encoding: "
+                               "chunked"}) {
         SCOPED_TRACE(coding);
         Raw r(h.port);
         r.send("POST /users.svc/Rest/profile1 HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: " +
@@ -653,7 +653,8 @@ TEST_F(Hostile, TheSignInPageEchoesNoMarkupFromItsCookie) {
     }
     // A well-formed one is kept, so an open form still matches its cookie.
     const std::string good(64, 'c');
-    httplib::Headers headers = {{"Cookie", std::string(svc::AdminConsole::kPreCookie) + "=" + good}};
+    httplib::Headers headers = {
+        {"Cookie", std::string(svc::AdminConsole::kPreCookie) + "=" + good}};
     EXPECT_NE(h.client->Get("/admin/signin", headers)->body.find("value=\"" + good + "\""),
               std::string::npos);
 }

@@ -124,13 +124,12 @@ TEST_P(OnBoth, GuessesFromManyAddressesDoNotLockOutAClientThatLoggedInBefore) {
     guessFrom40();
     // A stranger from a new address, and one with another account's token, wait.
     EXPECT_EQ(h.loginFrom(kOwnerHome, "ann", "Tulip4pw").http, 429);
-    EXPECT_EQ(h.from(kOwnerHome, "/users.svc/Rest/valid1", h.loginBody("ann", "Tulip4pw"),
-                     bobToken)
-                  .http,
-              429);
+    EXPECT_EQ(
+        h.from(kOwnerHome, "/users.svc/Rest/valid1", h.loginBody("ann", "Tulip4pw"), bobToken).http,
+        429);
     // The owner's host, which sends ann's token, gets in at once, from any address.
-    Answer in = h.from("192.0.2.50", "/users.svc/Rest/valid1", h.loginBody("ann", "Tulip4pw"),
-                       token);
+    Answer in =
+        h.from("192.0.2.50", "/users.svc/Rest/valid1", h.loginBody("ann", "Tulip4pw"), token);
     EXPECT_EQ(in.str("valid"), "yes") << in.body;
     // Still so once that token has expired, while the guessing goes on.
     std::string fresh = in.str("token");
@@ -152,9 +151,9 @@ TEST_P(OnBoth, GuessesFromManyAddressesDoNotLockOutAClientThatLoggedInBefore) {
 TEST_P(OnBoth, AnIPv6ClientIsCountedByItsSlash64) {
     h.player("ann", "Tulip4pw");
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(h.loginFrom("2001:db8:1:2::" + std::to_string(i + 1), "ann", "wrongpw1")
-                      .str("valid"),
-                  "no");
+        EXPECT_EQ(
+            h.loginFrom("2001:db8:1:2::" + std::to_string(i + 1), "ann", "wrongpw1").str("valid"),
+            "no");
     EXPECT_EQ(h.loginFrom("2001:db8:1:2:ffff::9", "ann", "Tulip4pw").http, 429);
     EXPECT_EQ(h.loginFrom("2001:db8:1:3::1", "ann", "Tulip4pw").str("valid"), "yes");
     EXPECT_EQ(svc::addressGroup("2001:db8:1:2:aaaa:bbbb:cccc:dddd"), "2001:db8:1:2::/64");
