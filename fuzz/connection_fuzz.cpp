@@ -95,7 +95,8 @@ constexpr const char* kStarts[] = {
     "\r\n",
 };
 
-bool healthy(int port) {
+// The health check's reply ("" when none came within two seconds).
+std::string health(int port) {
     int fd = connectTo(port);
     const std::string ping = "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
     sendSome(fd, ping);
@@ -110,7 +111,7 @@ bool healthy(int port) {
         got.append(buf, static_cast<size_t>(n));
     }
     close(fd);
-    return got.rfind("HTTP/1.1 200 OK\r\n", 0) == 0;
+    return got;
 }
 
 }  // namespace
@@ -166,8 +167,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     close(fds[0]);
     close(fds[1]);
-    if (!healthy(world.port)) {
-        std::fprintf(stderr, "connection fuzz: the server stopped answering\n");
+    std::string reply = health(world.port);
+    if (reply.rfind("HTTP/1.1 200 OK\r\n", 0) != 0) {
+        std::fprintf(stderr, "connection fuzz: the server stopped answering: \"%.200s\"\n",
+                     reply.c_str());
         std::abort();
     }
     return 0;
