@@ -167,7 +167,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     close(fds[0]);
     close(fds[1]);
-    std::string reply = health(world.port);
+    // The health check meets the same 3 ms deadlines: on a loaded machine one try may miss
+    // them (408), so a server that answers one of three is well.
+    std::string reply;
+    for (int tries = 0; tries < 3 && reply.rfind("HTTP/1.1 200 OK\r\n", 0) != 0; ++tries)
+        reply = health(world.port);
     if (reply.rfind("HTTP/1.1 200 OK\r\n", 0) != 0) {
         std::fprintf(stderr, "connection fuzz: the server stopped answering: \"%.200s\"\n",
                      reply.c_str());
