@@ -695,7 +695,9 @@ class Client : public std::enable_shared_from_this<Client> {
         }
     }
 
+    // An HTTP/1.1 client that asks for "100 Continue" (an HTTP/1.0 one is never sent it).
     static bool expectsContinue(const http::request<http::string_body>& req) {
+        if (req.version() < 11) return false;
         auto e = req.find(http::field::expect);
         return e != req.end() &&
                iequals(trim({e->value().data(), e->value().size()}), "100-continue");
