@@ -9,29 +9,17 @@
 #include <memory>
 #include <string>
 
-#include "FieldCipher.h"
-#include "Service.h"
-#include "Store.h"
+#include "FuzzService.h"
 
 namespace {
 
 struct World {
-    std::filesystem::path dir;
-    std::unique_ptr<svc::Store> store;
-    std::unique_ptr<svc::Service> service;
+    FuzzService base{"svcfuzz"};
+    svc::Service* service = base.service.get();
     std::string token;  // a logged-in player 1, so the calls behind a token are reached too
 
     World() {
-        char tmpl[] = "/tmp/zendrel-svcfuzz-XXXXXX";
-        dir = mkdtemp(tmpl);
-        store = svc::openSqliteStore((dir / "service.db").string());
-        svc::Config config;
-        config.opsLimit = 1;
-        config.memLimit = 8192;
-        config.outboxDir = (dir / "outbox").string();
-        svc::KeyPair keys = svc::KeyPair::generate();
-        service = std::make_unique<svc::Service>(*store, keys, config);
-        svc::FieldCipher c(keys);
+        svc::FieldCipher c(base.keys);
         // An object of enciphered members, then the given tail ("}" or more members).
         auto body = [&](std::initializer_list<std::pair<const char*, const char*>> fields,
                         const char* tail) {
@@ -60,12 +48,6 @@ struct World {
                                 .body;
         size_t at = reply.find("\"token\":\"");
         if (at != std::string::npos) token = reply.substr(at + 9, 64);
-    }
-    ~World() {
-        service.reset();
-        store.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 

@@ -266,13 +266,17 @@ Reply AdminConsole::signInPage(const AdminRequest& r, std::string_view problem, 
     // The sign-in form carries a token that must match a cookie of its own (double submit):
     // another site can neither read the cookie nor set it.
     std::string pre = cookieValue(r.cookie, kPreCookie);
-    if (pre.size() != 64) pre = randomToken();
+    // Anything but the shape randomToken() writes is taken for no cookie at all.
+    if (pre.size() != 64 || !std::all_of(pre.begin(), pre.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        }))
+        pre = randomToken();
     std::string body;
     if (!problem.empty()) body += "<p class=\"problem\">" + htmlEscape(problem) + "</p>\n";
     body +=
         "<form method=\"post\" action=\"/admin/signin\">"
         "<input type=\"hidden\" name=\"csrf\" value=\"" +
-        pre +
+        htmlEscape(pre) +
         "\"><p><label>Operator secret: <input type=\"password\" name=\"secret\" id=\"secret\" "
         "autocomplete=\"current-password\" autofocus required size=\"70\"></label></p>"
         "<p><button type=\"submit\" id=\"signin\">Sign in</button></p></form>\n"
@@ -288,7 +292,10 @@ Reply AdminConsole::signInPage(const AdminRequest& r, std::string_view problem, 
 Reply AdminConsole::signIn(const AdminRequest& r) {
     if (!sameSecret(cookieValue(r.cookie, kPreCookie), field(r.body, "csrf")))
         return signInPage(r, "The form had expired. Sign in again.", 403);
-    if (int64_t wait = service_.loginWait(kThrottleKey, r.client)) {
+    // The secret cannot be guessed: only the per-address counters hold, so no stranger can
+    // lock the operator out.
+    constexpr auto kOwn = Service::Counters::OwnAddress;
+    if (int64_t wait = service_.loginWait(kThrottleKey, r.client, kOwn)) {
         Reply out = signInPage(r,
                                "Too many failed sign-ins; try again in " + std::to_string(wait) +
                                    (wait == 1 ? " second." : " seconds."),
@@ -299,7 +306,7 @@ Reply AdminConsole::signIn(const AdminRequest& r) {
     std::string secret = field(r.body, "secret");
     while (!secret.empty() && (secret.back() == '\n' || secret.back() == ' ')) secret.pop_back();
     if (!admin::secretMatches(store_, secret)) {
-        service_.loginFailed(kThrottleKey, r.client);
+        service_.loginFailed(kThrottleKey, r.client, kOwn);
         return signInPage(r, "That is not the operator secret.", 403);
     }
     service_.loginCleared(kThrottleKey, r.client);

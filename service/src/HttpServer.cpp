@@ -136,6 +136,13 @@ long raiseOpenFilesLimit(long needed, std::string& warning) {
     return reached;
 }
 
+int defaultWorkers() {
+    // Measured with the load driver's mix of 64 players on 2 and on 15 cores: SQLite (one
+    // writer) gains nothing past a few workers and its p99 grows from 32 on; PostgreSQL is
+    // best at 8 on either and falls off past 16. Half of them may hash passwords.
+    return 8;
+}
+
 // ---- metrics ------------------------------------------------------------------------------
 
 namespace {
@@ -326,11 +333,14 @@ bool isTokenChar(unsigned char c) {
 
 // The framing rules Beast's parser leaves open, on the raw header block (request line to
 // the empty line): no folded or malformed field line, at most one Content-Length and only
-// digits in it, none together with Transfer-Encoding. 0, or the refusal's status.
+// digits in it, none together with Transfer-Encoding, no transfer coding but "chunked" (any
+// other leaves the body's end unknown, and what follows could pass for a request of its
+// own), and one Host in an HTTP/1.1 request. 0, or the refusal's status.
 int checkHeaderBlock(std::string_view block, int maxFields) {
     size_t eol = block.find("\r\n");
+    const bool http11 = block.substr(0, eol).ends_with(" HTTP/1.1");
     std::string_view rest = block.substr(eol + 2);
-    int fields = 0, lengths = 0, encodings = 0;
+    int fields = 0, lengths = 0, encodings = 0, hosts = 0;
     while (!rest.empty()) {
         eol = rest.find("\r\n");
         std::string_view line = rest.substr(0, eol);
@@ -352,10 +362,13 @@ int checkHeaderBlock(std::string_view block, int maxFields) {
                 value.find_first_not_of("0123456789") != value.npos)
                 return 400;
         } else if (iequals(name, "transfer-encoding")) {
-            ++encodings;
+            if (++encodings > 1 || !iequals(value, "chunked")) return 400;
+        } else if (iequals(name, "host")) {
+            ++hosts;
         }
     }
     if (lengths > 1 || (lengths && encodings)) return 400;
+    if (hosts > 1 || (http11 && hosts == 0)) return 400;
     return 0;
 }
 
@@ -430,16 +443,34 @@ class Registry {
     std::unordered_map<Client*, std::weak_ptr<Client>> live_;
 };
 
+int workerThreads(const HttpLimits& l) {
+    return l.threads > 0 ? l.threads : defaultWorkers();
+}
+
+// Password hashing (Argon2id, tens of milliseconds and 64 MiB each) takes half of the
+// workers at most, so a login flood leaves the other half to every other call.
+int hashingWorkers(const HttpLimits& l) {
+    return std::max(1, workerThreads(l) / 2);
+}
+int generalWorkers(const HttpLimits& l) {
+    return std::max(1, workerThreads(l) - hashingWorkers(l));
+}
+
 struct HttpServer::Impl {
     Impl(Service& s, const HttpLimits& l, std::FILE* log)
         : service(s),
           limits(l),
           log(log),
           registry(limits),
-          pool(std::max(1, l.threads)),
+          pool(generalWorkers(l)),
+          hashPool(hashingWorkers(l)),
           acceptor(ioc) {}
 
     void accept();
+    // Takes in one accepted connection, or refuses it when the server is full.
+    void admit(tcp::socket sock);
+    // After stop(): waits for the replies of requests already read, then ends the loops.
+    void finishReplies(Clock::time_point by);
     void logLine(std::string_view path, int status, double ms);
     void finished(const std::string& path, int status, double seconds, bool storeFailure) {
         metrics.request(path, status, seconds, storeFailure);
@@ -460,50 +491,75 @@ struct HttpServer::Impl {
     std::mutex logMutex;
     Metrics metrics;
     Registry registry;
-    asio::thread_pool pool;
+    asio::thread_pool pool;      // calls that hash no password
+    asio::thread_pool hashPool;  // calls that do: their share of the workers
     asio::io_context ioc;
     tcp::acceptor acceptor;
     std::atomic<bool> running{false}, stopped{false};
     std::atomic<bool> warnedFiles{false};
 };
 
+// One connection. Its life has one owner: every handler (reads, writes, the timer, the pool's
+// reply) runs on the connection's strand, at most one read is pending at a time, and a
+// handler that finds the connection in another state than the one it was started for ends
+// without touching the parser or the buffer. Nothing a handler throws leaves the connection.
 class Client : public std::enable_shared_from_this<Client> {
   public:
     Client(HttpServer::Impl& server, tcp::socket socket, std::string peer)
         : s_(server),
           socket_(std::move(socket)),
           timer_(socket_.get_executor()),
-          peer_(std::move(peer)) {
+          peer_(std::move(peer)),
+          group_(addressGroup(peer_)) {
         ++s_.metrics.open;
     }
     ~Client() {
         s_.registry.busy(this);
         s_.registry.remove(this);
-        if (claimRelease()) s_.registry.release(peer_);
+        if (claimRelease()) s_.registry.release(group_);
         --s_.metrics.open;
     }
 
     void start() {
         s_.registry.add(shared_from_this());
-        waitIdle();
+        guarded([this] { waitIdle(); });
     }
 
     // From any thread: closes the connection on its own strand.
     void closeSoon() {
         asio::post(socket_.get_executor(), [self = shared_from_this()] { self->close(); });
     }
+    // From any thread, when the server stops: a request already read is still answered (and
+    // the connection closed after it); any other connection closes now.
+    void finishSoon() {
+        asio::post(socket_.get_executor(), [self = shared_from_this()] {
+            if (self->state_ != State::Working && self->state_ != State::Writing) self->close();
+        });
+    }
     // Takes the connection out of the counts once: false when it has left them already.
     bool claimRelease() { return !released_.exchange(true); }
-    const std::string& peer() const { return peer_; }
+    // The address the per-address limit counts it under (an IPv6 client's /64).
+    const std::string& group() const { return group_; }
 
   private:
     enum class State { Idle, Headers, Body, Working, Writing, Draining, Closed };
+
+    // Runs one step of the connection; whatever it throws closes this connection alone.
+    template <typename Step>
+    void guarded(Step step) {
+        try {
+            step();
+        } catch (const std::exception&) {
+            s_.metrics.refused("exception");
+            close();
+        }
+    }
 
     void arm(std::chrono::milliseconds d) {
         ++generation_;
         timer_.expires_after(d);
         timer_.async_wait([self = shared_from_this(), g = generation_](beast::error_code ec) {
-            if (!ec && g == self->generation_) self->expired();
+            if (!ec && g == self->generation_) self->guarded([&] { self->expired(); });
         });
     }
     void disarm() {
@@ -538,21 +594,36 @@ class Client : public std::enable_shared_from_this<Client> {
         s_.registry.becameIdle(shared_from_this());
         socket_.async_wait(tcp::socket::wait_read,
                            [self = shared_from_this()](beast::error_code ec) {
-                               if (ec || self->state_ != State::Idle) return self->close();
-                               self->s_.registry.busy(self.get());
-                               self->state_ = State::Headers;
-                               self->arm(self->s_.limits.headerTime);
-                               self->read();
+                               if (self->state_ != State::Idle) return;
+                               if (ec) return self->close();
+                               self->guarded([&] {
+                                   self->s_.registry.busy(self.get());
+                                   self->state_ = State::Headers;
+                                   self->arm(self->s_.limits.headerTime);
+                                   self->read();
+                               });
                            });
     }
 
+    // Reads more into the buffer. What the read brings is framed while the request is still
+    // being read, dropped while a refusal is sent or the connection drains, and ignored once
+    // it is closed.
     void read() {
-        size_t room = 4096;
-        auto space = buffer_.prepare(room);
+        if (reading_) return;  // the pending read goes on with what it brings
+        // What a refused client still sends is dropped in large reads, so a flood of it
+        // costs few wake-ups.
+        auto space = buffer_.prepare(state_ == State::Draining ? 65536 : 4096);
+        reading_ = true;
         socket_.async_read_some(space, [self = shared_from_this()](beast::error_code ec, size_t n) {
+            self->reading_ = false;
+            if (self->state_ == State::Closed) return;
             if (ec) return self->close();
             self->buffer_.commit(n);
-            self->advance();
+            if (self->state_ == State::Headers || self->state_ == State::Body)
+                self->guarded([&] { self->advance(); });
+            else if (self->state_ == State::Draining)
+                self->guarded([&] { self->drain(); });
+            // Otherwise a refusal is on its way: the bytes wait, and drain() drops them.
         });
     }
 
@@ -563,7 +634,6 @@ class Client : public std::enable_shared_from_this<Client> {
 
     // Frames as much of the buffer as has arrived; reads more, answers, or refuses.
     void advance() {
-        if (state_ == State::Closed) return;
         if (state_ == State::Headers) {
             std::string_view data = pending();
             size_t from = scanned_ > 3 ? scanned_ - 3 : 0;
@@ -598,6 +668,9 @@ class Client : public std::enable_shared_from_this<Client> {
             scanned_ = 0;
             state_ = State::Body;
             arm(s_.limits.bodyTime);
+            // A client that waits to be told to send its body is told so.
+            if (!parser_->is_done() && buffer_.size() == 0 && expectsContinue(parser_->get()))
+                sendContinue();
         }
         // The body, as much as has arrived.
         for (;;) {
@@ -606,16 +679,45 @@ class Client : public std::enable_shared_from_this<Client> {
             beast::error_code ec;
             size_t used = parser_->put(buffer_.data(), ec);
             buffer_.consume(used);
-            if (ec == http::error::need_more) return read();
-            if (ec) {
+            if (ec && ec != http::error::need_more) {
                 s_.metrics.refused(ec == http::error::body_limit ? "body_size" : "framing");
                 return refuse(ec == http::error::body_limit ? 413 : 400);
             }
-            if (used == 0 && !parser_->is_done()) return read();
+            if (ec == http::error::need_more || (used == 0 && !parser_->is_done())) {
+                // The parser waits for a whole chunk line or trailer: neither may outgrow
+                // the header limit.
+                if (buffer_.size() > s_.limits.headerBytes) {
+                    s_.metrics.refused("chunk_size");
+                    return refuse(431);
+                }
+                return read();
+            }
         }
     }
 
-    // A whole request: the service answers it on the pool.
+    // An HTTP/1.1 client that asks for "100 Continue" (an HTTP/1.0 one is never sent it).
+    static bool expectsContinue(const http::request<http::string_body>& req) {
+        if (req.version() < 11) return false;
+        auto e = req.find(http::field::expect);
+        return e != req.end() &&
+               iequals(trim({e->value().data(), e->value().size()}), "100-continue");
+    }
+    void sendContinue() {
+        static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+        continuing_ = true;
+        asio::async_write(socket_, asio::buffer(kContinue.data(), kContinue.size()),
+                          [self = shared_from_this()](beast::error_code ec, size_t) {
+                              self->continuing_ = false;
+                              if (self->state_ == State::Closed) return;
+                              if (ec) return self->close();
+                              // The reply was ready first: it follows now.
+                              if (!self->waiting_.empty())
+                                  self->guarded([&] { self->write(std::move(self->waiting_)); });
+                          });
+    }
+
+    // A whole request: the service answers it on the pool (the hashing calls on their own
+    // share of it).
     void dispatch() {
         state_ = State::Working;
         disarm();
@@ -628,17 +730,28 @@ class Client : public std::enable_shared_from_this<Client> {
             if (!forwarded.empty()) forwarded += ',';
             forwarded += std::string(f->value());
         }
-        asio::post(s_.pool, [self = shared_from_this(), req = std::move(req),
-                             forwarded = std::move(forwarded), started]() mutable {
+        std::string_view target(req.target().data(), req.target().size());
+        auto& pool = s_.service.hashes(target.substr(0, target.find('?'))) ? s_.hashPool : s_.pool;
+        asio::post(pool, [self = shared_from_this(), req = std::move(req),
+                          forwarded = std::move(forwarded), started]() mutable {
             bool allowPost = false;
             std::string path;
-            Reply r = self->answer(req, forwarded, allowPost, path);
-            double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-            bool storeFailure = r.status == 503 && self->s_.service.knows(path);
-            self->s_.finished(self->s_.pathLabel(path), r.status, seconds, storeFailure);
-            std::string out = serialize(r, self->keepAlive_, allowPost);
-            asio::post(self->socket_.get_executor(),
-                       [self, out = std::move(out)]() mutable { self->write(std::move(out)); });
+            std::string out;
+            try {
+                Reply r = self->answer(req, forwarded, allowPost, path);
+                double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+                bool storeFailure = r.status == 503 && self->s_.service.knows(path);
+                self->s_.finished(self->s_.pathLabel(path), r.status, seconds, storeFailure);
+                // A stopping server closes each connection after its last reply.
+                out = serialize(r, self->keepAlive_ && !self->s_.stopped, allowPost);
+            } catch (const std::exception&) {
+                self->s_.metrics.refused("exception");
+                out.clear();
+            }
+            asio::post(self->socket_.get_executor(), [self, out = std::move(out)]() mutable {
+                if (out.empty()) return self->close();
+                self->guarded([&] { self->write(std::move(out)); });
+            });
         });
     }
 
@@ -702,24 +815,34 @@ class Client : public std::enable_shared_from_this<Client> {
         if (state_ == State::Closed) return;
         state_ = State::Writing;
         arm(s_.limits.writeTime);
+        if (continuing_) {
+            // "100 Continue" is still going out: the reply follows it.
+            waiting_ = std::move(out);
+            return;
+        }
         out_ = std::move(out);
         asio::async_write(socket_, asio::buffer(out_),
                           [self = shared_from_this()](beast::error_code ec, size_t) {
-                              self->out_.clear();
-                              self->out_.shrink_to_fit();
-                              if (ec || !self->keepAlive_) return self->shutdown();
-                              if (self->buffer_.size() > 0) {
-                                  // A pipelined request has arrived already.
-                                  self->state_ = State::Headers;
-                                  self->scanned_ = 0;
-                                  self->arm(self->s_.limits.headerTime);
-                                  return self->advance();
-                              }
-                              self->waitIdle();
+                              self->guarded([&] { self->written(ec); });
                           });
     }
+    void written(beast::error_code ec) {
+        if (state_ == State::Closed) return;
+        out_.clear();
+        out_.shrink_to_fit();
+        if (ec || !keepAlive_ || s_.stopped) return shutdown();
+        if (buffer_.size() > 0) {
+            // A pipelined request has arrived already.
+            state_ = State::Headers;
+            scanned_ = 0;
+            arm(s_.limits.headerTime);
+            return advance();
+        }
+        waitIdle();
+    }
 
-    // A refusal of the HTTP layer's own; the connection closes after it.
+    // A refusal of the HTTP layer's own; the connection closes after it. A read may still be
+    // pending (a timeout): it is left to end on its own, and what it brings is dropped.
     void refuse(int status) {
         keepAlive_ = false;
         refused_ = true;
@@ -734,18 +857,15 @@ class Client : public std::enable_shared_from_this<Client> {
     void shutdown() {
         beast::error_code ec;
         socket_.shutdown(tcp::socket::shutdown_send, ec);
-        if (!refused_ || state_ == State::Closed) return close();
+        if (!refused_) return close();
         state_ = State::Draining;
         arm(std::chrono::milliseconds(1000));
         drain();
     }
     void drain() {
+        if (reading_) return;  // the pending read comes back here
         buffer_.clear();
-        socket_.async_read_some(buffer_.prepare(4096),
-                                [self = shared_from_this()](beast::error_code ec, size_t) {
-                                    if (ec || self->state_ != State::Draining) return self->close();
-                                    self->drain();
-                                });
+        read();
     }
 
     void close() {
@@ -755,7 +875,8 @@ class Client : public std::enable_shared_from_this<Client> {
         s_.registry.busy(this);
         beast::error_code ec;
         socket_.close(ec);
-        if (claimRelease()) s_.registry.release(peer_);
+        parser_.reset();
+        if (claimRelease()) s_.registry.release(group_);
         s_.registry.remove(this);
     }
 
@@ -763,13 +884,17 @@ class Client : public std::enable_shared_from_this<Client> {
     tcp::socket socket_;
     asio::steady_timer timer_;
     std::string peer_;
+    std::string group_;
     beast::flat_buffer buffer_{1 << 20};
     size_t scanned_ = 0;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::string out_;
+    std::string waiting_;  // a reply held back until "100 Continue" is sent
     State state_ = State::Idle;
     bool keepAlive_ = true;
     bool refused_ = false;
+    bool reading_ = false;     // a read into buffer_ is pending
+    bool continuing_ = false;  // "100 Continue" is being written
     unsigned generation_ = 0;
     std::atomic<bool> released_{false};
 };
@@ -792,11 +917,11 @@ bool Registry::evictLocked(const std::string* addr, std::vector<std::shared_ptr<
     for (auto it = idle_.begin(); it != idle_.end(); ++it) {
         auto c = it->lock();
         if (c) keep.push_back(c);
-        if (!c || (addr && c->peer() != *addr)) continue;
+        if (!c || (addr && c->group() != *addr)) continue;
         idleAt_.erase(c.get());
         idle_.erase(it);
         if (!c->claimRelease()) return evictLocked(addr, keep);  // closing on its own
-        if (--perAddress_[c->peer()] <= 0) perAddress_.erase(c->peer());
+        if (--perAddress_[c->group()] <= 0) perAddress_.erase(c->group());
         --total_;
         c->closeSoon();
         return true;
@@ -846,27 +971,47 @@ void HttpServer::Impl::accept() {
             t->async_wait([this, t](beast::error_code) { accept(); });
             return;
         }
-        beast::error_code e2;
-        auto remote = sock.remote_endpoint(e2);
-        std::string peer = e2 ? "" : clientAddress(remote.address().to_string(), "", {});
-        if (e2) {
-            sock.close(e2);
-        } else if (!registry.admit(peer, !trusted(*parseAddress(peer), limits.trustedProxies))) {
-            // Full: a short 503 on the way out, never waited for.
-            metrics.refused("connections");
-            finished("other", 503, 0, false);
-            std::string out = serialize(Service::error(503, refusalText(503)), false, false);
-            sock.non_blocking(true, e2);
-            beast::error_code we;
-            sock.write_some(asio::buffer(out), we);
-            sock.shutdown(tcp::socket::shutdown_send, we);
-            sock.close(we);
-        } else {
-            sock.set_option(tcp::no_delay(true), e2);
-            std::make_shared<Client>(*this, std::move(sock), std::move(peer))->start();
+        try {
+            admit(std::move(sock));
+        } catch (const std::exception&) {
+            metrics.refused("exception");
         }
         accept();
     });
+}
+
+void HttpServer::Impl::admit(tcp::socket sock) {
+    beast::error_code e2;
+    auto remote = sock.remote_endpoint(e2);
+    std::string peer = e2 ? "" : clientAddress(remote.address().to_string(), "", {});
+    if (e2) {
+        sock.close(e2);
+    } else if (!registry.admit(addressGroup(peer),
+                               !trusted(*parseAddress(peer), limits.trustedProxies))) {
+        // Full: a short 503 on the way out, never waited for.
+        metrics.refused("connections");
+        finished("other", 503, 0, false);
+        std::string out = serialize(Service::error(503, refusalText(503)), false, false);
+        sock.non_blocking(true, e2);
+        beast::error_code we;
+        sock.write_some(asio::buffer(out), we);
+        sock.shutdown(tcp::socket::shutdown_send, we);
+        sock.close(we);
+    } else {
+        sock.set_option(tcp::no_delay(true), e2);
+        std::make_shared<Client>(*this, std::move(sock), std::move(peer))->start();
+    }
+}
+
+void HttpServer::Impl::finishReplies(Clock::time_point by) {
+    auto open = registry.all();
+    if (open.empty() || Clock::now() >= by) {
+        for (auto& c : open) c->closeSoon();
+        ioc.stop();
+        return;
+    }
+    auto t = std::make_shared<asio::steady_timer>(ioc, std::chrono::milliseconds(10));
+    t->async_wait([this, t, by](beast::error_code) { finishReplies(by); });
 }
 
 void HttpServer::Impl::logLine(std::string_view path, int status, double ms) {
@@ -902,6 +1047,7 @@ HttpServer::HttpServer(Service& service, const HttpLimits& limits, std::FILE* lo
 HttpServer::~HttpServer() {
     stop();
     impl_->pool.join();
+    impl_->hashPool.join();
 }
 
 int HttpServer::bind(const std::string& host, int port) {
@@ -942,6 +1088,7 @@ bool HttpServer::run() {
     s.running = false;
     // Work still on the pool finishes before the server goes.
     s.pool.join();
+    s.hashPool.join();
     return true;
 }
 
@@ -951,8 +1098,8 @@ void HttpServer::stop() {
     asio::post(s.ioc, [&s] {
         beast::error_code ec;
         s.acceptor.close(ec);
-        for (auto& c : s.registry.all()) c->closeSoon();
-        s.ioc.stop();
+        for (auto& c : s.registry.all()) c->finishSoon();
+        s.finishReplies(Clock::now() + s.limits.stopTime);
     });
     // When the loops are not running the post above never runs: stop them directly too.
     if (!s.running) s.ioc.stop();

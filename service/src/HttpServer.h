@@ -19,16 +19,17 @@ namespace svc {
 
 // What one client may take of the server; every limit has its own refusal.
 struct HttpLimits {
-    int threads = 64;                              // the pool that runs the service's work
-    int eventLoops = 2;                            // threads that run the event loop
-    size_t headerBytes = 8 * 1024;                 // request line and header fields (431)
-    int headerCount = 64;                          // header fields (431)
-    size_t bodyBytes = 64 * 1024;                  // the body (413)
+    int threads = 0;                // the pool that runs the service's work; 0: defaultWorkers()
+    int eventLoops = 2;             // threads that run the event loop
+    size_t headerBytes = 8 * 1024;  // request line and header fields (431)
+    int headerCount = 64;           // header fields (431)
+    size_t bodyBytes = 64 * 1024;   // the body (413)
     std::chrono::milliseconds headerTime{10'000};  // first byte to the end of the headers (408)
     std::chrono::milliseconds bodyTime{
         10'000};  // the end of the headers to the end of the body (408)
     std::chrono::milliseconds idleTime{5'000};    // a kept-alive connection between requests
     std::chrono::milliseconds writeTime{10'000};  // sending a reply
+    std::chrono::milliseconds stopTime{5'000};    // after stop(), for the replies still due
     int maxClients = 10'000;                      // open client connections in all (503 when full)
     int maxClientsPerAddress = 256;               // open client connections from one address (503)
     // Peers whose X-Forwarded-For names the client: addresses or ADDR/BITS ranges.
@@ -37,6 +38,9 @@ struct HttpLimits {
     // stranger how busy the service is and what it refuses. Empty: the host's own addresses.
     std::vector<std::string> metricsFrom;
 };
+
+// The workers the service runs with when --threads is not given, on either store.
+int defaultWorkers();
 
 // Whether the client address lies in one of the ranges.
 bool addressIn(std::string_view address, const std::vector<std::string>& ranges);

@@ -339,12 +339,7 @@ int runProgram(const std::vector<std::string>& args) {
                             filesWarning);
         if (!filesWarning.empty())
             std::fprintf(stderr, "zendrel-service: %s\n", filesWarning.c_str());
-        // A PostgreSQL request waits on the network: the pool keeps every database
-        // connection busy, twice over.
-        HttpLimits limits = opts->http;
-        if (limits.threads == 0 && !opts->postgresUrl.empty())
-            limits.threads = 2 * opts->connections;
-        HttpServer http(service, limits, stderr);
+        HttpServer http(service, opts->http, stderr);
         http.setAdmin(&console);
         int port = http.bind(opts->listenHost, opts->listenPort);
         if (port < 0) {

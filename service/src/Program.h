@@ -20,9 +20,8 @@ struct Options {
     std::string postgresUrl;  // empty: SQLite in dataDir/service.db
     std::string outboxDir;    // empty: dataDir/outbox
     std::string baseUrl;      // empty: http:// and the bound address
-    int threads =
-        0;  // the pool that runs the requests' work; 0: see HttpLimits, PostgreSQL 2 a connection
-    int connections = 32;  // database connections the process opens at most
+    int threads = 0;          // the pool that runs the requests' work; 0: defaultWorkers()
+    int connections = 32;     // database connections the process opens at most
     unsigned long long opsLimit = 2;
     size_t memLimit = 64ull * 1024 * 1024;
     // The throttles (see Config): the tries each login counter lets go by, the longest wait,

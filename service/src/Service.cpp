@@ -2,6 +2,7 @@
 // the password reset pages.
 #include "Service.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <filesystem>
@@ -348,6 +350,34 @@ Reply Service::error(int status, std::string_view reason) {
     return Reply{status, sb.GetString()};
 }
 
+bool Service::hashes(std::string_view path) {
+    static constexpr std::string_view kHashing[] = {webcalls::kLogin.path, webcalls::kAccount.path,
+                                                    webcalls::kUpdateProfile.path, "/reset"};
+    return std::find(std::begin(kHashing), std::end(kHashing), path) != std::end(kHashing);
+}
+
+std::string addressGroup(std::string_view address) {
+    in6_addr a{};
+    const std::string text(address);
+    if (address.find(':') == std::string_view::npos || inet_pton(AF_INET6, text.c_str(), &a) != 1)
+        return text;
+    std::memset(a.s6_addr + 8, 0, 8);
+    char out[INET6_ADDRSTRLEN];
+    inet_ntop(AF_INET6, &a, out, sizeof out);
+    return std::string(out) + "/64";
+}
+
+bool validEmail(std::string_view email) {
+    size_t at = email.find('@');
+    if (at == 0 || at == email.npos || at + 1 == email.size() ||
+        email.find('@', at + 1) != email.npos)
+        return false;
+    return std::none_of(email.begin(), email.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7f || c == '<' || c == '>' || c == ',';
+    });
+}
+
 bool Service::knows(std::string_view path) const {
     return std::any_of(std::begin(kCalls), std::end(kCalls),
                        [&](const Call& c) { return path == c.api->path; });
@@ -447,7 +477,10 @@ bool Service::verifyPassword(const std::string& hash, std::string_view password)
     return rc == 0;
 }
 
-Service::Session Service::session(std::string_view authorization) {
+namespace {
+
+// The hash of a bearer token as the sessions table keeps it; empty when the header holds none.
+std::string bearerHash(std::string_view authorization) {
     constexpr std::string_view kBearer = "Bearer ";
     if (!authorization.starts_with(kBearer)) return {};
     std::string_view token = authorization.substr(kBearer.size());
@@ -455,7 +488,14 @@ Service::Session Service::session(std::string_view authorization) {
             return std::isxdigit(static_cast<unsigned char>(c));
         }))
         return {};
-    std::string hash = sha256Hex(token);
+    return sha256Hex(token);
+}
+
+}  // namespace
+
+Service::Session Service::session(std::string_view authorization) {
+    std::string hash = bearerHash(authorization);
+    if (hash.empty()) return {};
     Rows r = store_.acquire()->query(
         "SELECT pid, created FROM sessions WHERE token_hash = ? AND expires > ?", {hash, now()});
     if (r.empty()) return {};
@@ -502,6 +542,11 @@ std::string pairKey(std::string_view uidKey, std::string_view client) {
 
 }  // namespace
 
+int64_t Service::hitFrom(const char* scope, std::string_view address, int64_t limit,
+                         int64_t window) {
+    return hit(scope, addressGroup(address), limit, window);
+}
+
 int64_t Service::hit(const char* scope, std::string_view subject, int64_t limit, int64_t window) {
     if (limit <= 0 || window <= 0) return 0;
     int64_t t = now();
@@ -523,29 +568,34 @@ int64_t Service::hit(const char* scope, std::string_view subject, int64_t limit,
     return std::max<int64_t>(1, r[0].integer(1) - t);
 }
 
-int64_t Service::loginWait(std::string_view uidKey, std::string_view client) {
+int64_t Service::loginWait(std::string_view uidKey, std::string_view address, Counters which) {
+    const std::string client = addressGroup(address);
+    // A client held to its own address's counters asks for no account-wide row.
+    const std::string account = which == Counters::All ? std::string(uidKey) : std::string();
     Rows r = store_.acquire()->query(
         "SELECT MAX(until) FROM throttles WHERE seen > ? AND ((scope = 'login-pair' AND subject = "
-        "?) OR (scope = 'login-account' AND subject = ?) OR (scope = 'login-address' AND "
-        "subject = ?))",
-        {now() - kForgetSeconds, pairKey(uidKey, client), std::string(uidKey),
-         std::string(client)});
+        "?) OR (scope = 'login-account' AND subject = ? AND ? <> '') OR (scope = "
+        "'login-address' AND subject = ?))",
+        {now() - kForgetSeconds, pairKey(uidKey, client), account, account, client});
     int64_t until = r.empty() ? 0 : r[0].integer(0);
     return until > now() ? until - now() : 0;
 }
 
-void Service::loginFailed(std::string_view uidKey, std::string_view client) {
+void Service::loginFailed(std::string_view uidKey, std::string_view address, Counters which) {
     int64_t t = now();
+    const std::string client = addressGroup(address);
     const std::pair<const char*, std::string> counters[] = {
         {"login-pair", pairKey(uidKey, client)},
+        {"login-address", client},
         {"login-account", std::string(uidKey)},
-        {"login-address", std::string(client)},
     };
-    const int64_t free[] = {config_.loginTriesPair, config_.loginTriesAccount,
-                            config_.loginTriesAddress};
+    const int64_t free[] = {config_.loginTriesPair, config_.loginTriesAddress,
+                            config_.loginTriesAccount};
+    // The account-wide counter comes last, so the operator's sign-in can leave it out.
+    const size_t used = which == Counters::All ? 3 : 2;
     store_.transact([&](Connection& c) {
         c.query("DELETE FROM throttles WHERE seen <= ?", {t - kForgetSeconds});
-        for (size_t i = 0; i < std::size(counters); ++i) {
+        for (size_t i = 0; i < used; ++i) {
             Rows r = c.query(
                 "INSERT INTO throttles(scope, subject, hits, until, seen) VALUES(?, ?, 1, 0, ?) "
                 "ON CONFLICT(scope, subject) DO UPDATE SET hits = throttles.hits + 1, "
@@ -560,13 +610,25 @@ void Service::loginFailed(std::string_view uidKey, std::string_view client) {
     });
 }
 
-void Service::loginSucceeded(Connection& c, std::string_view uidKey, std::string_view client) {
+void Service::loginSucceeded(Connection& c, std::string_view uidKey, std::string_view address) {
     // The owner has shown the password: the account's counters start again. The address's
     // does not, or an attacker's own account would wipe it between guesses.
     c.query(
         "DELETE FROM throttles WHERE (scope = 'login-pair' AND subject = ?) OR "
         "(scope = 'login-account' AND subject = ?)",
-        {pairKey(uidKey, client), std::string(uidKey)});
+        {pairKey(uidKey, addressGroup(address)), std::string(uidKey)});
+}
+
+bool Service::knownClient(std::string_view uidKey, std::string_view authorization) {
+    std::string hash = bearerHash(authorization);
+    if (hash.empty()) return false;
+    // Expired sessions count too: the host keeps its last token until it logs in again.
+    return !store_.acquire()
+                ->query(
+                    "SELECT 1 FROM sessions s JOIN players p ON p.pid = s.pid "
+                    "WHERE s.token_hash = ? AND p.uid_key = ?",
+                    {hash, std::string(uidKey)})
+                .empty();
 }
 
 void Service::loginCleared(std::string_view uidKey, std::string_view client) {
@@ -580,8 +642,12 @@ Reply Service::login(Context& ctx) {
     const std::string& pass = ctx.args.text("pass");
     const std::string uidKey = lowerAscii(uid);
     // A throttled try costs no hash; unknown user names are counted like known ones, so the
-    // throttle names no accounts either.
-    if (int64_t wait = loginWait(uidKey, ctx.client))
+    // throttle names no accounts either. A client that has logged in to this account before
+    // (it still sends that session's token) is not held back by failures from elsewhere.
+    const Counters which = !uid.empty() && knownClient(uidKey, ctx.authorization)
+                               ? Counters::OwnAddress
+                               : Counters::All;
+    if (int64_t wait = loginWait(uidKey, ctx.client, which))
         return tooMany("too many failed logins", wait);
     Rows r;
     if (!uid.empty())
@@ -604,7 +670,10 @@ Reply Service::login(Context& ctx) {
             std::string("SELECT banned FROM players WHERE pid = ?") + store_.forUpdate(), {pid});
         if (p.empty() || p[0].integer(0) != 0) return false;
         loginSucceeded(c, uidKey, ctx.client);
-        c.query("DELETE FROM sessions WHERE pid = ? AND expires <= ?", {pid, now()});
+        // An expired session is kept for one more lifetime: its token still names a client
+        // the account knows (see knownClient).
+        c.query("DELETE FROM sessions WHERE pid = ? AND expires <= ?",
+                {pid, now() - config_.tokenSeconds});
         c.query("INSERT INTO sessions(token_hash, pid, expires, created) VALUES(?, ?, ?, ?)",
                 {sha256Hex(token), pid, now() + config_.tokenSeconds, now()});
         return true;
@@ -618,7 +687,7 @@ Reply Service::account(Context& ctx) {
     if (a.text("uid").empty() || a.text("pass").empty())
         return error(200, "a user name and a password are needed");
     if (!validPassword(a.text("pass"))) return error(200, kShortPassword);
-    if (!a.text("email").empty() && a.text("email").find('@') == std::string::npos)
+    if (!a.text("email").empty() && !validEmail(a.text("email")))
         return error(200, "the e-mail address is not valid");
     std::string hash = hashPassword(a.text("pass"));
     bool created = store_.transact([&](Connection& c) {
@@ -658,7 +727,7 @@ Reply Service::updateprofile(Context& ctx) {
     Session me = session(ctx.authorization);
     if (!me.pid) return error(401, "log in first");
     if (me.pid != pid) return error(403, "this is another player's account");
-    if (!a.text("email").empty() && a.text("email").find('@') == std::string::npos)
+    if (!a.text("email").empty() && !validEmail(a.text("email")))
         return error(200, "the e-mail address is not valid");
     // The profile reply never gives the password back, so an empty box keeps the old one.
     const std::string& pass = a.text("pass");
@@ -707,8 +776,9 @@ Reply Service::pwdreset(Context& ctx) {
     // the address goes to the mailer. Looking it up, its own limit and the mail happen
     // there, so neither the answer nor its time tells whether the address is known. A
     // throttled request is answered as an unknown address is, and nothing is sent.
-    bool within = hit("reset-client", ctx.client, config_.resetsPerHour, 3600) == 0;
-    if (within && !email.empty()) {
+    bool within = hitFrom("reset-client", ctx.client, config_.resetsPerHour, 3600) == 0;
+    // A malformed address is answered as an unknown one is: nothing goes to the mailer.
+    if (within && validEmail(email)) {
         std::lock_guard lock(mail_->mutex);
         // A full queue (the mailer cannot keep up) drops the request like a throttle does.
         if (mail_->queue.size() < 1024) mail_->queue.push_back(email);
@@ -751,6 +821,8 @@ void Service::sendResets(const std::string& email) {
     if (players.empty()) return;
     if (hit("reset-mail", key, 1, config_.resetInterval)) return;
     for (const Row& p : players) {
+        // An address stored before addresses were checked goes into no mail header.
+        if (!validEmail(p.text(2))) continue;
         std::string token = randomToken();
         store_.transact([&](Connection& c) {
             c.query("DELETE FROM resets WHERE expires <= ?", {now()});
@@ -902,7 +974,7 @@ int64_t periodOf(const Report& r, int64_t now) {
 }  // namespace
 
 Reply Service::devkey(Context& ctx) {
-    if (int64_t wait = hit("devkey", ctx.client, config_.devkeysPerHour, 3600))
+    if (int64_t wait = hitFrom("devkey", ctx.client, config_.devkeysPerHour, 3600))
         return tooMany("too many new devices from this address", wait);
     std::string did = hexEncode(randomBytes(16));
     store_.transact([&](Connection& c) {
@@ -995,7 +1067,7 @@ Reply Service::topscores(Context& ctx) {
 // ---- backup and restore ----------------------------------------------------------------
 
 Reply Service::backup(Context& ctx) {
-    if (int64_t wait = hit("backup", ctx.client, config_.backupsPerMinute, 60))
+    if (int64_t wait = hitFrom("backup", ctx.client, config_.backupsPerMinute, 60))
         return tooMany("too many backups from this address", wait);
     const Args& a = ctx.args;
     const std::string &game = a.text("game"), &did = a.text("did");

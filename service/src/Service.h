@@ -49,6 +49,15 @@ struct Config {
     std::function<int64_t()> now;
 };
 
+// What a per-address limit counts a client under: its address, or an IPv6 client's /64 (one
+// host is given a whole /64). Text that is not an address stands for itself.
+std::string addressGroup(std::string_view address);
+
+// Whether an e-mail address has the one form the service takes (and writes into a mail's
+// To: line): exactly one "@" with text on both sides, and no "<", ">", ",", space or control
+// character.
+bool validEmail(std::string_view email);
+
 // What the HTTP layer sends back.
 struct Reply {
     int status = 200;
@@ -75,6 +84,9 @@ class Service {
     Reply call(std::string_view path, std::string_view body, std::string_view authorization,
                std::string_view client = {});
     bool knows(std::string_view path) const;
+    // Whether a request to `path` may hash a password (and so runs on the hashing share of
+    // the workers).
+    static bool hashes(std::string_view path);
 
     // The reset link's page and its form.
     Reply resetPage(std::string_view token, std::string_view client = {});
@@ -94,10 +106,16 @@ class Service {
     // Whether the store answers a trivial query (the health check).
     bool healthy();
 
+    // Which failed-login counters hold a sign-in back: the account-wide one too, or those of
+    // its own address alone (a client the account knows, and the operator's console, whose
+    // secret cannot be guessed, so an account-wide counter would only let anyone lock it).
+    enum class Counters { All, OwnAddress };
     // The failed-login throttle, also taken by the operator's console: the seconds a sign-in
     // under `key` from `client` must wait (0: none), a failure, and a success.
-    int64_t loginWait(std::string_view uidKey, std::string_view client);
-    void loginFailed(std::string_view uidKey, std::string_view client);
+    int64_t loginWait(std::string_view uidKey, std::string_view client,
+                      Counters which = Counters::All);
+    void loginFailed(std::string_view uidKey, std::string_view client,
+                     Counters which = Counters::All);
     void loginCleared(std::string_view uidKey, std::string_view client);
 
     struct Args;
@@ -137,6 +155,10 @@ class Service {
     // One more hit on a rate limit of `limit` a `window` seconds; 0 when it is within the
     // limit, else the seconds until the window ends.
     int64_t hit(const char* scope, std::string_view subject, int64_t limit, int64_t window);
+    // The same, counted for a client address (an IPv6 client by its /64).
+    int64_t hitFrom(const char* scope, std::string_view address, int64_t limit, int64_t window);
+    // Whether `authorization` holds a token of a session (live or expired) of this account.
+    bool knownClient(std::string_view uidKey, std::string_view authorization);
     // Runs inside the transaction that starts the session.
     void loginSucceeded(Connection& c, std::string_view uidKey, std::string_view client);
 

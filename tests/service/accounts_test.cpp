@@ -29,6 +29,11 @@ std::vector<std::string> mails(Harness& h) {
     return out;
 }
 
+// A reset mail asked for `email`, as the game asks for it.
+Answer askReset(Harness& h, const std::string& email) {
+    return h.post("/users.svc/Rest/password1", "{\"email\":\"" + h.enc(email) + "\"}");
+}
+
 std::string profileBody(const std::string& pid) {
     return "{\"pid\":\"" + pid + "\"}";
 }
@@ -117,13 +122,9 @@ TEST_P(OnBoth, TokenNamesOnePlayerAndExpires) {
 TEST_P(OnBoth, PasswordResetThroughOutboxAndPage) {
     auto [pid, token] = h.player("cara", "oldpass12", "Cara", "cara@example.org");
     // The same answer for an unknown address, and no mail.
-    EXPECT_TRUE(
-        h.post("/users.svc/Rest/password1", "{\"email\":\"" + h.enc("nobody@example.org") + "\"}")
-            .ok());
+    EXPECT_TRUE(askReset(h, "nobody@example.org").ok());
     EXPECT_TRUE(mails(h).empty());
-    ASSERT_TRUE(
-        h.post("/users.svc/Rest/password1", "{\"email\":\"" + h.enc("Cara@Example.org") + "\"}")
-            .ok());
+    ASSERT_TRUE(askReset(h, "Cara@Example.org").ok());
     auto box = mails(h);
     ASSERT_EQ(box.size(), 1u);
     const std::string& mail = box[0];
@@ -163,9 +164,7 @@ TEST_P(OnBoth, PasswordResetThroughOutboxAndPage) {
 
 TEST_P(OnBoth, ResetLinkLastsOneHour) {
     h.player("dan", "oldpass12", "", "dan@example.org");
-    ASSERT_TRUE(
-        h.post("/users.svc/Rest/password1", "{\"email\":\"" + h.enc("dan@example.org") + "\"}")
-            .ok());
+    ASSERT_TRUE(askReset(h, "dan@example.org").ok());
     auto box = mails(h);
     ASSERT_EQ(box.size(), 1u);
     std::smatch m;
@@ -273,3 +272,50 @@ TEST_P(OnBoth, NewPasswordsHaveEightCharactersOldShortOnesStillLogIn) {
 
 INSTANTIATE_TEST_SUITE_P(Store, OnBoth, ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          backendName);
+
+// An address goes into a mail's To: line: only one strict form is taken, at sign-up, at a
+// profile change and at a reset, and a stored one of another form is never written there.
+TEST_P(OnBoth, EMailAddressesAreTakenInOneStrictForm) {
+    const char* refused[] = {
+        "me@evil.example>, <victim@example.org",
+        "me@evil.example,victim@example.org",
+        "me <me@example.org>",
+        "a@b@example.org",
+        "@example.org",
+        "me@",
+        "no-at-sign",
+    };
+    // A control character is refused before, as in any text member.
+    for (const char* email : {"me@example.org\r\nBcc: victim@example.org", "me@exa\tmple.org"})
+        EXPECT_EQ(h.signup("eve", "Tulip4pw", "", email).http, 400);
+    for (const char* email : refused) {
+        SCOPED_TRACE(email);
+        Answer a = h.signup("eve", "Tulip4pw", "", email);
+        EXPECT_EQ(a.str("error"), "the e-mail address is not valid") << a.body;
+    }
+    EXPECT_TRUE(h.signup("fay", "Tulip4pw", "", "").ok());  // an empty one stays accepted
+    auto [pid, token] = h.player("gus", "Tulip4pw", "", "gus@example.org");
+    for (const char* email : refused) {
+        SCOPED_TRACE(email);
+        EXPECT_EQ(updateProfile(h, pid, token, "Gus", email, "").str("error"),
+                  "the e-mail address is not valid");
+    }
+    EXPECT_TRUE(updateProfile(h, pid, token, "Gus", "", "").ok());
+    EXPECT_TRUE(updateProfile(h, pid, token, "Gus", "gus@example.org", "").ok());
+
+    // A reset for a malformed address is answered as an unknown one is, and sends nothing.
+    h.store->transact([](svc::Connection& c) {
+        c.query("UPDATE players SET email = ?, email_key = ? WHERE uid_key = 'fay'",
+                {std::string("x@evil.example>, <victim@example.org"),
+                 std::string("x@evil.example>, <victim@example.org")});
+    });
+    for (const char* email : {"x@evil.example>, <victim@example.org", "gus@example.org>"}) {
+        Answer a = askReset(h, email);
+        EXPECT_TRUE(a.ok()) << a.body;
+    }
+    EXPECT_TRUE(mails(h).empty());
+    EXPECT_TRUE(askReset(h, "gus@example.org").ok());
+    auto box = mails(h);
+    ASSERT_EQ(box.size(), 1u);
+    EXPECT_NE(box[0].find("To: <gus@example.org>\r\n"), std::string::npos);
+}

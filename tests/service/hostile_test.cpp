@@ -23,8 +23,19 @@ using Clock = std::chrono::steady_clock;
 // One client connection, spoken to byte by byte.
 class Raw {
   public:
-    explicit Raw(int port) {
+    // `from`: the loopback address the client speaks from (127.0.0.1 when null).
+    explicit Raw(int port, const char* from = nullptr) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd_ >= 0 && from) {
+            sockaddr_in src{};
+            src.sin_family = AF_INET;
+            inet_pton(AF_INET, from, &src.sin_addr);
+            if (::bind(fd_, reinterpret_cast<sockaddr*>(&src), sizeof src) != 0) {
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+        }
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(static_cast<uint16_t>(port));
@@ -290,7 +301,8 @@ TEST_F(Hostile, SlowRequestsAreRefused408AndIdleOnesClosed) {
     }
     {
         Raw slowBody(h.port);
-        slowBody.send("POST /users.svc/Rest/profile1 HTTP/1.1\r\nContent-Length: 11\r\n\r\n{\"p");
+        slowBody.send(
+            "POST /users.svc/Rest/profile1 HTTP/1.1\r\nHost: x\r\nContent-Length: 11\r\n\r\n{\"p");
         EXPECT_EQ(statusLine(slowBody.read(closed)), "HTTP/1.1 408 Request Timeout");
         EXPECT_TRUE(closed);
     }
@@ -352,7 +364,7 @@ TEST_F(Hostile, ATrustedProxyIsNotHeldToTheLimitOfOneAddress) {
     std::vector<std::unique_ptr<Raw>> busy;
     for (int i = 0; i < 3; ++i) {
         busy.push_back(std::make_unique<Raw>(h.port));
-        busy.back()->send("GET /healthz HTTP/1.1\r\nX-Forwarded-For: 198.51.100." +
+        busy.back()->send("GET /healthz HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: 198.51.100." +
                           std::to_string(i) + "\r\n");
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -452,4 +464,261 @@ TEST(ClientAddress, XForwardedForIsReadOnlyFromTrustedProxies) {
     EXPECT_TRUE(svc::validAddressRange("2001:db8::/32"));
     EXPECT_FALSE(svc::validAddressRange("10.0.0.0/33"));
     EXPECT_FALSE(svc::validAddressRange("proxy.example"));
+}
+
+namespace {
+
+// CPU time this process (the service runs in it) has used so far, in milliseconds.
+long cpuMillis() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000L +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000L;
+}
+
+// Whether the process stays (nearly) idle for a second: no event loop spins.
+bool staysIdle() {
+    long before = cpuMillis();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    long used = cpuMillis() - before;
+    if (used > 300) std::printf("the process used %ld ms of CPU in an idle second\n", used);
+    return used <= 300;
+}
+
+}  // namespace
+
+// A chunk line or a trailer is held whole until it ends: neither may grow past the header
+// limit, and nothing a connection does ends the process.
+TEST_F(Hostile, ALongChunkLineOrTrailerIsRefusedAndTheServiceLives) {
+    start({});
+    const std::string head =
+        "POST /users.svc/Rest/profile1 HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::string request;
+    };
+    std::string trailer = head + "0\r\n";
+    for (int i = 0; i < 1100; ++i)
+        trailer += "X-T" + std::to_string(i) + ": " + std::string(1024, 'b') + "\r\n";
+    const Case cases[] = {
+        {"a chunk extension of 1.1 MB", head + "1;" + std::string(1'100'000, 'a')},
+        {"a chunk size of 1.1 MB", head + std::string(1'100'000, '0')},
+        {"1,100 trailer lines of 1 KB", trailer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Raw r(h.port);
+        r.send(c.request);
+        bool closed = false;
+        EXPECT_EQ(statusLine(r.read(closed)), "HTTP/1.1 431 Request Header Fields Too Large");
+        EXPECT_TRUE(closed);
+        ASSERT_EQ(h.get("/healthz")->status, 200);
+    }
+    // A body in chunks of sane lines is still taken.
+    Raw ok(h.port);
+    ok.send(head + "b;name=value\r\n{\"pid\":\"1\"}\r\n0\r\nX-Trailer: 1\r\n\r\n");
+    bool closed = false;
+    EXPECT_EQ(statusLine(ok.readReplies(1, closed)), "HTTP/1.1 401 Unauthorized");
+    EXPECT_NE(h.get("/metrics")->body.find("zendrel_http_refused_total{reason=\"chunk_size\"} 3"),
+              std::string::npos);
+}
+
+// The header timeout fires while a read is pending: the bytes that read brings later must
+// not reach the parser the refusal has let go of, nor start a second read.
+TEST_F(Hostile, SlowClientsPastTheHeaderTimeoutLeaveTheServiceAnsweringAndIdle) {
+    svc::HttpLimits l;
+    l.headerTime = std::chrono::milliseconds(200);
+    start(l);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::unique_ptr<Raw>> crowd;
+        for (int i = 0; i < 300; ++i) {
+            std::string from = "127.0.0." + std::to_string(1 + i % 10);
+            crowd.push_back(std::make_unique<Raw>(h.port, from.c_str()));
+            ASSERT_TRUE(crowd.back()->ok());
+            crowd.back()->send("POST /users.svc/Rest/profile1 HTTP/1.1\r\n");
+        }
+        // A header line every 60 ms, well past the timeout; the refused ones go on sending.
+        for (int line = 0; line < 8; ++line) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            for (auto& c : crowd) c->send("X-Slow-" + std::to_string(line) + ": 1\r\n");
+        }
+        crowd.clear();
+        EXPECT_EQ(h.get("/healthz")->status, 200);
+    }
+    EXPECT_TRUE(eventually([&] { return openConnections(h) <= 1; })) << openConnections(h);
+    EXPECT_TRUE(staysIdle());
+}
+
+TEST_F(Hostile, ALateByteAfterARefusalIsDropped) {
+    svc::HttpLimits l;
+    l.headerTime = l.bodyTime = std::chrono::milliseconds(100);
+    start(l);
+    struct Case {
+        const char* what;
+        std::string start, late;
+    };
+    const Case cases[] = {
+        {"in the headers", "GET /healthz HTTP/1.1\r\nHo", "st: x\r\n\r\n"},
+        {"in the body",
+         "POST /users.svc/Rest/profile1 HTTP/1.1\r\nHost: x\r\nContent-Length: 11\r\n\r\n{\"",
+         "pid\":\"1\"}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Raw r(h.port);
+        r.send(c.start);
+        bool closed = false;
+        EXPECT_EQ(statusLine(r.read(closed, std::chrono::milliseconds(300))),
+                  "HTTP/1.1 408 Request Timeout");
+        // The server drains for a moment after its reply: the late bytes land there.
+        r.send(c.late);
+        r.send(c.late);
+        r.read(closed, std::chrono::milliseconds(3000));
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(h.get("/healthz")->status, 200);
+    }
+    EXPECT_TRUE(staysIdle());
+}
+
+// A transfer coding the server does not read leaves the body's end unknown: answered 400 and
+// closed, so the body is never read as a request of its own.
+TEST_F(Hostile, AnUnknownTransferCodingIsRefusedAndClosed) {
+    start({});
+    const std::string hidden = "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n";
+    for (const char* coding : {"gzip", "identity", "xchunked", "chunked, gzip", "gzip, chunked",
+                               "chunked\r\n"
+                               "Transfer-Encoding: "
+                               "chunked"}) {
+        SCOPED_TRACE(coding);
+        Raw r(h.port);
+        r.send("POST /users.svc/Rest/profile1 HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: " +
+               std::string(coding) + "\r\n\r\n" + hidden);
+        bool closed = false;
+        std::string reply = r.read(closed);
+        EXPECT_EQ(statusLine(reply), "HTTP/1.1 400 Bad Request");
+        EXPECT_EQ(reply.find("HTTP/1.1 200"), std::string::npos) << reply;
+        EXPECT_TRUE(closed);
+    }
+}
+
+TEST_F(Hostile, HostIsRequiredAndExpectContinueIsAnswered) {
+    start({});
+    struct Case {
+        const char* what;
+        std::string request;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 without Host", "GET /healthz HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"two Hosts", "GET /healthz HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
+        {"HTTP/1.0 without Host", "GET /healthz HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Raw r(h.port);
+        r.send(c.request);
+        bool closed = false;
+        EXPECT_EQ(statusLine(r.readReplies(1, closed)), c.status);
+    }
+    // The client waits for "100 Continue" before it sends its body.
+    Raw r(h.port);
+    r.send(
+        "POST /users.svc/Rest/profile1 HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+        "Content-Length: 11\r\n\r\n");
+    bool closed = false;
+    EXPECT_EQ(r.read(closed, std::chrono::milliseconds(500)), "HTTP/1.1 100 Continue\r\n\r\n");
+    r.send("{\"pid\":\"1\"}");
+    EXPECT_EQ(statusLine(r.readReplies(1, closed)), "HTTP/1.1 401 Unauthorized");
+}
+
+// The sign-in form echoes its cookie: one that is not the token's shape is not taken.
+TEST_F(Hostile, TheSignInPageEchoesNoMarkupFromItsCookie) {
+    start({});
+    std::string forged = "\"><b>INJECTED</b>";
+    forged += std::string(64 - forged.size(), 'a');
+    for (const std::string& value : {forged, std::string(64, 'A'), std::string(63, 'a')}) {
+        SCOPED_TRACE(value);
+        httplib::Headers headers = {
+            {"Cookie", std::string(svc::AdminConsole::kPreCookie) + "=" + value}};
+        auto page = h.client->Get("/admin/signin", headers);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->body.find("INJECTED"), std::string::npos);
+        std::smatch m;
+        std::regex field("name=\"csrf\" value=\"([^\"]*)\"");
+        ASSERT_TRUE(std::regex_search(page->body, m, field)) << page->body;
+        EXPECT_TRUE(std::regex_match(m[1].str(), std::regex("[0-9a-f]{64}"))) << m[1];
+        EXPECT_NE(m[1].str(), value);
+    }
+    // A well-formed one is kept, so an open form still matches its cookie.
+    const std::string good(64, 'c');
+    httplib::Headers headers = {
+        {"Cookie", std::string(svc::AdminConsole::kPreCookie) + "=" + good}};
+    EXPECT_NE(h.client->Get("/admin/signin", headers)->body.find("value=\"" + good + "\""),
+              std::string::npos);
+}
+
+// Password hashing has its share of the workers: a login flood queues behind it, and a call
+// that hashes nothing overtakes the queue.
+TEST(LoginFlood, ACallThatHashesNothingOvertakesTheQueuedLogins) {
+    TempDir dir;
+    auto store = svc::openSqliteStore((dir.path / "service.db").string());
+    svc::Config config;
+    config.opsLimit = 2;
+    config.memLimit = 8 << 20;  // a few milliseconds a hash
+    config.outboxDir = (dir.path / "outbox").string();
+    svc::KeyPair keys = svc::KeyPair::generate();
+    svc::FieldCipher cipher(keys);
+    svc::Service service(*store, keys, config);
+    svc::HttpLimits limits;
+    limits.threads = 2;  // one for hashing, one for the rest
+    svc::HttpServer http(service, limits, nullptr);
+    int port = http.bind("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+    std::thread loop([&] { http.run(); });
+
+    constexpr int kLogins = 40;
+    const uint64_t before = service.hashCount();
+    std::vector<std::unique_ptr<Raw>> flood;
+    for (int i = 0; i < kLogins; ++i) {
+        std::string body = "{\"uid\":\"" + cipher.encrypt(numbered("nobody", i)) +
+                           "\",\"pass\":\"" + cipher.encrypt("wrongpw1") + "\"}";
+        flood.push_back(std::make_unique<Raw>(port));
+        flood.back()->send("POST /users.svc/Rest/valid1 HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                           std::to_string(body.size()) + "\r\n\r\n" + body);
+    }
+    ASSERT_TRUE(eventually([&] { return service.hashCount() > before; }));
+    Raw probe(port);
+    probe.send("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+    bool closed = false;
+    EXPECT_EQ(statusLine(probe.readReplies(1, closed)), "HTTP/1.1 200 OK");
+    const uint64_t hashedByThen = service.hashCount() - before;
+    EXPECT_LT(hashedByThen, static_cast<uint64_t>(kLogins) / 2)
+        << "the probe waited for " << hashedByThen << " of " << kLogins << " logins";
+    for (auto& f : flood) EXPECT_EQ(statusLine(f->readReplies(1, closed)), "HTTP/1.1 200 OK");
+    http.stop();
+    loop.join();
+}
+
+// Whatever a connection's handlers throw (here the buffer's own limit, which a header limit
+// above it lets the client reach) closes that connection alone and is counted.
+TEST_F(Hostile, AFailureInOneConnectionClosesItAlone) {
+    svc::HttpLimits l;
+    l.headerBytes = 4 << 20;  // above the connection buffer's 1 MiB
+    start(l);
+    Raw other(h.port);
+    other.send("GET /healthz HTTP/1.1\r\nHost: x\r\n");
+    {
+        Raw big(h.port);
+        big.send("GET /healthz HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(1'500'000, 'a'));
+        bool closed = false;
+        big.read(closed, std::chrono::seconds(10));
+        EXPECT_TRUE(closed);
+    }
+    other.send("\r\n");
+    bool closed = false;
+    EXPECT_EQ(statusLine(other.readReplies(1, closed)), "HTTP/1.1 200 OK");
+    EXPECT_NE(h.get("/metrics")->body.find("zendrel_http_refused_total{reason=\"exception\"} 1"),
+              std::string::npos);
 }

@@ -1,9 +1,13 @@
 // The zendrel-service program itself: its listening line, its key file, SIGTERM, its options,
 // and several processes sharing one PostgreSQL database.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -312,4 +316,90 @@ TEST(Postgres, SeveralProcessesShareOneDatabase) {
     EXPECT_EQ(profile->status, 200);
     EXPECT_EQ(one.stop(), 0);
     EXPECT_EQ(two.stop(), 0);
+}
+
+namespace {
+
+// A loopback connection to `port`; -1 when it cannot be made.
+int connectTo(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// What arrives on `fd` until the peer closes it (or 10 s pass).
+std::string readToEnd(int fd) {
+    std::string out;
+    char buf[4096];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10'000) <= 0) return out + "<no end>";
+        ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) return out;
+        out.append(buf, static_cast<size_t>(n));
+    }
+}
+
+}  // namespace
+
+// SIGTERM stops the accepting, answers the requests already read, closes the rest and ends 0.
+TEST(Program, SigtermAnswersTheRequestsAlreadyReadThenEnds) {
+    rlimit lim{};
+    getrlimit(RLIMIT_NOFILE, &lim);
+    lim.rlim_cur = lim.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &lim);
+    const int idle = static_cast<int>(std::min<rlim_t>(1000, lim.rlim_cur / 2 - 100));
+    TempDir dir;
+    std::string data = (dir.path / "data").string();
+    // Hashes that take a while, so the logins are still on the pool when the signal comes.
+    Child child({"--data", data, "--listen", "127.0.0.1:0", "--pwhash-ops", "4", "--pwhash-mem",
+                 std::to_string(64 << 20)});
+    ASSERT_GT(child.port, 0) << child.line;
+    auto keys = svc::KeyPair::parseConf(slurp(fs::path(data) / "fieldkeys.conf"));
+    ASSERT_TRUE(keys);
+    svc::FieldCipher cipher(*keys);
+
+    std::vector<int> open;
+    for (int i = 0; i < idle; ++i) {
+        open.push_back(connectTo(child.port));
+        ASSERT_GE(open.back(), 0) << i;
+    }
+    // Once a request on a newer connection is answered, every one of them has been accepted.
+    {
+        httplib::Client ready("127.0.0.1", child.port);
+        auto r = ready.Get("/healthz");
+        ASSERT_TRUE(r && r->status == 200);
+    }
+    std::vector<int> busy;
+    for (int i = 0; i < 8; ++i) {
+        std::string body = "{\"uid\":\"" + cipher.encrypt(numbered("nobody", i)) +
+                           "\",\"pass\":\"" + cipher.encrypt("wrongpw1") + "\"}";
+        std::string req = "POST /users.svc/Rest/valid1 HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                          std::to_string(body.size()) + "\r\n\r\n" + body;
+        busy.push_back(connectTo(child.port));
+        ASSERT_EQ(send(busy.back(), req.data(), req.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(req.size()));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto signalled = std::chrono::steady_clock::now();
+    EXPECT_EQ(child.stop(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(6));
+    // Every request read before the signal has its whole answer, and the connection closes.
+    for (int fd : busy) {
+        std::string reply = readToEnd(fd);
+        EXPECT_EQ(reply.substr(0, reply.find("\r\n")), "HTTP/1.1 200 OK");
+        EXPECT_NE(reply.find("\"valid\":\"no\""), std::string::npos) << reply;
+        close(fd);
+    }
+    for (int fd : open) {
+        EXPECT_EQ(readToEnd(fd), "");
+        close(fd);
+    }
 }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <regex>
 
+#include "AdminStore.h"
 #include "ServiceTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -107,6 +108,76 @@ TEST_P(OnBoth, GuessesFromManyAddressesDelayTheOwnerFiveMinutesAtMost) {
     h.advance(86400);
     EXPECT_EQ(h.loginFrom(kAttacker, "ann", "wrongpw1").str("valid"), "no");
     EXPECT_EQ(h.loginFrom(kAttacker, "ann", "Tulip4pw").str("valid"), "yes");
+}
+
+// The host sends its last session token (expired or not) with a login: a client known to
+// the account is not held back by guesses from elsewhere, and everyone else still is.
+TEST_P(OnBoth, GuessesFromManyAddressesDoNotLockOutAClientThatLoggedInBefore) {
+    auto [pid, token] = h.player("ann", "Tulip4pw");
+    auto [bobPid, bobToken] = h.player("bob", "Daisy7pw");
+    auto guessFrom40 = [&] {
+        for (int i = 0; i < 40; ++i) {
+            h.advance(h.lastRetryAfter);
+            h.loginFrom(numbered("10.0.0.", i), "ann", numbered("guess", i));
+        }
+    };
+    guessFrom40();
+    // A stranger from a new address, and one with another account's token, wait.
+    EXPECT_EQ(h.loginFrom(kOwnerHome, "ann", "Tulip4pw").http, 429);
+    EXPECT_EQ(
+        h.from(kOwnerHome, "/users.svc/Rest/valid1", h.loginBody("ann", "Tulip4pw"), bobToken).http,
+        429);
+    // The owner's host, which sends ann's token, gets in at once, from any address.
+    Answer in =
+        h.from("192.0.2.50", "/users.svc/Rest/valid1", h.loginBody("ann", "Tulip4pw"), token);
+    EXPECT_EQ(in.str("valid"), "yes") << in.body;
+    // Still so once that token has expired, while the guessing goes on.
+    std::string fresh = in.str("token");
+    h.advance(31 * 86400);
+    guessFrom40();
+    EXPECT_EQ(h.loginFrom(kOwnerHome, "ann", "Tulip4pw").http, 429);
+    EXPECT_EQ(h.from(kOwnerHome, "/users.svc/Rest/valid1", h.loginBody("ann", "Tulip4pw"), fresh)
+                  .str("valid"),
+              "yes");
+    // A known client's own wrong passwords still meet its own address's counters.
+    for (int i = 0; i < 5; ++i)
+        h.from("192.0.2.60", "/users.svc/Rest/valid1", h.loginBody("ann", "wrongpw1"), token);
+    EXPECT_EQ(
+        h.from("192.0.2.60", "/users.svc/Rest/valid1", h.loginBody("ann", "Tulip4pw"), token).http,
+        429);
+}
+
+// One IPv6 host holds a whole /64: every per-address counter takes the /64 as one client.
+TEST_P(OnBoth, AnIPv6ClientIsCountedByItsSlash64) {
+    h.player("ann", "Tulip4pw");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(
+            h.loginFrom("2001:db8:1:2::" + std::to_string(i + 1), "ann", "wrongpw1").str("valid"),
+            "no");
+    EXPECT_EQ(h.loginFrom("2001:db8:1:2:ffff::9", "ann", "Tulip4pw").http, 429);
+    EXPECT_EQ(h.loginFrom("2001:db8:1:3::1", "ann", "Tulip4pw").str("valid"), "yes");
+    EXPECT_EQ(svc::addressGroup("2001:db8:1:2:aaaa:bbbb:cccc:dddd"), "2001:db8:1:2::/64");
+    EXPECT_EQ(svc::addressGroup("198.51.100.7"), "198.51.100.7");
+}
+
+// The operator's secret cannot be guessed: failures from many addresses leave the operator's
+// own address free, while each guessing address is held back.
+TEST_P(OnBoth, TheConsolesSignInCannotBeLockedFromElsewhere) {
+    fs::path file = h.dir.path / "admin-secret";
+    ASSERT_TRUE(svc::admin::ensureSecret(*h.store, file.string()));
+    std::ifstream in(file);
+    std::string secret;
+    std::getline(in, secret);
+    const std::string pre(64, 'a');
+    const std::string cookie = std::string(svc::AdminConsole::kPreCookie) + "=" + pre;
+    auto signIn = [&](const std::string& client, const std::string& tried) {
+        std::string body = "csrf=" + pre + "&secret=" + tried;
+        return h.admin->handle({"POST", "/admin/signin", "", cookie, body, client}).status;
+    };
+    for (int i = 0; i < 60; ++i) signIn(numbered("10.0.0.", i), numbered("guess", i));
+    for (int i = 0; i < 10; ++i) signIn(kAttacker, numbered("guess", i));
+    EXPECT_EQ(signIn(kAttacker, secret), 429);
+    EXPECT_EQ(signIn(kOwnerHome, secret), 303);
 }
 
 TEST_P(OnBoth, EveryProcessOnTheDatabaseSharesTheThrottles) {

@@ -525,7 +525,9 @@ public final class FSAds {
                         .timeout(Duration.ofSeconds(30))
                         .header("Content-Type", "application/json; charset=utf-8")
                         .POST(HttpRequest.BodyPublishers.ofString(body, StandardCharsets.UTF_8));
-                if (token != null && !login) builder.header("Authorization", "Bearer " + token);
+                // A login sends the last token too: the service knows this client by it, so
+                // guesses at the account from elsewhere do not hold the owner back.
+                if (token != null) builder.header("Authorization", "Bearer " + token);
                 return builder.build();
             }
 
