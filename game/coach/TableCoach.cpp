@@ -2,7 +2,9 @@
 #include "game/coach/TableCoach.h"
 
 #include "engine/Action.h"
+#include "engine/Log.h"
 #include "engine/Settings.h"
+#include "game/analysis/strategyCache.h"
 #include "game/coach/StatisticsDialog.h"
 #include "game/ui/textBacking.h"
 
@@ -11,11 +13,20 @@ namespace coach {
 namespace {
 constexpr eng::Color3B kMarkColour{120, 255, 120};
 constexpr float kMarkTextSize = 26;
+// Looks each frame for the chart while the question waits for its rule.
+constexpr const char* kRuleWatch = "practiceRule";
+
+// The chart of the machine the table plays, started when not yet made; nullptr until then.
+const analysis::StrategyChart* tableChart(const HandPlay& play) {
+    const machines::Machine* m = machines::machineOf(play.data().gametype);
+    return m ? analysis::chartOf(*m) : nullptr;
+}
 }  // namespace
 
 TableCoach::TableCoach(const CoachedTable& table) : coach(table.play), table_(table) {
     eng::SettingsStore& store = eng::SettingsStore::shared();
     adviceOn_ = analysis::adviceOn(store);
+    setPracticeOn(analysis::practiceOn(store));
     if (table.portrait) {
         band = std::make_unique<PaytableBand>(table.layer, table.bandArea, table.play.gameType(),
                                               table.play.currentBet(), 0);
@@ -105,10 +116,58 @@ void TableCoach::setAdviceOn(bool on) {
     }
 }
 
+void TableCoach::setPracticeOn(bool on) {
+    practiceOn_ = on;
+    analysis::setPracticeOn(eng::SettingsStore::shared(), on);
+    // Made ahead, so the first question has its rule.
+    if (on) tableChart(table_.play);
+}
+
+std::string TableCoach::bestRuleText() const {
+    const analysis::StrategyChart* chart = tableChart(table_.play);
+    if (!chart) return kChartWait;
+    const int best = coach.best().holdMask;
+    const int rule = chart->ruleOf(coach.deal(), best);
+    if (rule >= 0) return eng::format("Rule %d: %s", rule + 1, chart->rules[rule].words.c_str());
+    return best == 0 ? "No rule of the chart: draw five"
+                     : "No rule of the chart gives it: the chart plays this hand otherwise";
+}
+
+bool TableCoach::askBeforeDraw(std::function<void()> draw) {
+    if (!practiceOn_ || !coach.hasValues() || table_.play.state() != HandPlay::State::Holding ||
+        table_.layer.isDialogOpen())
+        return false;
+    const double givenUp = coach.creditsGivenUp();
+    if (givenUp <= 0) return false;
+    coach.askedBeforeDraw();
+    auto dialog = PracticeDialog::create(
+        {coach.bestInWords(), bestRuleText(), givenUp},
+        [this, draw = std::move(draw)] {
+            coach.drewAnyway();
+            draw();
+        },
+        [] {});
+    if (!dialog) return false;
+    if (dialog->ruleLabel->getString() == kChartWait) {
+        PracticeDialog* shown = dialog.get();
+        dialog->schedule(
+            [this, shown](float) {
+                const std::string rule = bestRuleText();
+                if (rule == kChartWait) return;
+                shown->setRule(rule);
+                shown->unschedule(kRuleWatch);
+            },
+            kRuleWatch);
+    }
+    table_.layer.openDialog(dialog.get());
+    return true;
+}
+
 void TableCoach::openStatistics() {
     StatisticsDialog::openOver(table_.layer, [this] {
         const eng::SettingsStore& store = eng::SettingsStore::shared();
         if (analysis::adviceOn(store) != adviceOn_) setAdviceOn(!adviceOn_);
+        if (analysis::practiceOn(store) != practiceOn_) setPracticeOn(!practiceOn_);
         if (band) band->setVisible(analysis::paytableShown(store));
     });
 }

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "game/coach/CoachedTable.h"
 #include "game/coach/PaytableBand.h"
+#include "game/coach/PracticeDialog.h"
 #include "game/play/Coach.h"
 
 namespace coach {
@@ -34,6 +36,16 @@ class TableCoach {
     // The table's keys: 1 to 5 hold, Space or Enter deal and draw, B bet, M bet max,
     // H advice on or off, S statistics. Each goes through the button a tap would press.
     void keyPressed(int key);
+
+    // Practice mode, before the draw: when the hold is worth less than the best, the question
+    // opens over the table and true comes back; draw then runs on "Draw anyway" and nothing on
+    // "Change holds". False (and no question) with practice off or the best hold held.
+    bool askBeforeDraw(std::function<void()> draw);
+    bool practiceOn() const { return practiceOn_; }
+    void setPracticeOn(bool on);
+    // The chart's words for the best hold of this deal; a wait text until the chart is made.
+    std::string bestRuleText() const;
+    static constexpr const char* kChartWait = "Rule: working out the chart...";
 
     void setAdviceOn(bool on);
     bool adviceOn() const { return adviceOn_; }
@@ -61,6 +73,7 @@ class TableCoach {
 
     CoachedTable table_;
     bool adviceOn_ = false;
+    bool practiceOn_ = false;
 };
 
 }  // namespace coach
