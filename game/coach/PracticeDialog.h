@@ -29,6 +29,9 @@ class PracticeDialog : public GraphicsBase {
                                               std::function<void()> changeHolds);
 
     void setRule(const std::string& rule);
+    // While the rule shows the wait text, asks rule() again each frame until it says more;
+    // no longer once answered.
+    void waitForRule(std::function<std::string()> rule, const std::string& waitText);
     void answer(bool drawAnyway);
     // The back key keeps the holds, as "Change holds" does.
     void onKeyBackClicked() override { answer(false); }

@@ -13,8 +13,6 @@ namespace coach {
 namespace {
 constexpr eng::Color3B kMarkColour{120, 255, 120};
 constexpr float kMarkTextSize = 26;
-// Looks each frame for the chart while the question waits for its rule.
-constexpr const char* kRuleWatch = "practiceRule";
 
 // The chart of the machine the table plays, started when not yet made; nullptr until then.
 const analysis::StrategyChart* tableChart(const HandPlay& play) {
@@ -125,7 +123,7 @@ void TableCoach::setPracticeOn(bool on) {
 
 std::string TableCoach::bestRuleText() const {
     const analysis::StrategyChart* chart = tableChart(table_.play);
-    if (!chart) return kChartWait;
+    if (!chart || !coach.hasValues()) return kChartWait;
     const int best = coach.best().holdMask;
     const int rule = chart->ruleOf(coach.deal(), best);
     if (rule >= 0) return eng::format("Rule %d: %s", rule + 1, chart->rules[rule].words.c_str());
@@ -148,17 +146,8 @@ bool TableCoach::askBeforeDraw(std::function<void()> draw) {
         },
         [] {});
     if (!dialog) return false;
-    if (dialog->ruleLabel->getString() == kChartWait) {
-        PracticeDialog* shown = dialog.get();
-        dialog->schedule(
-            [this, shown](float) {
-                const std::string rule = bestRuleText();
-                if (rule == kChartWait) return;
-                shown->setRule(rule);
-                shown->unschedule(kRuleWatch);
-            },
-            kRuleWatch);
-    }
+    // Until the chart is made the rule waits; the dialog asks again each frame while it stands.
+    dialog->waitForRule([this] { return bestRuleText(); }, kChartWait);
     table_.layer.openDialog(dialog.get());
     return true;
 }
