@@ -379,8 +379,10 @@ std::string PatternReader::words(const std::vector<HoldPattern>& same) const {
 }
 
 const PatternReader& patternReader(const machines::Machine& m) {
-    static std::mutex mutex;
-    static std::map<int, std::unique_ptr<PatternReader>> readers;
+    // Kept for the whole process, never destroyed: a chart made in the background may still
+    // read it while the process ends.
+    static std::mutex& mutex = *new std::mutex;
+    static auto& readers = *new std::map<int, std::unique_ptr<PatternReader>>;
     const std::lock_guard lock(mutex);
     auto& reader = readers[m.gametype];
     if (!reader) reader = std::make_unique<PatternReader>(m);

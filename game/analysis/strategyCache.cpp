@@ -23,8 +23,10 @@ struct Made {
 
 const StrategyChart* chartOf(const machines::Paytable& paytable) {
     if (!paytable.machine) return nullptr;
-    static std::mutex mutex;
-    static std::map<std::pair<int, std::vector<int>>, Made> charts;
+    // Never destroyed: the process may end while a chart is still being made, and must not
+    // wait for it or pull what it reads away from under it.
+    static std::mutex& mutex = *new std::mutex;
+    static auto& charts = *new std::map<std::pair<int, std::vector<int>>, Made>;
     const std::lock_guard lock(mutex);
     Made& made = charts[{paytable.machine->gametype, paytable.multipliers}];
     if (made.ready) return made.ready.get();
