@@ -24,7 +24,7 @@ const analysis::StrategyChart* tableChart(const HandPlay& play) {
 TableCoach::TableCoach(const CoachedTable& table) : coach(table.play), table_(table) {
     eng::SettingsStore& store = eng::SettingsStore::shared();
     adviceOn_ = analysis::adviceOn(store);
-    setPracticeOn(analysis::practiceOn(store));
+    followPractice(analysis::practiceOn(store));
     if (table.portrait) {
         band = std::make_unique<PaytableBand>(table.layer, table.bandArea, table.play.gameType(),
                                               table.play.currentBet(), 0);
@@ -114,9 +114,8 @@ void TableCoach::setAdviceOn(bool on) {
     }
 }
 
-void TableCoach::setPracticeOn(bool on) {
+void TableCoach::followPractice(bool on) {
     practiceOn_ = on;
-    analysis::setPracticeOn(eng::SettingsStore::shared(), on);
     // Made ahead, so the first question has its rule.
     if (on) tableChart(table_.play);
 }
@@ -156,7 +155,7 @@ void TableCoach::openStatistics() {
     StatisticsDialog::openOver(table_.layer, [this] {
         const eng::SettingsStore& store = eng::SettingsStore::shared();
         if (analysis::adviceOn(store) != adviceOn_) setAdviceOn(!adviceOn_);
-        if (analysis::practiceOn(store) != practiceOn_) setPracticeOn(!practiceOn_);
+        if (analysis::practiceOn(store) != practiceOn_) followPractice(!practiceOn_);
         if (band) band->setVisible(analysis::paytableShown(store));
     });
 }

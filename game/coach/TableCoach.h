@@ -42,7 +42,6 @@ class TableCoach {
     // "Change holds". False (and no question) with practice off or the best hold held.
     bool askBeforeDraw(std::function<void()> draw);
     bool practiceOn() const { return practiceOn_; }
-    void setPracticeOn(bool on);
     // The chart's words for the best hold of this deal; a wait text until the chart is made.
     std::string bestRuleText() const;
     static constexpr const char* kChartWait = "Rule: working out the chart...";
@@ -68,6 +67,8 @@ class TableCoach {
   private:
     void showMarks();
     void hideMarks();
+    // Practice on or off as the store already says.
+    void followPractice(bool on);
     // "Advice ON" or "Advice OFF" after the H key.
     void showNotice(const std::string& text);
 

@@ -249,7 +249,8 @@ TEST_F(DialogsTest, TheHelpDialogsStrategyPageShowsTheChartOnceItIsMade) {
     auto* help = dialogOver<HelpScene>(t);
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(help->strategyPage);
-    while (help->pages[help->shownPage].node != help->strategyPage) tap(help->pageButton.get());
+    while (help->pages[help->shownPage].node.get() != help->strategyPage.get())
+        tap(help->pageButton.get());
     coach::StrategyPage& page = *help->strategyPage;
     const machines::Machine& m = *machines::machineOf(1);
     if (!analysis::chartOf(m)) {
