@@ -126,6 +126,8 @@ int runApp(int argc, char** argv) {
     // Only a run that answers commands asks what is drawn.
     po.recordable = o.headless || !o.script.empty() || o.stdinCommands;
     po.zoom = o.zoom;
+    // Beside the store, apart from the game's settings: where the player left the window.
+    if (!o.headless) po.windowStateFile = eng::dataDirectory() + "/window.conf";
     std::unique_ptr<eng::sdl::Platform> platform = eng::sdl::Platform::create(po);
     if (!platform && !o.headless) {
         eng::log(

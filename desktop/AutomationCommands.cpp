@@ -2,8 +2,11 @@
 // numbers are parsed here, strictly, once.
 #include "desktop/AutomationCommands.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -12,6 +15,8 @@
 #include "engine/Settings.h"
 #include "engine/Widgets.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "game/host/javaInvoke.h"
+#include "game/play/GameRecord.h"
 
 namespace desktop {
 
@@ -61,6 +66,36 @@ R step(Automation&, const Args& a) {
         Director::shared().step(Automation::kFrame);
     return R::success(
         Fields().integer("frames", frames).fixed("time", Director::shared().time(), 4));
+}
+
+// Frames paced by real time, as a window runs them, until every web request handed to the host
+// has its reply or the limit passes: `step` moves simulated time only, which no reply waits for.
+R wait(Automation&, const Args& a) {
+    auto limit = parseDecimal(a.words[0], 0, 3600);
+    if (!limit) return R::failure("usage: wait SECONDS (0 to 3600)");
+    using clock = std::chrono::steady_clock;
+    const javaInvoke::WebRequestCount& requests = javaInvoke::webRequests();
+    const long answeredBefore = requests.answered;
+    const auto start = clock::now();
+    const auto until = start + std::chrono::duration<double>(*limit);
+    const auto frame = std::chrono::duration<double>(Automation::kFrame);
+    auto next = start;
+    long frames = 0;
+    auto& d = Director::shared();
+    while (requests.outstanding() > 0 && !d.isEnded()) {
+        next += std::chrono::duration_cast<clock::duration>(frame);
+        if (next > until) break;
+        std::this_thread::sleep_until(next);
+        d.step(Automation::kFrame);
+        ++frames;
+    }
+    return R::success(
+        Fields()
+            .integer("answered", requests.answered - answeredBefore)
+            .integer("pending", std::max(0L, requests.outstanding()))
+            .flag("timedOut", requests.outstanding() > 0)
+            .integer("frames", frames)
+            .fixed("seconds", std::chrono::duration<double>(clock::now() - start).count(), 3));
 }
 
 R tap(Automation& automation, const Args& a) {
@@ -242,6 +277,11 @@ R settings(Automation&, const Args&) {
     return R::success(Fields().json("settings", std::string(buf.GetString(), buf.GetSize())));
 }
 
+// The last games kept, newest first, as stored.
+R history(Automation&, const Args&) {
+    return R::success(Fields().json("history", gameHistory::json()));
+}
+
 R random(Automation&, const Args& a) {
     std::vector<uint32_t> values;
     for (const auto& s : a.words) {
@@ -300,6 +340,7 @@ R quit(Automation& automation, const Args&) {
 
 constexpr BuiltinCommand kCommands[] = {
     {"step", {1, 1, "usage: step SECONDS (0 to 36000)"}, step},
+    {"wait", {1, 1, "usage: wait SECONDS (0 to 3600)"}, wait},
     {"tap", {0, kAny, "usage: tap SELECTOR"}, tap},
     {"touch", {2, 2, "usage: touch X Y"}, touch},
     {"drag", {4, 4, "usage: drag X1 Y1 X2 Y2"}, drag},
@@ -311,6 +352,7 @@ constexpr BuiltinCommand kCommands[] = {
     {"overlaps", {0, 0, "usage: overlaps"}, overlaps},
     {"contrast", {0, 0, "usage: contrast"}, contrast},
     {"settings", {0, 0, "usage: settings"}, settings},
+    {"history", {0, 0, "usage: history"}, history},
     {"random", {1, kAny, "usage: random V [V ...] (32-bit values)"}, random},
     {"clock", {1, 1, "usage: clock EPOCH_SECONDS"}, clock},
     {"post", {1, kAny, "usage: post NAME [TEXT]"}, post},

@@ -3,9 +3,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#include "common/BuildVersion.h"
 
 #include "game/analysis/machineReturn.h"
 #include "game/analysis/parallel.h"
@@ -102,8 +106,9 @@ bool parseArgs(int argc, char** argv, Options& o, MachineArgs& machine, std::str
                 return false;
             }
         } else if (a == "--help" || a == "-h") {
-            error = "help";
-            return false;
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else {
             error = "unknown option: " + a;
             return false;
@@ -250,18 +255,27 @@ int runStrategy(const Options& o, const MachineArgs& args, const machines::Machi
     return 0;
 }
 
-}  // namespace
+// What was written has to reach its reader: output lost to a full disk is a failure, said once.
+int outputDone(int rc) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return rc;
+    std::fprintf(stderr, "zendrel: cannot write the output: %s\n", std::strerror(errno));
+    return 1;
+}
 
-std::optional<int> runCommandLine(int argc, char** argv, Options& o) {
+std::optional<int> runParsedCommandLine(int argc, char** argv, Options& o) {
     std::string error;
     MachineArgs machineArgs;
     if (!parseArgs(argc, argv, o, machineArgs, error)) {
-        if (error == "help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
         std::fprintf(stderr, "zendrel: %s\n%s", error.c_str(), kUsage);
         return 2;
+    }
+    if (o.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("%s\n", buildinfo::versionLine("zendrel").c_str());
+        return 0;
     }
     if (!machineArgs.game.empty()) {
         const machines::Machine* m = namedMachine(machineArgs, error);
@@ -281,6 +295,14 @@ std::optional<int> runCommandLine(int argc, char** argv, Options& o) {
     if (o.analyze) return runAnalyze(o);
     if (machineArgs.strategy) return runStrategy(o, machineArgs, *machines::machineOf(o.gametype));
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> runCommandLine(int argc, char** argv, Options& o) {
+    std::optional<int> rc = runParsedCommandLine(argc, argv, o);
+    if (rc) return outputDone(*rc);
+    return rc;
 }
 
 }  // namespace desktop

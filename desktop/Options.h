@@ -12,7 +12,8 @@ struct Options {
     bool stdinCommands = false;
     bool rankAll = false;
     bool analyze = false;
-    std::string paytable;  // --analyze: multipliers from royal flush down
+    bool help = false, version = false;  // answered by the command line alone
+    std::string paytable;                // --analyze: multipliers from royal flush down
     int gametype = 0;
     float zoom = 0;
     std::string dataDir, script, start, resDir;

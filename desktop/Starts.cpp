@@ -19,6 +19,7 @@
 #include "game/online/leaderboardWorker.h"
 #include "game/promo/CrossAds.h"
 #include "game/promo/GamesLayer.h"
+#include "game/tablescreen/HistoryDialog.h"
 #include "game/tablescreen/gameScene.h"
 #include "game/ui/GraphicsBase.h"
 
@@ -57,14 +58,24 @@ void startStatistics() {
     eng::Director::shared().runWithScene(scene);
 }
 
+// The last games over the portrait table.
+void startHistory() {
+    startTable(0);
+    auto* scene = eng::Director::shared().getRunningScene();
+    for (const auto& child : scene->getChildren())
+        if (auto* table = dynamic_cast<gameScene*>(child.get())) HistoryDialog::openOver(*table);
+}
+
 // The portrait table with a win of kDoubleUpStake at stake in double-up, as after a hand that
-// paid it (the credits are left as stored: the win is taken to have been paid).
+// paid it (the credits are left as stored: the win is taken to have been paid). A round a kill
+// cut off comes back instead.
 constexpr double kDoubleUpStake = 100;
 void startDoubleUp() {
     startTable(0);
     auto* scene = eng::Director::shared().getRunningScene();
     for (const auto& child : scene->getChildren())
-        if (auto* table = dynamic_cast<gameScene*>(child.get()))
+        if (auto* table = dynamic_cast<gameScene*>(child.get());
+            table && !table->doubleUpShown() && table->state() == gameScene::HandState::Ready)
             table->offerDoubleUp(kDoubleUpStake);
 }
 
@@ -121,6 +132,7 @@ const std::map<std::string, std::function<void(const Options&)>>& starts() {
         {"table-fast", [](const Options&) { startTable(0, 0, gameData::kSpeedFast); }},
         {"table-instant", [](const Options&) { startTable(0, 0, gameData::kSpeedInstant); }},
         {"statistics", [](const Options&) { startStatistics(); }},
+        {"history", [](const Options&) { startHistory(); }},
         {"double-up", [](const Options&) { startDoubleUp(); }},
         {"login", [](const Options&) { startLogin(); }},
         {"leaderboard", [](const Options&) { run(LeaderboardScene::scene()); }},
@@ -153,11 +165,11 @@ namespace {
 // decoded later, as it is drawn; one no longer drawn is decoded for nothing and dropped.
 constexpr const char* kLoadingPictures[] = {"loadingbg.png", "loading1.png"};
 constexpr const char* kTablePictures[] = {
-    "gamebg.png",       "banner.png",   "zendreltext.png", "screen.png",      "cardback1.png",
-    "screenshine.png",  "font.png",     "font1.png",       "bottompanel.png", "gamedisplay.png",
-    "star.png",         "setting4.png", "help4.png",       "chat4.png",       "cashout.png",
-    "bet.png",          "betmax.png",   "deal.png",        "paiddisplay.png", "betdisplay.png",
-    "creditdisplay.png"};
+    "gamebg.png",        "banner.png",   "zendreltext.png", "screen.png",      "cardback1.png",
+    "screenshine.png",   "font.png",     "font1.png",       "bottompanel.png", "gamedisplay.png",
+    "star.png",          "setting4.png", "help4.png",       "chat4.png",       "cashout.png",
+    "bet.png",           "betmax.png",   "deal.png",        "paiddisplay.png", "betdisplay.png",
+    "creditdisplay.png", "history4.png"};
 constexpr struct {
     const char* start;
     std::span<const char* const> pictures;

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <string>
 
-#include "common/BuildVersion.h"
 #include "desktop/Commands.h"
 
 namespace {
@@ -29,12 +28,6 @@ std::string gameProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("%s\n", buildinfo::versionLine("zendrel").c_str());
-            return 0;
-        }
-    }
     desktop::Options o;
     if (std::optional<int> rc = desktop::runCommandLine(argc, argv, o)) return *rc;
     std::fflush(stdout);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 
 namespace eng {
 
@@ -30,6 +31,12 @@ class QueuedRandom : public RandomSource {
     void push(uint32_t v) { queue_.push_back(v); }
     std::size_t pending() const { return queue_.size(); }
     void clear() { queue_.clear(); }
+    // Takes every queued value out, oldest first.
+    std::deque<uint32_t> takeAll() { return std::exchange(queue_, {}); }
+    // Puts values back ahead of those queued, in their order.
+    void pushFront(const std::deque<uint32_t>& values) {
+        queue_.insert(queue_.begin(), values.begin(), values.end());
+    }
     uint32_t next() override;
 
   private:

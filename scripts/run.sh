@@ -23,9 +23,14 @@ cmake --build build -j"$JOBS" --target zendrel zendrel-service
 
 # The game's data folder: --data DIR when given, else the one the game picks itself.
 DATA="${XDG_DATA_HOME:-$HOME/.local/share}/zendrel"
+# The headless demo plays in a folder of its own unless --data names one.
+demo_args=()
 args=("$@")
 for ((i = 0; i < ${#args[@]}; i++)); do
-  if [ "${args[$i]}" = "--data" ] && [ $((i + 1)) -lt ${#args[@]} ]; then DATA="${args[$((i + 1))]}"; fi
+  if [ "${args[$i]}" = "--data" ] && [ $((i + 1)) -lt ${#args[@]} ]; then
+    DATA="${args[$((i + 1))]}"
+    demo_args=(--data "$DATA")
+  fi
 done
 SERVICE_DIR="$DATA/service"
 # Names, e-mails and password hashes: readable by the user only.
@@ -92,7 +97,7 @@ echo "run: web service at $ZENDREL_SERVICE_URL (data in $SERVICE_DIR)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display found; running the headless demo instead"
-  bash scripts/demo.sh
+  bash scripts/demo.sh ${demo_args[@]+"${demo_args[@]}"}
 elif [ "$VERBOSE" = 1 ]; then
   build/zendrel "$@"
 else

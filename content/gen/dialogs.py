@@ -89,6 +89,12 @@ for _name, _state in (('settingtile.png', 'normal'), ('settingtilepress.png', 'p
 
 button_set(['statistics3.png', 'statisticspress3.png'], 'STATISTICS', 'navy')
 
+# ---- the table's history -------------------------------------------------------------------
+
+button_set(['history4.png', 'historypress4.png'], 'HISTORY', 'navy')
+button_set(['histnewer.png', 'histnewerpress.png'], 'NEWER', 'gold')
+button_set(['histolder.png', 'histolderpress.png'], 'OLDER', 'gold')
+
 # ---- help: one page for each later machine -------------------------------------------------
 
 # gametype: the page's picture, and what the machine deals beyond the 52 cards.

@@ -314,16 +314,19 @@ for _k in range(4):
 
 @recipe('logoicon.png')
 def logoicon(w, h):
-    c = Canvas(w, h)
-    box = (4, 4, w - 4, h - 6)
+    """The pack's 140-unit logo; the program's icons are drawn by it at each of their sizes."""
+    s = w / 140
+    # Small icons are drawn on a finer grid, so their few pixels are averaged from more.
+    c = Canvas(w, h, ss=max(3, math.ceil(420 / w)))
+    box = (4 * s, 4 * s, w - 4 * s, h - 6 * s)
     m = c.rrect_mask(box, w * 0.22)
-    c.shadow(m, blur=3, offset=(0, 3), opacity=0.6)
-    inner = gold_frame(c, box, w * 0.22, 5, inner_line=False)
+    c.shadow(m, blur=3 * s, offset=(0, 3 * s), opacity=0.6)
+    inner = gold_frame(c, box, w * 0.22, max(1.0, 5 * s), inner_line=False)
     c.fill(inner, c.rgrad(w / 2, h * 0.4, w * 0.7, [(0, (40, 160, 80)), (1, (6, 70, 34))]))
     art.mini_card(c, w * 0.4, h * 0.47, w * 0.38, 14, 'A', '\u2660', False)
     art.mini_card(c, w * 0.6, h * 0.45, w * 0.38, -10, 'K', '\u2665', True)
     art.chip(c, w * 0.72, h * 0.74, w * 0.15, (200, 20, 30), tilt=0.5)
-    gloss(c, (box[0] + 5, box[1] + 5, box[2] - 5, box[3] - 5), w * 0.2, 0.3)
+    gloss(c, (box[0] + 5 * s, box[1] + 5 * s, box[2] - 5 * s, box[3] - 5 * s), w * 0.2, 0.3)
     return c.result()
 
 

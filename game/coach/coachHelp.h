@@ -14,13 +14,14 @@ struct KeyHelp {
     const char* keys;
     const char* action;
 };
-inline constexpr std::array<KeyHelp, 8> kKeyboardHelp = {{
+inline constexpr std::array<KeyHelp, 9> kKeyboardHelp = {{
     {"1 - 5", "hold or release a card"},
     {"Space, Enter", "deal and draw"},
     {"B", "bet"},
     {"M", "bet max"},
     {"H", "hold advice on or off"},
     {"S", "statistics"},
+    {"R", "history of the last games"},
     {"Escape", "back"},
     {"1 - 4, D, T", "Double Up: pick, double, take"},
 }};

@@ -78,6 +78,8 @@ constexpr Field kFields[] = {
     {"hands", &gameData::hands, 1, 26},
     {"speed", &gameData::speed, 0, 27},
     {"doubleup", &gameData::doubleup, 0, 28},
+    {"handinplay", &gameData::handinplay, 0, 29},
+    {"doubleupround", &gameData::doubleupround, 0, 30},
 };
 
 // Int settings with a fixed set of choices; the first choice is the default.

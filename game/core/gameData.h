@@ -93,6 +93,10 @@ class gameData : public eng::Ref {
     int hands = 1;
     int speed = 0;
     bool doubleup = false;
+    // The hand in flight and the double-up round awaiting its pick, as their stored texts;
+    // empty when there is none. Written with the credits they go with.
+    std::string handinplay;
+    std::string doubleupround;
     static constexpr int kHandChoices[] = {1, 3, 5, 10};
     static constexpr int kSpeedChoices[] = {kSpeedNormal, kSpeedFast, kSpeedInstant};
 

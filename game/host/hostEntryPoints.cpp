@@ -165,6 +165,7 @@ JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiMiniGameDisabled(JNIEnv*, jclass,
 // Replies may carry account fields (login, profile): only the command and the length are logged.
 JNIEXPORT void JNICALL Java_com_qv_nw_FSAds_ApiHTTPResponse(JNIEnv* env, jclass, jstring command,
                                                             jstring data) {
+    javaInvoke::webReplyArrived();
     std::string commandText = eng::hostStringToUtf8(env, command);
     std::string dataText = eng::hostStringToUtf8(env, data);
     eng::platformLog(kDebug, javaInvoke::kLogTag, "CPP call success: %s, %zu bytes",

@@ -326,6 +326,18 @@ std::string javaInvoke::Decrypt(const std::string& text, const std::string& modu
     return callHost<kDecrypt, std::string>(text, modulus, exponent);
 }
 
+namespace {
+javaInvoke::WebRequestCount gWebRequests;
+}  // namespace
+
+const javaInvoke::WebRequestCount& javaInvoke::webRequests() {
+    return gWebRequests;
+}
+
+void javaInvoke::webReplyArrived() {
+    ++gWebRequests.answered;
+}
+
 void javaInvoke::executeHTTPRequest(const std::string& command, const std::string& path,
                                     const std::string& body) {
     std::string cleaned = body;
@@ -337,6 +349,7 @@ void javaInvoke::executeHTTPRequest(const std::string& command, const std::strin
     // The host takes the path first and the command last.
     checkSignature<kExecuteRequest, void, std::string, std::string, std::string>();
     callWith<void>(info, kExecuteRequest.name, path, cleaned, command);
+    ++gWebRequests.sent;
     info.env->DeleteLocalRef(info.hostClass);
 }
 

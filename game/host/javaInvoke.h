@@ -83,6 +83,14 @@ class javaInvoke {
                                    const std::string& body);
     // The web requests' transport over executeHTTPRequest, for the scene flow to install.
     static std::unique_ptr<webTransport> transport();
+    // The requests handed to the host so far and the replies it has given back (every request
+    // gets one, a failed exchange too); main thread only. A script waits on the difference.
+    struct WebRequestCount {
+        long sent = 0, answered = 0;
+        long outstanding() const { return sent - answered; }
+    };
+    static const WebRequestCount& webRequests();
+    static void webReplyArrived();
     // Logout: the host ends the player's session on the web service and forgets its token;
     // nothing comes back.
     static void endSession();

@@ -32,7 +32,6 @@ void Coach::followMachine() {
 }
 
 void Coach::dealing() {
-    creditsBeforeDeal_ = play_.data().score;
     values_.reset();
     chosenMask_ = -1;
     staked_ = 0;
@@ -48,15 +47,19 @@ void Coach::dealt() {
 
 std::string Coach::drawing() {
     // Every stake of the hand (bet, side-game fee, double bet) is taken by now.
-    staked_ = creditsBeforeDeal_ - play_.data().score;
+    // A hand brought back after a kill was staked before this table opened.
+    staked_ = play_.creditsBeforeDeal() - play_.data().score;
     if (!values_) return {};
     chosenMask_ = heldMask();
     const HoldValue& chosen = (*values_)[chosenMask_];
     const HoldValue& top = best();
-    if (!worthMore(top, chosen)) return {};
     // Every hand holds the same cards, so the values are of all hands together.
     const int bet = play_.currentBet();
     const int hands = play_.hands();
+    const bool better = worthMore(top, chosen);
+    play_.coachNote = {top.holdMask,
+                       better ? (top.credits(bet) - chosen.credits(bet)) * hands : 0.0};
+    if (!better) return {};
     return eng::format("Hold %s: %.2f - yours, %s: %.2f", bestInWords().c_str(),
                        top.credits(bet) * hands, holdInWords(deal_, chosenMask_, wild()).c_str(),
                        chosen.credits(bet) * hands);

@@ -23,7 +23,7 @@ class Coach {
     Coach(const Coach&) = delete;
     Coach& operator=(const Coach&) = delete;
 
-    // Before the play deals: the credits the stake will be taken from.
+    // Before the play deals: forgets the last deal's values.
     void dealing();
     // Once the dealt cards are showing (Holding): values every hold.
     void dealt();
@@ -66,7 +66,6 @@ class Coach {
     MachineStats stats_;
     std::optional<HoldValues> values_;
     std::array<int, 5> deal_{};
-    double creditsBeforeDeal_ = 0;
     double staked_ = 0;
     int chosenMask_ = -1;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/Random.h"
 #include "engine/Settings.h"
+#include "game/play/GameRecord.h"
 #include "game/table/card.h"
 
 namespace {
@@ -33,6 +34,21 @@ void DoubleUpStats::save() const {
 
 DoubleUp::DoubleUp(double stake) : stake_(stake) {}
 
+DoubleUp::DoubleUp(const StoredRound& round)
+    : stake_(round.stake),
+      doubles_(round.doubles),
+      roundOpen_(true),
+      dealer_(round.dealer),
+      faceDown_(round.faceDown) {}
+
+namespace {
+// No credits move: the key is written alone.
+void storeRound(const std::string& text) {
+    gameData::getData()->doubleupround = text;
+    eng::SettingsStore::shared().setString("doubleupround", text);
+}
+}  // namespace
+
 bool DoubleUp::canDeal() const {
     return !roundOpen_ && !finished() && doubles_ < kMaxDoubles;
 }
@@ -53,6 +69,7 @@ bool DoubleUp::deal() {
     picked_ = -1;
     last_ = Outcome::None;
     roundOpen_ = true;
+    storeRound(StoredRound{stake_, doubles_, dealer_, faceDown_}.toText());
     return true;
 }
 
@@ -78,8 +95,10 @@ DoubleUp::Outcome DoubleUp::pick(int index) {
     eng::SettingsStore::Batch batch(eng::SettingsStore::shared());
     data.takeCredits(before, gameData::Save::Later);
     if (result > 0) data.payCredits(result, gameData::Save::Later);
+    data.doubleupround.clear();
     data.save();
     stats.save();
+    gameHistory::addRound(dealer_, faceDown_, index, before, result, data.score);
     batch.commit();
 
     stake_ = result;
@@ -88,6 +107,7 @@ DoubleUp::Outcome DoubleUp::pick(int index) {
 }
 
 void DoubleUp::take() {
+    if (roundOpen_) storeRound("");
     roundOpen_ = false;
     taken_ = true;
 }

@@ -3,13 +3,16 @@
 // from a fresh deck shuffled by the engine's random source, at most kMaxDoubles doubles, and
 // the player's taking of the amount at any time. Aces are high.
 // A round takes the amount at stake from the credits and pays its result back in one
-// transaction, with its statistics: a round cut short leaves the credits as they were.
+// transaction, with its statistics: a round cut short leaves the credits as they were. A round
+// dealt is stored (`doubleupround`) until its pick, which clears it in that transaction, or
+// the take; the table brings it back when it next opens.
 // Main thread only.
 #pragma once
 
 #include <array>
 
 #include "game/core/gameData.h"
+#include "game/play/GameRecord.h"
 
 // What double-up has added and taken away, apart from the hands, in the settings store.
 struct DoubleUpStats {
@@ -30,6 +33,8 @@ class DoubleUp {
 
     // The amount at stake, credits already paid to the player. A first round is not dealt yet.
     explicit DoubleUp(double stake);
+    // A round a kill cut off, awaiting its pick as it stood.
+    explicit DoubleUp(const StoredRound& round);
 
     // Deals the next round: the dealer's card face up and four face down. False while a round
     // waits for its pick, once the amount is lost or taken, or after the last double.

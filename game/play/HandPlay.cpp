@@ -3,12 +3,16 @@
 #include "game/play/HandPlay.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "common/RapidJson.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Settings.h"
 #include "game/achievements/achievementTargets.h"
 #include "game/core/gameData.h"
 #include "game/names/notificationNames.h"
+#include "game/table/machines.h"
 
 namespace {
 constexpr int kSuperSixFeeDivisor = 4;
@@ -41,8 +45,18 @@ void HandPlay::observeTheAchievements() {
 }
 
 bool HandPlay::open() {
-    gameType_ = data().gametype + 1;
-    machine_ = laterMachine(data().gametype);
+    openAs(data().gametype);
+    if (data().bet <= kMaxBet) return false;
+    data().bet = kBetStep;
+    return true;
+}
+
+void HandPlay::openAs(int gametype) {
+    gametype_ = gametype;
+    gameType_ = gametype + 1;
+    machine_ = laterMachine(gametype);
+    inFlight_.reset();
+    coachNote = {};
     state_ = State::Ready;
     betMaxMode_ = BetMaxMode::BetMax;
     countdown = kStartCountdown;
@@ -50,14 +64,11 @@ bool HandPlay::open() {
     handCounter = 0;
     result_ = HandResult{};
     after_ = AfterHand{};
-    initDeck(data().card, deckCardsOf(data().gametype));
+    initDeck(data().card, deckCardsOf(gametype));
     for (auto& slot : hand) {
         slot->deckIndex = -1;
         slot->held = slot->shown = false;
     }
-    if (data().bet <= kMaxBet) return false;
-    data().bet = kBetStep;
-    return true;
 }
 
 bool HandPlay::setHands(int count) {
@@ -70,7 +81,7 @@ bool HandPlay::setHands(int count) {
     others_.clear();
     for (int h = 1; h < hands_; ++h) {
         others_.push_back(std::make_unique<pokerRules>());
-        others_.back()->initDeck(data().card, deckCardsOf(data().gametype));
+        others_.back()->initDeck(data().card, deckCardsOf(gametype_));
     }
     return true;
 }
@@ -132,9 +143,14 @@ HandPlay::BetMaxAction HandPlay::betMax() {
     data().takeCredits(static_cast<double>(base) * hands_, gameData::Save::Later);
     // The stake is stored now; the stored bet stays the player's own until the hand ends.
     data().bet = base;
+    betMaxMode_ = BetMaxMode::DoubleBetTaken;
+    if (inFlight_) {
+        inFlight_->bet = base * 2;
+        inFlight_->betMaxMode = static_cast<int>(betMaxMode_);
+        data().handinplay = inFlight_->toText();
+    }
     data().save();
     data().bet = base * 2;
-    betMaxMode_ = BetMaxMode::DoubleBetTaken;
     return BetMaxAction::DoubleBet;
 }
 
@@ -144,7 +160,9 @@ bool HandPlay::deal(bool* offerSideGames) {
     if (offerSideGames) *offerSideGames = false;
     if (state_ != State::Ready) return false;
     state_ = State::Dealing;
+    coachNote = {};
     for (auto& slot : hand) slot->held = false;
+    const double before = data().score;
 
     // The bets of every hand and the side game's fees are one stake, announced once. Each
     // hand takes a "Super Six" of the inventory and its fee while the inventory lasts.
@@ -158,11 +176,29 @@ bool HandPlay::deal(bool* offerSideGames) {
             *offerSideGames = true;
         }
     }
-    // The stake is stored when it is taken, with or without a side game.
-    data().takeCredits(stake, gameData::Save::Now);
-
     selectCards(true);
     for (auto& slot : hand) slot->shown = false;
+
+    // The draw's source is fixed now: the values fed for it, then a seed drawn once they are
+    // out of the queue (so the seed takes none of them).
+    StoredHand h;
+    h.gametype = gametype_;
+    h.hands = hands_;
+    h.layout = layout;
+    h.bet = data().bet;
+    h.cards = dealtCards();
+    if (eng::QueuedRandom* queue = eng::queuedRandom()) {
+        const std::deque<uint32_t> fed = queue->takeAll();
+        h.fed.assign(fed.begin(), fed.end());
+    }
+    h.seed = static_cast<uint64_t>(eng::random().next()) << 32 | eng::random().next();
+    h.creditsBefore = before;
+    h.gamesBefore = data().games;
+    h.time = eng::wallClock().now();
+    inFlight_ = h;
+    data().handinplay = h.toText();
+    // The stake is stored when it is taken, with the hand it pays for.
+    data().takeCredits(stake, gameData::Save::Now);
     return true;
 }
 
@@ -176,11 +212,15 @@ int HandPlay::revealNext() {
     return -1;
 }
 
+bool HandPlay::doubleBetAvailable() const {
+    return data().sidegame && data().nosidegames >= std::max(1, hands_) &&
+           data().selectedsidegames == kDoubleBet;
+}
+
 bool HandPlay::enterHolding() {
     if (state_ != State::Dealing) return false;
     state_ = State::Holding;
-    const bool offered = data().sidegame && data().nosidegames >= std::max(1, hands_) &&
-                         data().selectedsidegames == kDoubleBet;
+    const bool offered = doubleBetAvailable();
     if (offered) betMaxMode_ = BetMaxMode::DoubleBetOffered;
     if (onHolding) onHolding();
     return offered;
@@ -189,12 +229,14 @@ bool HandPlay::enterHolding() {
 bool HandPlay::toggleHold(int slot) {
     if (phase() != 1 || slot < 0 || slot >= kHandSize) return false;
     hand[slot]->held = !hand[slot]->held;
+    keepInFlight();
     return true;
 }
 
 bool HandPlay::setHolds(const std::array<bool, kHandSize>& held) {
     if (phase() != 1) return false;
     for (int i = 0; i < kHandSize; ++i) hand[i]->held = held[i];
+    keepInFlight();
     return true;
 }
 
@@ -202,6 +244,16 @@ bool HandPlay::draw() {
     if (state_ != State::Holding) return false;
     state_ = State::Drawing;
     data().games += hands_;
+    // From here a kill draws again from the same source when the hand comes back.
+    if (inFlight_ && !inFlight_->drawing) {
+        inFlight_->drawing = true;
+        keepInFlight();
+    }
+    if (eng::QueuedRandom* queue = eng::queuedRandom(); queue && inFlight_)
+        queue->pushFront({inFlight_->fed.begin(), inFlight_->fed.end()});
+    FixedDraw source(inFlight_ ? inFlight_->seed : 0);
+    pickSource = &source;
+    for (auto& other : others_) other->pickSource = &source;
     // The other hands start from the dealt cards and holds; the dealt hand draws first.
     for (auto& other : others_) {
         for (int i = 0; i < kHandSize; ++i) {
@@ -211,6 +263,8 @@ bool HandPlay::draw() {
     }
     selectCards(false);
     drawOthers();
+    pickSource = nullptr;
+    for (auto& other : others_) other->pickSource = nullptr;
     for (auto& slot : hand) {
         if (!slot->held) slot->shown = false;
     }
@@ -281,8 +335,12 @@ const HandResult& HandPlay::endHand() {
     // Every hand is a hand played: ten hands count ten towards "500 Hands Played", as ten
     // one-hand games would, and each counts its own rank's target.
     for (int h = 0; h < hands_; ++h) updateAchievement(kHandsPlayedTarget);
-    if (betMaxMode_ == BetMaxMode::DoubleBetTaken) data().bet /= 2;
+    const bool doubled = betMaxMode_ == BetMaxMode::DoubleBetTaken;
+    if (doubled) data().bet /= 2;
     betMaxMode_ = BetMaxMode::BetMax;
+    gameHistory::add(historyRecord(doubled));
+    inFlight_.reset();
+    data().handinplay.clear();
     data().save();
     if (storeWithHand) storeWithHand(result_);
     batch.commit();
@@ -331,4 +389,132 @@ eng::RefPtr<target> HandPlay::updateAchievement(int id) {
     eng::RefPtr<target> t = achievementTargets::advanceAndPay(id, data());
     if (t && onUnlocked) onUnlocked(*t);
     return t;
+}
+
+// ---- a hand cut off by a kill ---------------------------------------------------------------
+
+double HandPlay::creditsBeforeDeal() const {
+    return inFlight_ ? inFlight_->creditsBefore : data().score;
+}
+
+void HandPlay::keepInFlight() {
+    if (!inFlight_) return;
+    inFlight_->holds = holds();
+    data().handinplay = inFlight_->toText();
+    eng::SettingsStore::shared().setString("handinplay", data().handinplay);
+}
+
+void HandPlay::restore(const StoredHand& stored) {
+    for (int i = 0; i < kHandSize; ++i) {
+        hand[i]->deckIndex = stored.cards[i];
+        hand[i]->held = stored.holds[i];
+        hand[i]->shown = true;
+    }
+    inFlight_ = stored;
+    data().bet = stored.bet;
+    // The draw counts the hand again.
+    if (stored.gamesBefore >= 0) data().games = stored.gamesBefore;
+    state_ = State::Holding;
+    betMaxMode_ = static_cast<BetMaxMode>(stored.betMaxMode);
+    if (betMaxMode_ != BetMaxMode::DoubleBetTaken)
+        betMaxMode_ = doubleBetAvailable() ? BetMaxMode::DoubleBetOffered : BetMaxMode::BetMax;
+}
+
+HandPlay::Resumed HandPlay::resume() {
+    if (state_ != State::Ready || data().handinplay.empty()) return Resumed::None;
+    const std::optional<StoredHand> stored = StoredHand::fromText(data().handinplay);
+    if (!stored || !machines::machineOf(stored->gametype) ||
+        !stored->cardsFit(deckCardsOf(stored->gametype))) {
+        eng::log("the stored hand in flight cannot be read; it is dropped");
+        data().handinplay.clear();
+        eng::SettingsStore::shared().setString("handinplay", "");
+        return Resumed::None;
+    }
+    if (stored->gametype == gametype_ && stored->hands == hands_ && stored->layout == layout) {
+        restore(*stored);
+        if (onHolding) onHolding();
+        return stored->drawing ? Resumed::Drawing : Resumed::Holding;
+    }
+    // Finished on the machine and hands it was dealt with; then the table as chosen, afresh.
+    const int hands = hands_;
+    const int playerBet = data().bet;
+    openAs(stored->gametype);
+    setHands(stored->hands);
+    restore(*stored);
+    // The coach counts the machine at this table: the finished hand is not its.
+    const auto hook = std::exchange(storeWithHand, nullptr);
+    const auto shown = std::exchange(onHandEnded, nullptr);
+    finishing_ = true;
+    drawAndEnd();
+    finishing_ = false;
+    storeWithHand = hook;
+    onHandEnded = shown;
+    const HandResult finished = result_;
+    data().bet = playerBet;
+    openAs(data().gametype);
+    setHands(hands);
+    result_ = finished;
+    return Resumed::Finished;
+}
+
+// One game of the history, as GameRecord.cpp lists its members.
+std::string HandPlay::historyRecord(bool doubled) const {
+    rapidjson::StringBuffer b;
+    rapidjson::Writer<rapidjson::StringBuffer> w(b);
+    auto ints = [&w](const char* name, const auto& values) {
+        if (name) w.Key(name);
+        w.StartArray();
+        for (auto v : values) w.Int(static_cast<int>(v));
+        w.EndArray();
+    };
+    const machines::Machine* m = machines::machineOf(gametype_);
+    w.StartObject();
+    w.Key("time");
+    w.Double(inFlight_ ? inFlight_->time : eng::wallClock().now());
+    w.Key("machine");
+    w.Int(gametype_);
+    w.Key("title");
+    w.String(m ? m->title : "");
+    w.Key("hands");
+    w.Int(hands_);
+    w.Key("bet");
+    w.Int(result_.bet);
+    w.Key("doubleBet");
+    w.Bool(doubled);
+    w.Key("sideGame");
+    w.Int(data().sidegame ? data().selectedsidegames + 1 : 0);
+    ints("dealt", inFlight_ ? inFlight_->cards : dealtCards());
+    ints("held", holds());
+    w.Key("final");
+    w.StartArray();
+    for (int h = 0; h < hands_; ++h) ints(nullptr, cardsOf(h));
+    w.EndArray();
+    w.Key("names");
+    w.StartArray();
+    w.String(result_.handName.c_str());
+    for (const OtherHand& o : result_.others) w.String(o.handName.c_str());
+    w.EndArray();
+    int othersWin = 0;
+    for (const OtherHand& o : result_.others) othersWin += o.win;
+    w.Key("pays");
+    w.StartArray();
+    w.Int(result_.win - othersWin);
+    for (const OtherHand& o : result_.others) w.Int(o.win);
+    w.EndArray();
+    w.Key("win");
+    w.Int(result_.win);
+    w.Key("sideGameWin");
+    w.Int(result_.sideGameWin);
+    w.Key("before");
+    w.Double(creditsBeforeDeal());
+    w.Key("after");
+    w.Double(data().score);
+    w.Key("bestHold");
+    w.Int(coachNote.bestHold);
+    w.Key("givenUp");
+    w.Double(coachNote.givenUp);
+    w.Key("finishedAtOpen");
+    w.Bool(finishing_);
+    w.EndObject();
+    return std::string(b.GetString(), b.GetSize());
 }

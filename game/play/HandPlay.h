@@ -3,19 +3,21 @@
 // achievement progress of each hand and the after-hand schedule. A view (the table) asks it to
 // act and draws what it answers; a trainer plays through the same calls.
 // It changes the game state (the one gameData of the run, or the one it is given, which it
-// keeps alive) and stores it: the stake when it is taken, the end of a hand as one
-// transaction. Main thread only.
+// keeps alive) and stores it: the stake when it is taken, with the hand in flight, and the end
+// of a hand as one transaction, with the history. Main thread only.
 #pragma once
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Notification.h"
 #include "game/achievements/target.h"
 #include "game/core/gameData.h"
+#include "game/play/GameRecord.h"
 #include "game/table/pokerRules.h"
 
 // One of the other hands of a multi-hand deal: its cards after the draw and what it paid.
@@ -89,6 +91,26 @@ class HandPlay : public pokerRules {
     bool setHands(int count);
     int hands() const { return hands_; }
 
+    // The view's layout, stored with each hand: 0 portrait, 1 landscape.
+    int layout = 0;
+    // After open() and setHands(): a hand cut off by a kill comes back. Holding: its dealt
+    // cards, holds, bet and stake as they stood, every card face up; Drawing: the same, and the
+    // draw had begun (the view draws again: the draw's source was fixed at the deal). A hand
+    // of another machine, number of hands or layout is Finished: drawn as it stood, paid and
+    // kept in the history (lastResult() holds it), and the table opens fresh.
+    enum class Resumed { None, Holding, Drawing, Finished };
+    Resumed resume();
+    // The credits before the stake of the hand in flight; the credits now between hands.
+    double creditsBeforeDeal() const;
+
+    // What the coach could tell of the hold played, for the history: the best hold's slots
+    // (-1 unknown) and the credits of value the chosen hold gave up.
+    struct CoachNote {
+        int bestHold = -1;
+        double givenUp = 0;
+    };
+    CoachNote coachNote;
+
     // ---- the player's actions; each does nothing (false, None) where the state forbids it ---
     bool raiseBet();
     BetMaxAction betMax();
@@ -150,6 +172,12 @@ class HandPlay : public pokerRules {
     bool ratingAsked = false;
 
   private:
+    void openAs(int gametype);
+    void restore(const StoredHand& stored);
+    bool doubleBetAvailable() const;
+    // The hand in flight's text in the game state, and alone in the store (no credits move).
+    void keepInFlight();
+    std::string historyRecord(bool doubled) const;
     void scheduleAfterHand();
     void drawOthers();
     OtherHand rankOther(pokerRules& rules, const HandInputs& in);
@@ -163,6 +191,9 @@ class HandPlay : public pokerRules {
     HandResult result_;
     AfterHand after_;
     int hands_ = 1;
+    int gametype_ = 0;  // the machine played: the stored one, or a finished game's
+    std::optional<StoredHand> inFlight_;
+    bool finishing_ = false;
     // The other hands' rules: their own deck copies, slots and discards.
     std::vector<std::unique_ptr<pokerRules>> others_;
     eng::ObserverScope observers_{this};

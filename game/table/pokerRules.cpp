@@ -33,8 +33,8 @@ struct DealtHandTests {
     }
 };
 
-int pickCard(std::size_t deckCards) {
-    return static_cast<int>(eng::random().next() % deckCards);
+int pickCard(std::size_t deckCards, eng::RandomSource* source) {
+    return static_cast<int>((source ? *source : eng::random()).next() % deckCards);
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ bool pokerRules::isDiscardedCardSame(int index) const {
 // Picks again while the card is already in the hand being built or was just thrown away.
 int pokerRules::pickAvoiding(int slot, bool firstDeal, const int* picks) const {
     for (;;) {
-        const int pick = pickCard(deck.size());
+        const int pick = pickCard(deck.size(), pickSource);
         bool taken = std::find(picks, picks + slot, pick) != picks + slot;
         if (!firstDeal) taken = taken || isHoldCardSame(pick);
         if (!taken && !isDiscardedCardSame(pick)) return pick;

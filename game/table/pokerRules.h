@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Random.h"
 #include "game/table/card.h"
 #include "game/table/cardOperations.h"
 #include "game/table/machinePaytable.h"
@@ -68,6 +69,8 @@ class pokerRules {
     // Deck indexes ("%d") the next selection must avoid.
     std::vector<std::string> discardList;
     std::string cardBackImage;
+    // Where the picks come from; nullptr draws from the engine's random source.
+    eng::RandomSource* pickSource = nullptr;
 
     // The last evaluation.
     Status status = 0;

@@ -47,6 +47,13 @@ eng::RefPtr<DoubleUpLayer> DoubleUpLayer::create(double stake, const std::string
     return layer;
 }
 
+eng::RefPtr<DoubleUpLayer> DoubleUpLayer::create(const StoredRound& round,
+                                                 const std::string& cardBack, bool small) {
+    auto layer = eng::make<DoubleUpLayer>(round);
+    if (!layer->build(cardBack, small)) return nullptr;
+    return layer;
+}
+
 const char* DoubleUpLayer::outcomeText(DoubleUp::Outcome outcome) {
     for (const OutcomeText& o : kOutcomeTexts)
         if (o.outcome == outcome) return o.text;
@@ -102,7 +109,7 @@ bool DoubleUpLayer::build(const std::string& cardBack, bool small) {
     doubleButton = button(kDouble, "doubleUpAgain", &DoubleUpLayer::doubleCallback);
     takeButton = button(kTake, "doubleUpTake", &DoubleUpLayer::takeCallback);
 
-    play.deal();
+    if (!play.roundOpen()) play.deal();
     showRound();
     return true;
 }

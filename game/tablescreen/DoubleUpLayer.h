@@ -20,6 +20,9 @@ class DoubleUpLayer : public GraphicsBase {
     // A dialog with the first round dealt; small for the landscape table. cardBack is the
     // picture of the face-down cards.
     static eng::RefPtr<DoubleUpLayer> create(double stake, const std::string& cardBack, bool small);
+    // The dialog of a round a kill cut off, awaiting its pick.
+    static eng::RefPtr<DoubleUpLayer> create(const StoredRound& round, const std::string& cardBack,
+                                             bool small);
     const char* typeName() const override { return "DoubleUpLayer"; }
 
     void pickCallback(int index);
@@ -40,6 +43,7 @@ class DoubleUpLayer : public GraphicsBase {
     eng::RefPtr<eng::MenuItemImage> doubleButton, takeButton;
 
     explicit DoubleUpLayer(double stake) : play(stake) {}
+    explicit DoubleUpLayer(const StoredRound& round) : play(round) {}
 
   private:
     bool build(const std::string& cardBack, bool small);

@@ -6,6 +6,7 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Settings.h"
 #include "game/achievements/AchievementLayer.h"
 #include "game/coach/TableCoach.h"
 #include "game/core/gameData.h"
@@ -13,6 +14,7 @@
 #include "game/host/javaInvoke.h"
 #include "game/names/notificationNames.h"
 #include "game/tablescreen/DoubleUpLayer.h"
+#include "game/tablescreen/HistoryDialog.h"
 #include "game/tablescreen/tableOpeners.h"
 #include "game/ui/screenMaker.h"
 
@@ -58,12 +60,14 @@ bool gameScene::init() {
     } else {
         initGame2();
     }
+    play.layout = portrait ? 0 : 1;
     // Several hands at once in portrait only: the landscape table has no room for their rows.
     play.setHands(portrait ? gameData::getData()->hands : 1);
     if (ExtraHands::layoutOf(play.hands())) {
         extraHands = std::make_unique<ExtraHands>(*this, play.hands());
         if (betHeading) betHeading->setString(eng::format("BET x %d HANDS", play.hands()));
     }
+    addHistoryButton();
     setBackCard();
     setMainButtonsEnabled(true);
     setHoldButtonsEnabled(false);
@@ -84,7 +88,37 @@ bool gameScene::init() {
     }
     observers.observe(notificationNames::kAchievement,
                       [this](eng::Ref* o) { achievementNotification(o); });
+    showResumed(play.resume());
     return true;
+}
+
+// A hand cut off by a kill: on the table as it stood, or finished and told.
+void gameScene::showResumed(HandPlay::Resumed resumed) {
+    if (resumed == HandPlay::Resumed::None) {
+        reopenDoubleUp();
+        return;
+    }
+    showCredits();
+    showBet();
+    if (resumed == HandPlay::Resumed::Finished) {
+        const HandResult& r = play.lastResult();
+        showNotice(r.win > 0 ? eng::format("Unfinished game paid %d", r.win)
+                             : std::string("Unfinished game ended: no win"));
+        return;
+    }
+    for (int slot = 0; slot < kHandSize; ++slot) {
+        showFace(slot);
+        shiftCardUp(slot, hand[slot]->held);
+    }
+    if (extraHands) extraHands->dealt();
+    setMainButtonsEnabled(false);
+    enterHoldingView(play.betMaxMode() == HandPlay::BetMaxMode::DoubleBetOffered);
+    for (int slot = 0; slot < kHandSize; ++slot) setLocked(hand[slot]->held, slot);
+    if (play.betMaxMode() == HandPlay::BetMaxMode::DoubleBetTaken) {
+        betMaxButton->setTag(kDoubleBetTaken);
+        setBetMaxPictures(true);
+    }
+    if (resumed == HandPlay::Resumed::Drawing) drawCards();
 }
 
 int gameScene::slotOf(eng::Ref* sender) {
@@ -197,13 +231,16 @@ void gameScene::dealCallback(eng::Ref*) {
     }
 }
 
+void gameScene::cashOutCallback(eng::Ref*) {
+    showNotice("This feature is coming soon...");
+}
+
 // The message rises from the screen's centre across the paytable band: a dark veil over the
 // whole table while it shows keeps it readable and leaves no text half under a backing.
-void gameScene::cashOutCallback(eng::Ref*) {
+void gameScene::showNotice(const std::string& message) {
     constexpr float kRise = 100;
     if (cashOutBubble) cashOutBubble->removeFromParent(true);
-    cashOutBubble = showMessageBubble(areaWidth / 2.0f, areaHeight / 2.0f,
-                                      "This feature is coming soon...", 35, kRise);
+    cashOutBubble = showMessageBubble(areaWidth / 2.0f, areaHeight / 2.0f, message, 35, kRise);
     auto veil = eng::LayerColor::create({0, 0, 0, 225});
     veil->setName("messageBacking");
     // The text's own space at the start; the veil reaches past the screen by the whole rise, so
@@ -266,7 +303,10 @@ void gameScene::flipCard(float) {
 }
 
 void gameScene::enterHolding() {
-    const bool doubleOffered = play.enterHolding();
+    enterHoldingView(play.enterHolding());
+}
+
+void gameScene::enterHoldingView(bool doubleOffered) {
     dealButton->setEnabled(true);
     if (portrait) setHoldButtonsVisible(true);
     for (int i = 0; i < kHandSize; ++i) setLocked(false, i);
@@ -357,6 +397,20 @@ void gameScene::displayWin() {
     if (after.checkGift) tableOpeners::openGiftBoxIfDue(*this, !portrait);
     // One hand by the setting and at this table: a start may deal several for its run alone.
     if (r.win > 0 && data->doubleup && data->hands == 1 && play.hands() == 1) offerDoubleUp(r.win);
+}
+
+// A double-up round a kill cut off stands over the table again, awaiting its pick.
+void gameScene::reopenDoubleUp() {
+    gameData* data = gameData::getData();
+    if (data->doubleupround.empty()) return;
+    if (const auto round = StoredRound::fromText(data->doubleupround)) {
+        if (auto layer = DoubleUpLayer::create(*round, cardBackImage, !portrait))
+            openDialog(layer.get());
+        return;
+    }
+    eng::log("the stored double-up round cannot be read; it is dropped");
+    data->doubleupround.clear();
+    eng::SettingsStore::shared().setString("doubleupround", "");
 }
 
 void gameScene::offerDoubleUp(double stake) {
@@ -467,7 +521,17 @@ void gameScene::FaceBook(eng::Ref*) {
     javaInvoke::showAppSharing(kShareTitle, gameData::packageID, gameData::DownloadMarket);
 }
 
+void gameScene::historyCallback() {
+    if (isDialogOpen()) return;
+    gameSound::playEffect("menu");
+    HistoryDialog::openOver(*this);
+}
+
 void gameScene::onKeyPressed(int key) {
+    if (key == 'r') {
+        historyCallback();
+        return;
+    }
     if (coachView) coachView->keyPressed(key);
 }
 

@@ -74,6 +74,7 @@ class gameScene : public GraphicsBase {
     void helpCallback(eng::Ref* sender);
     void supportCallback(eng::Ref* sender);
     void FaceBook(eng::Ref* sender);
+    void historyCallback();
     void keyBackClicked1();
     // The statistics dialog is the coach's own: the back key closes it before it leaves.
     void onKeyBackClicked() override;
@@ -145,6 +146,8 @@ class gameScene : public GraphicsBase {
     eng::RefPtr<eng::BMFontLabel> betHeading;
     eng::RefPtr<eng::MenuItemImage> leaderButton, settingsButton, helpButton, supportButton;
     eng::RefPtr<eng::MenuItemImage> shareButton;  // landscape only
+    // Opens the last games (the key R too); placed by addHistoryButton.
+    eng::RefPtr<eng::MenuItemImage> historyButton;
 
     // Where the portrait layout leaves the paytable band room (design units from the top
     // left); several hands lay it out anew.
@@ -166,6 +169,7 @@ class gameScene : public GraphicsBase {
     // The card button of slot 0..4, placed with its top-left corner at (x, y) before it
     // moves up to rest.
     void addCardButton(int slot, float x, float y, float scale);
+    void addHistoryButton();
     void addHoldButton(int slot, float x, float y, const std::string& normal,
                        const std::string& pressed, const std::string& disabled);
     void showFace(int slot);
@@ -174,6 +178,11 @@ class gameScene : public GraphicsBase {
     void revealTheRest();
     void toggleHold(int slot);
     void enterHolding();
+    void enterHoldingView(bool doubleOffered);
+    void showResumed(HandPlay::Resumed resumed);
+    void reopenDoubleUp();
+    // A message rising at the centre over a dark backing; a new one replaces the last.
+    void showNotice(const std::string& message);
     void showRanking();
     void showUnlocked(const target& t);
     void setMainButtonsEnabled(bool enabled);

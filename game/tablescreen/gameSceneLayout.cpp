@@ -272,3 +272,13 @@ void gameScene::setBetMaxPictures(bool doubleBet) {
     betMaxButton->setPressedImage(p.pressed);
     betMaxButton->setDisabledImage(p.disabled);
 }
+
+// The history's own button, where no other widget is: in portrait on the banner, right of the
+// title; in landscape low on the bottom panel.
+void gameScene::addHistoryButton() {
+    constexpr float kWidth = 160, kHeight = 60;
+    const eng::Vec2 centre = portrait ? eng::Vec2{705, 64} : eng::Vec2{areaWidth / 2.0f, 1235};
+    historyButton = addButton(centre.x - kWidth / 2, centre.y - kHeight / 2, "history4.png",
+                              "historypress4.png", "", [this](eng::Ref*) { historyCallback(); });
+    historyButton->setName("historyButton");
+}

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -30,6 +31,8 @@
 
 #include "Base64.h"
 #include "FieldCipher.h"
+#include "Ranks.h"
+#include "Store.h"
 
 namespace {
 
@@ -44,7 +47,60 @@ struct Args {
     int hold = 0;  // hold: idle and slow connections kept open
     int players = 200;
     double seconds = 10;
+    double every = 60;            // soak: seconds between two lines of figures
+    std::vector<int> watch;       // soak: the services' process ids, for their memory
+    std::vector<std::string> db;  // soak: an SQLite file or a PostgreSQL data folder each
+    std::string postgres;         // seed: the database, else db[0] is the SQLite file
+    int scores = 1'000'000;       // seed
 };
+
+// Fills a store with `scores` devices' scores before the service starts (it reads them into
+// its rank index at start): whole credits, most players a few thousand, a few millions.
+int seed(const Args& a) {
+    auto store =
+        a.postgres.empty() ? svc::openSqliteStore(a.db.at(0)) : svc::openPostgresStore(a.postgres);
+    std::mt19937_64 rng(5);
+    std::lognormal_distribution<double> credits(8.0, 1.5);
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    const int64_t day = svc::ranks::dayOf(now), week = svc::ranks::weekOf(now);
+    constexpr int kRows = 500, kPerTransaction = 50'000;
+    for (int done = 0; done < a.scores;) {
+        store->transact([&](svc::Connection& c) {
+            for (int t = 0; t < kPerTransaction && done < a.scores; t += kRows) {
+                std::string sql =
+                    "INSERT INTO scores(game, did, pid, name, city, cont, scr, skey, day, day_key, "
+                    "week, week_key, backup, updated) VALUES";
+                std::vector<svc::Param> params;
+                for (int i = 0; i < kRows && done < a.scores; ++i, ++done) {
+                    double scr = std::floor(credits(rng));
+                    int64_t key = svc::ranks::scoreKey(scr);
+                    sql += params.empty() ? "" : ",";
+                    sql +=
+                        "('zndrl', ?, NULL, 'Player', 'City', 'Country', ?, ?, ?, ?, ?, ?, '', ?)";
+                    params.insert(params.end(), {svc::hexEncode(svc::randomBytes(16)), scr, key,
+                                                 day, key, week, key, now});
+                }
+                c.query(sql, params);
+            }
+        });
+    }
+    store->transact([&](svc::Connection& c) {
+        svc::ranks::rebuild(c, "zndrl");
+        // The seeding is not a change the service needs to read back.
+        c.query("DELETE FROM rank_changes");
+    });
+    std::printf("seed: %d scores\n", a.scores);
+    return 0;
+}
+
+// Every request's latency of the current interval, for the soak's figures as it runs.
+struct Interval {
+    std::mutex m;
+    std::vector<double> ms;
+};
+Interval* gInterval = nullptr;
 
 struct Stats {
     std::mutex m;
@@ -101,7 +157,12 @@ class Player {
         if (!token.empty()) h.emplace("Authorization", "Bearer " + token);
         auto t0 = Clock::now();
         auto res = http_.Post(path.c_str(), h, body, "application/json");
-        lat_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        lat_.push_back(ms);
+        if (gInterval) {
+            std::lock_guard l(gInterval->m);
+            gInterval->ms.push_back(ms);
+        }
         if (status) *status = res ? res->status : 0;
         if (!res) {
             report(path + ": " + httplib::to_string(res.error()));
@@ -315,6 +376,58 @@ struct Acked {
     std::vector<std::string> messages;
 };
 
+// Bytes under a path: a file, or everything in a folder.
+uintmax_t bytesOf(const std::filesystem::path& p) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(p, ec)) {
+        auto n = std::filesystem::file_size(p, ec);
+        return ec ? 0 : n;
+    }
+    uintmax_t sum = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(p, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec)) sum += it->file_size(ec);
+    return sum;
+}
+
+// Resident memory of a process in MB, from /proc.
+double residentMb(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+// One line of the soak's figures: the interval's requests and latency, the services' memory,
+// the database's size and its write-ahead log's (SQLite's -wal file, PostgreSQL's pg_wal).
+void printInterval(const Args& a, int n, double seconds) {
+    std::vector<double> ms;
+    {
+        std::lock_guard l(gInterval->m);
+        ms.swap(gInterval->ms);
+    }
+    std::sort(ms.begin(), ms.end());
+    auto pct = [&](double p) {
+        return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<size_t>(p * ms.size()))];
+    };
+    double mem = 0;
+    for (int pid : a.watch) mem += residentMb(pid);
+    double dbMb = 0, walMb = 0;
+    for (const std::string& d : a.db) {
+        std::filesystem::path p(d);
+        bool folder = std::filesystem::is_directory(p);
+        double wal = bytesOf(folder ? p / "pg_wal" : std::filesystem::path(d + "-wal")) / 1e6;
+        dbMb += bytesOf(p) / 1e6 - (folder ? wal : 0);
+        walMb += wal;
+    }
+    std::printf(
+        "soak: interval %d (%.0f s): %zu requests, %.0f requests/s, p50 %.2f ms, p99 %.2f ms, "
+        "memory %.1f MB, database %.1f MB, WAL %.1f MB\n",
+        n, seconds, ms.size(), ms.size() / seconds, pct(0.5), pct(0.99), mem, dbMb, walMb);
+    std::fflush(stdout);
+}
+
 int soak(const Args& a, const svc::FieldCipher& cipher) {
     Stats stats;
     std::vector<Acked> acked(a.players);
@@ -323,6 +436,21 @@ int soak(const Args& a, const svc::FieldCipher& cipher) {
     std::atomic<long> lost{0};
     auto t0 = Clock::now();
     auto end = t0 + std::chrono::duration<double>(a.seconds);
+    Interval interval;
+    gInterval = &interval;
+    std::thread reporter([&] {
+        int n = 0;
+        const Clock::time_point stop = std::chrono::time_point_cast<Clock::duration>(end);
+        for (Clock::time_point at = t0;;) {
+            Clock::time_point next =
+                std::min(stop, at + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(a.every)));
+            std::this_thread::sleep_until(next);
+            printInterval(a, ++n, std::chrono::duration<double>(next - at).count());
+            at = next;
+            if (at >= stop) break;
+        }
+    });
     std::vector<std::thread> threads;
     for (int i = 0; i < a.players; ++i)
         threads.emplace_back([&, i] {
@@ -343,7 +471,7 @@ int soak(const Args& a, const svc::FieldCipher& cipher) {
             int n = 0;
             while (Clock::now() < end) {
                 int status = 0;
-                switch (rng() % 8) {
+                switch (rng() % 9) {
                     case 0:
                     case 1: {  // post a score with its record, then bind it
                         double score = static_cast<double>(rng() % 1000000);
@@ -427,6 +555,10 @@ int soak(const Args& a, const svc::FieldCipher& cipher) {
                                 d))
                             ++stats.errors;
                         break;
+                    case 8:  // a login again, as a game started anew makes
+                        if (!p.login(u, "Tulip4pw")) ++stats.errors;
+                        me.token = p.token;
+                        break;
                     default:
                         if (!p.call("/users.svc/Rest/profile1", "{\"pid\":\"" + p.pid + "\"}", d))
                             ++stats.errors;
@@ -434,6 +566,8 @@ int soak(const Args& a, const svc::FieldCipher& cipher) {
             }
         });
     for (auto& t : threads) t.join();
+    reporter.join();
+    gInterval = nullptr;
     double secs = std::chrono::duration<double>(Clock::now() - t0).count();
     for (auto& v : lat) stats.add(v);
     stats.print("soak", secs);
@@ -520,6 +654,23 @@ int main(int argc, char** argv) {
             a.seconds = std::clamp(std::stod(v[i + 1]), 1.0, 3600.0);
         else if (v[i] == "--mode")
             a.mode = v[i + 1];
+        else if (v[i] == "--postgres")
+            a.postgres = v[i + 1];
+        else if (v[i] == "--scores")
+            a.scores = std::clamp(std::stoi(v[i + 1]), 1, 10'000'000);
+        else if (v[i] == "--every")
+            a.every = std::clamp(std::stod(v[i + 1]), 1.0, 3600.0);
+        else if (v[i] == "--watch" || v[i] == "--db") {
+            std::stringstream list(v[i + 1]);
+            std::string item;
+            while (std::getline(list, item, ','))
+                if (!item.empty()) {
+                    if (v[i] == "--db")
+                        a.db.push_back(item);
+                    else
+                        a.watch.push_back(std::stoi(item));
+                }
+        }
     }
     std::ifstream in(a.keys);
     std::stringstream ss;
@@ -527,13 +678,17 @@ int main(int argc, char** argv) {
     auto keys = svc::KeyPair::parseConf(ss.str());
     const bool knownCall = a.call == "login" || a.call == "profile" || a.call == "myrank";
     if (a.mode == "flood" && !a.ports.empty()) return flood(a);
+    if (a.mode == "seed" && (!a.db.empty() || !a.postgres.empty())) return seed(a);
     if ((a.mode != "bench" && a.mode != "soak") || a.ports.empty() || !keys || !knownCall) {
         std::fprintf(
             stderr,
             "usage: zendrel-service-load --mode bench|soak --ports P[,P...] --keys "
             "DIR/fieldkeys.conf\n"
             "       [--call login|profile|myrank] [--clients N] [--players N] [--seconds S]\n"
-            "       [--hold N]  (bench: N idle and slow connections held meanwhile)\n");
+            "       [--hold N]  (bench: N idle and slow connections held meanwhile)\n"
+            "       [--every S] [--watch PID[,PID...]] [--db PATH[,PATH...]]  (soak: figures\n"
+            "       every S seconds, with the memory of the processes and the database's size)\n"
+            "       zendrel-service-load --mode seed --db FILE|--postgres URL [--scores N]\n");
         return 2;
     }
     svc::FieldCipher cipher(*keys);

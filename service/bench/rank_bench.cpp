@@ -100,6 +100,18 @@ void BM_MyRankOfAMillion(benchmark::State& state) {
 }
 BENCHMARK(BM_MyRankOfAMillion)->Arg(0)->Arg(1)->Iterations(5000);
 
+// A device's rank on boards of 10^3 and 10^6 scores: the index makes it as cheap on either.
+void BM_MyRankAt(benchmark::State& state) {
+    measure(
+        state, "/Score.svc/Rest/myrank",
+        [&](const std::string& did) {
+            return "{\"game\":\"zndrl\",\"devID\":\"" + did +
+                   "\",\"asc\":0,\"ahead\":2,\"report\":\"all\"}";
+        },
+        static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_MyRankAt)->Arg(1'000)->Arg(1'000'000)->Iterations(20000);
+
 void BM_TopScoresOfAMillion(benchmark::State& state) {
     const char* reports[] = {"all", "daily", "weekly"};
     measure(state, "/Score.svc/Rest/topscores", [&](const std::string& did) {

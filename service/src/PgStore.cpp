@@ -1,6 +1,7 @@
 // The PostgreSQL store: libpq connections opened as requests need them; statements written
-// with "?" are sent with numbered parameters. The process keeps nothing between requests, so
-// any number of service processes can share one database.
+// with "?" are sent with numbered parameters. The process keeps nothing between requests but
+// its rank index, which follows the database's change log, so any number of service processes
+// can share one database.
 #include <libpq-fe.h>
 
 #include <cstdio>

@@ -309,7 +309,10 @@ struct Service::Mailer {
 };
 
 Service::Service(Store& store, const KeyPair& keys, Config config)
-    : store_(store), cipher_(keys), config_(std::move(config)) {
+    : store_(store),
+      ranks_(std::make_unique<ranks::Index>(store)),
+      cipher_(keys),
+      config_(std::move(config)) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
     if (!config_.now)
         config_.now = [] {
@@ -913,16 +916,10 @@ Reply Service::myrank(Context& ctx) {
     const Args& a = ctx.args;
     const Report* report = findReport(a.text("report"));
     if (!report) return error(400, "unknown report");
-    auto lease = store_.acquire();
-    std::string sql = std::string("SELECT ") + report->keyColumn + ", " +
-                      (report->periodColumn ? report->periodColumn : "0") +
-                      " FROM scores WHERE game = ? AND did = ? AND hidden = 0";
-    Rows r = lease->query(sql, {a.text("game"), a.text("devID")});
-    int64_t period = periodOf(*report, now());
-    if (r.empty() || r[0].integer(1) != period) return Out().str("rank", "").done();
-    int64_t above = ranks::better(*lease, a.text("game"), report->kind, period, r[0].integer(0),
-                                  a.integer("asc") != 0);
-    return Out().str("rank", std::to_string(above + 1)).done();
+    ranks_->refresh(*store_.acquire());
+    auto rank = ranks_->rank(a.text("game"), a.text("devID"), report->kind,
+                             periodOf(*report, now()), a.integer("asc") != 0);
+    return Out().str("rank", rank ? std::to_string(*rank) : "").done();
 }
 
 Reply Service::topscores(Context& ctx) {
@@ -950,9 +947,11 @@ Reply Service::topscores(Context& ctx) {
     Rows mine = lease->query("SELECT " + key + " FROM scores WHERE " + where + " AND did = ?",
                              params({a.text("did")}));
     std::string rank;
-    if (!mine.empty())
-        rank = std::to_string(
-            1 + ranks::better(*lease, game, report->kind, period, mine[0].integer(0), asc));
+    if (!mine.empty()) {
+        ranks_->refresh(*lease);
+        auto r = ranks_->rank(game, a.text("did"), report->kind, period, asc);
+        if (r) rank = std::to_string(*r);
+    }
 
     const std::string cols = "SELECT name, pid, city, cont, scr FROM scores WHERE " + where;
     Rows list;
@@ -1053,6 +1052,10 @@ Reply Service::backup(Context& ctx) {
         return true;
     });
     if (!known) return error(200, "unknown device");
+    // The rank indexes' change log keeps two minutes of changes, the buckets the current day
+    // and week and the ones before: trimmed now and then.
+    if (backups_.fetch_add(1) % 1024 == 1023)
+        store_.transact([&](Connection& c) { ranks::prune(c, store_.dialect(), t); });
     return Out().done();
 }
 

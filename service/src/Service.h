@@ -17,6 +17,10 @@
 
 namespace svc {
 
+namespace ranks {
+class Index;
+}
+
 struct Config {
     // Argon2id limits of a new password hash; the production default is libsodium's
     // interactive level. Tests lower them so a login costs a few milliseconds.
@@ -143,6 +147,8 @@ class Service {
     void writeResetMail(const std::string& email, const std::string& uid, const std::string& token);
 
     Store& store_;
+    std::unique_ptr<ranks::Index> ranks_;  // made from the store at start
+    std::atomic<uint64_t> backups_{0};
     FieldCipher cipher_;
     Config config_;
     std::string dummyHash_;  // verified against when the user is unknown, to cost the same

@@ -195,7 +195,76 @@ constexpr Migration kMigrations[] = {
         CREATE TABLE audit_log(id BIGSERIAL PRIMARY KEY, at BIGINT NOT NULL,
           who TEXT NOT NULL, client TEXT NOT NULL, action TEXT NOT NULL, subject TEXT NOT NULL,
           detail TEXT NOT NULL);)"},
+    // Rank buckets that count nothing are deleted as they empty (and the ones a store has
+    // already go here); every change of a score is logged, by triggers, in the same
+    // transaction, so each service process's rank index follows every writer's commits.
+    {6,
+     R"(DELETE FROM rank_counts WHERE n = 0;
+        CREATE TABLE rank_changes(seq INTEGER PRIMARY KEY AUTOINCREMENT, game TEXT NOT NULL,
+          did TEXT NOT NULL, skey BIGINT, day BIGINT, day_key BIGINT, week BIGINT,
+          week_key BIGINT, hidden INTEGER, at BIGINT NOT NULL);
+        CREATE TRIGGER scores_added AFTER INSERT ON scores BEGIN
+          INSERT INTO rank_changes(game, did, skey, day, day_key, week, week_key, hidden, at)
+          VALUES(NEW.game, NEW.did, NEW.skey, NEW.day, NEW.day_key, NEW.week, NEW.week_key,
+                 NEW.hidden, CAST(strftime('%s', 'now') AS INTEGER));
+        END;
+        CREATE TRIGGER scores_changed AFTER UPDATE OF skey, day, day_key, week, week_key, hidden
+          ON scores BEGIN
+          INSERT INTO rank_changes(game, did, skey, day, day_key, week, week_key, hidden, at)
+          VALUES(NEW.game, NEW.did, NEW.skey, NEW.day, NEW.day_key, NEW.week, NEW.week_key,
+                 NEW.hidden, CAST(strftime('%s', 'now') AS INTEGER));
+        END;
+        CREATE TRIGGER scores_removed AFTER DELETE ON scores BEGIN
+          INSERT INTO rank_changes(game, did, at)
+          VALUES(OLD.game, OLD.did, CAST(strftime('%s', 'now') AS INTEGER));
+        END;)",
+     R"(DELETE FROM rank_counts WHERE n = 0;
+        CREATE TABLE rank_changes(seq BIGSERIAL PRIMARY KEY, game TEXT NOT NULL,
+          did TEXT NOT NULL, skey BIGINT, day BIGINT, day_key BIGINT, week BIGINT,
+          week_key BIGINT, hidden INTEGER, at BIGINT NOT NULL);
+        CREATE FUNCTION scores_logged() RETURNS trigger LANGUAGE plpgsql AS $$
+        BEGIN
+          IF TG_OP = 'DELETE' THEN
+            INSERT INTO rank_changes(game, did, at)
+            VALUES(OLD.game, OLD.did, CAST(EXTRACT(EPOCH FROM now()) AS BIGINT));
+          ELSE
+            INSERT INTO rank_changes(game, did, skey, day, day_key, week, week_key, hidden, at)
+            VALUES(NEW.game, NEW.did, NEW.skey, NEW.day, NEW.day_key, NEW.week, NEW.week_key,
+                   NEW.hidden, CAST(EXTRACT(EPOCH FROM now()) AS BIGINT));
+          END IF;
+          RETURN NULL;
+        END $$;
+        CREATE TRIGGER scores_logged AFTER INSERT OR DELETE
+          OR UPDATE OF skey, day, day_key, week, week_key, hidden ON scores
+          FOR EACH ROW EXECUTE FUNCTION scores_logged();)"},
 };
+
+// The statements of a step, split at each ";" that ends one: not those inside a trigger's
+// BEGIN ... END or a function's $$ ... $$.
+std::vector<std::string_view> statements(std::string_view all) {
+    std::vector<std::string_view> out;
+    size_t start = 0, pos = 0;
+    while (start < all.size()) {
+        size_t end = all.find(';', pos);
+        if (end == std::string_view::npos) end = all.size();
+        std::string_view stmt = all.substr(start, end - start);
+        size_t dollars = 0;
+        for (size_t at = stmt.find("$$"); at != std::string_view::npos;
+             at = stmt.find("$$", at + 2))
+            ++dollars;
+        size_t last = stmt.find_last_not_of(" \n\t");
+        bool inBlock =
+            dollars == 0 && stmt.find(" BEGIN\n") != std::string_view::npos &&
+            (last == std::string_view::npos || last < 2 || stmt.substr(last - 2, 3) != "END");
+        if (end < all.size() && (dollars % 2 == 1 || inBlock)) {
+            pos = end + 1;
+            continue;
+        }
+        if (last != std::string_view::npos) out.push_back(stmt);
+        start = pos = end + 1;
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -211,14 +280,7 @@ void Store::migrate() {
             if (m.version <= have) continue;
             std::string_view all = dialect() == Dialect::Postgres ? m.postgres : m.sqlite;
             // One statement at a time: both stores take a single statement per query.
-            size_t pos = 0;
-            while (pos < all.size()) {
-                size_t end = all.find(';', pos);
-                if (end == std::string_view::npos) end = all.size();
-                std::string_view stmt = all.substr(pos, end - pos);
-                if (stmt.find_first_not_of(" \n\t") != std::string_view::npos) c.query(stmt);
-                pos = end + 1;
-            }
+            for (std::string_view stmt : statements(all)) c.query(stmt);
             c.query("INSERT INTO schema_version(version) VALUES(?)", {int64_t{m.version}});
         }
     });

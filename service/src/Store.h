@@ -3,6 +3,7 @@
 // its own way. Every write runs inside a transaction (Store::transact).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,6 +85,9 @@ class Store {
     template <typename F>
     auto transact(F&& work) -> decltype(work(std::declval<Connection&>()));
 
+    // Transactions committed through this store object since it was opened.
+    uint64_t commits() const { return commits_.load(std::memory_order_acquire); }
+
     // "" or " FOR UPDATE": locks the rows a read names until the transaction ends.
     const char* forUpdate() const { return dialect() == Dialect::Postgres ? " FOR UPDATE" : ""; }
 
@@ -93,6 +97,7 @@ class Store {
 
   private:
     void release(std::unique_ptr<Connection> c);
+    std::atomic<uint64_t> commits_{0};
     struct Pool;
     std::shared_ptr<Pool> pool_ = makePool();
     static std::shared_ptr<Pool> makePool();
@@ -112,10 +117,12 @@ auto Store::transact(F&& work) -> decltype(work(std::declval<Connection&>())) {
             if constexpr (std::is_void_v<decltype(work(*lease))>) {
                 work(*lease);
                 lease->commit();
+                commits_.fetch_add(1, std::memory_order_release);
                 return;
             } else {
                 auto result = work(*lease);
                 lease->commit();
+                commits_.fetch_add(1, std::memory_order_release);
                 return result;
             }
         } catch (const StoreError& e) {

@@ -194,6 +194,8 @@ TEST_F(GameDataTest, SaveWritesExactlyItsKeysWithTheirTypes) {
         {"hands", Type::Int},
         {"speed", Type::Int},
         {"doubleup", Type::Bool},
+        {"handinplay", Type::String},
+        {"doubleupround", Type::String},
     };
     std::map<std::string, Type> got;
     for (const auto& e : store().entries()) got[e.key] = e.type;

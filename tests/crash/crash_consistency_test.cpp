@@ -1,10 +1,11 @@
 // Crash consistency of play: the headless game plays scripted hands with fed cards on one data
 // folder and is killed (SIGKILL) at random moments, hundreds of times, dealing one hand at a
 // time and then three at once. After every kill the store must open, `games` must never go back,
-// the credits must equal what the fed cards paid (less at most the stake of the one deal in
-// flight, every hand's bet) and every unlocked target's bonus must be paid exactly once.
+// the credits must equal what the fed cards paid (less the stake of a deal in flight, which is
+// stored with it) and every unlocked target's bonus must be paid exactly once. The next run
+// finishes the interrupted deal first, so the end credits are those of the same game unkilled.
 // Double-up rounds are killed the same way: the credits and its statistics move by whole rounds
-// only.
+// only, and a round left awaiting its pick comes back and is settled as it would have been.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -13,11 +14,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -35,6 +38,10 @@
 extern char** environ;
 
 namespace {
+
+double storedCredits(const std::string& path) {
+    return eng::SettingsStore(path).getDouble("score", -1);
+}
 
 using testsupport::kSanitized;
 
@@ -162,6 +169,17 @@ std::string scriptFrom(int first, int deals, int hands) {
     return s.str();
 }
 
+// What a run does first with a deal a kill interrupted: the table shows it in Holding and the
+// deal button draws it, or it was drawing and the table draws it again as it opens. Then the
+// popups of its unlocks close.
+std::string finishScript(bool drawing) {
+    return std::string(drawing ? "step 2\n" : "tap image=deal.png\nstep 2\n") +
+           "tap image=closebutton.png\nstep 0.5\ntap image=closebutton.png\nstep 0.5\n";
+}
+int finishLines(bool drawing) {
+    return drawing ? 5 : 6;
+}
+
 // Answers per hand, and which of them (counted from 1) says the deal or the end has happened.
 constexpr int kLinesPerHand = 9;
 constexpr int kDealAnswer = 2;
@@ -223,9 +241,11 @@ class CrashTest : public ::testing::Test {
     std::string dbPath() const { return dir.file("settings.db"); }
 
     // What a restarted game finds: the store must open and be the one we made.
-    // answered: how many of this run's commands had answered before it ended.
-    void checkStore(const Variant& v, Model& model, int& abandoned, double& lastGames,
-                    int answered) {
+    // answered: how many of this run's commands had answered before it ended; resumed: the run
+    // began by finishing an interrupted deal, whose commands took the first prefixLines.
+    // Returns through inFlight whether a deal stands interrupted now.
+    void checkStore(const Variant& v, Model& model, double& lastGames, int answered, bool resumed,
+                    int prefixLines, std::optional<StoredHand>& inFlight) {
         eng::SettingsStore store(dbPath());
         ASSERT_TRUE(store.ok()) << "the store does not open";
         for (const auto& e : std::filesystem::directory_iterator(dir.path()))
@@ -237,21 +257,29 @@ class CrashTest : public ::testing::Test {
         const double handsDone = games - lastGames;
         ASSERT_EQ(std::fmod(handsDone, v.hands), 0) << "a deal's hands were stored apart";
         const int completed = static_cast<int>(handsDone) / v.hands;
-        const int dealt = dealsPast(answered, kDealAnswer, v.dealsPerRun);
-        ASSERT_GE(completed, dealsPast(answered, kEndAnswer, v.dealsPerRun))
+        const int scripted = std::max(0, answered - prefixLines);
+        const bool resumeDone = resumed && answered >= prefixLines;
+        const int dealt = dealsPast(scripted, kDealAnswer, v.dealsPerRun) + (resumed ? 1 : 0);
+        ASSERT_GE(completed, dealsPast(scripted, kEndAnswer, v.dealsPerRun) + (resumeDone ? 1 : 0))
             << "an ended deal was not stored";
         ASSERT_LE(completed, dealt);
         while (model.games < games) model.completeDeal();
         lastGames = games;
 
-        const double stake = kBet * v.hands;
-        const double owed = model.credits - stake * abandoned - credits;
-        ASSERT_TRUE(owed == 0 || owed == stake)
-            << "credits " << credits << " after " << games << " hands; expected "
-            << model.credits - stake * abandoned << " or one stake less";
-        if (owed == stake) ++abandoned;
-        ASSERT_TRUE(dealt == completed || owed == stake)
-            << "the stake of a dealt hand was not stored";
+        inFlight = StoredHand::fromText(store.getString("handinplay", ""));
+        ASSERT_EQ(inFlight.has_value(), !store.getString("handinplay", "").empty())
+            << "the hand in flight cannot be read";
+        const double stake = inFlight ? kBet * v.hands : 0;
+        ASSERT_EQ(credits, model.credits - stake)
+            << "credits " << credits << " after " << games << " hands; expected " << model.credits
+            << (inFlight ? " less the stake of the deal in flight" : "");
+        if (inFlight) {
+            EXPECT_EQ(inFlight->hands, v.hands);
+            EXPECT_EQ(inFlight->bet, kBet);
+            const auto want = deckIndexesOf(kDeal);
+            EXPECT_TRUE(std::equal(want.begin(), want.end(), inFlight->cards.begin()))
+                << "the interrupted deal's cards";
+        }
 
         for (const auto& [id, want] : model.targets) {
             const std::string text = store.getString(eng::format("target%d", id), "");
@@ -280,48 +308,69 @@ class CrashTest : public ::testing::Test {
         std::mt19937 rng(seed);
 
         Model model(v.hands);
-        int abandoned = 0, kills = 0;
+        int kills = 0, resumes = 0;
         double lastGames = kStartGames;
+        std::optional<StoredHand> inFlight;
         const int runLines = v.dealsPerRun * kLinesPerHand;
+        // A run finishes the deal a kill interrupted, then plays the deals after it.
+        auto scriptOfRun = [&](int& prefixLines) {
+            prefixLines = inFlight ? finishLines(inFlight->drawing) : 0;
+            const int first = model.deals + (inFlight ? 1 : 0);
+            return (inFlight ? finishScript(inFlight->drawing) : std::string()) +
+                   scriptFrom(first, v.dealsPerRun, v.hands);
+        };
         const auto start = std::chrono::steady_clock::now();
         while (kills < v.maxKills && std::chrono::steady_clock::now() - start < v.timeBudget) {
             Child c = spawnGame(dir.path());
             ASSERT_GT(c.pid, 0) << "cannot start " << ZENDREL_GAME;
-            const std::string script = scriptFrom(model.deals, v.dealsPerRun, v.hands);
+            int prefixLines = 0;
+            const bool resumed = inFlight.has_value();
+            resumes += resumed;
+            const std::string script = scriptOfRun(prefixLines);
             ASSERT_EQ(::write(c.in, script.data(), script.size()),
                       static_cast<ssize_t>(script.size()));
             // Somewhere in the script: after a number of answers, then a little later still.
-            const int lines = std::uniform_int_distribution<int>(0, runLines - 1)(rng);
+            const int lines =
+                std::uniform_int_distribution<int>(0, prefixLines + runLines - 1)(rng);
             const int read = readAnswers(c.out, lines, std::chrono::seconds(5));
             std::this_thread::sleep_for(
                 std::chrono::microseconds(std::uniform_int_distribution<int>(0, 1500)(rng)));
             const int answered = finish(c, true, read);
             ++kills;
-            checkStore(v, model, abandoned, lastGames, answered);
+            checkStore(v, model, lastGames, answered, resumed, prefixLines, inFlight);
             if (HasFatalFailure()) return;
         }
 
-        // A last run plays its deals to the end and quits.
+        // A last run finishes what was cut off, plays its deals to the end and quits: the
+        // credits are those of the same deals played without a kill.
         Child c = spawnGame(dir.path());
-        const std::string script = scriptFrom(model.deals, v.dealsPerRun, v.hands) + "quit\n";
+        int prefixLines = 0;
+        const bool resumed = inFlight.has_value();
+        const std::string script = scriptOfRun(prefixLines) + "quit\n";
         ASSERT_EQ(::write(c.in, script.data(), script.size()), static_cast<ssize_t>(script.size()));
         std::string answers;
-        const int lines = runLines + 1;
+        const int lines = prefixLines + runLines + 1;
         const int read = readAnswers(c.out, lines, std::chrono::seconds(20), &answers);
         EXPECT_EQ(read, lines);
         const double gamesBefore = lastGames;
         finish(c, false, read);
-        checkStore(v, model, abandoned, lastGames, read);
-        EXPECT_DOUBLE_EQ(lastGames, gamesBefore + v.dealsPerRun * v.hands) << answers;
+        checkStore(v, model, lastGames, read, resumed, prefixLines, inFlight);
+        EXPECT_FALSE(inFlight.has_value()) << "a deal is still in flight after the last run";
+        EXPECT_DOUBLE_EQ(lastGames, gamesBefore + (v.dealsPerRun + (resumed ? 1 : 0)) * v.hands)
+            << answers;
+        Model unkilled(v.hands);
+        while (unkilled.deals < model.deals) unkilled.completeDeal();
+        EXPECT_EQ(storedCredits(dbPath()), unkilled.credits)
+            << "the end credits differ from the same deals played without a kill";
 
         EXPECT_GE(kills, kMinKills);
         // The run got far enough to unlock the Royal Flush and the 500-hands targets.
         EXPECT_TRUE(model.targets.at(10)->isachieved);
         EXPECT_TRUE(model.targets.at(1)->isachieved);
         std::printf(
-            "crash test, %d hands a deal: %d kills, %.0f hands played, %d stakes of "
-            "unfinished deals, seed %u\n",
-            v.hands, kills, model.games - kStartGames, abandoned, seed);
+            "crash test, %d hands a deal: %d kills, %.0f hands played, %d interrupted deals "
+            "finished at the next run, seed %u\n",
+            v.hands, kills, model.games - kStartGames, resumes, seed);
     }
 
     testing_support::TempDir dir;
@@ -363,11 +412,15 @@ std::string roundValues(const std::string& cards) {
     return out + "\n";
 }
 
-std::string doubleUpScript() {
+// The three rounds; with dealt 0 to 2, only until that round is dealt, before its pick.
+std::string doubleUpScript(int dealt = 3) {
     const std::string pick = "tap name=doubleUpCard1\nstep 0.1\n";
-    return roundValues(kRounds[0]) + "step 0.5\n" + pick + roundValues(kRounds[1]) +
-           "tap name=doubleUpAgain\nstep 0.1\n" + pick + roundValues(kRounds[2]) +
-           "tap name=doubleUpAgain\nstep 0.1\n" + pick;
+    std::string script = roundValues(kRounds[0]) + "step 0.5\n";
+    for (int r = 1; r <= dealt && r <= 3; ++r) {
+        script += pick;
+        if (r < 3) script += roundValues(kRounds[r]) + "tap name=doubleUpAgain\nstep 0.1\n";
+    }
+    return script;
 }
 
 struct DoubleUpStore {
@@ -396,6 +449,39 @@ int checkRun(const std::string& path, DoubleUpStore& last) {
     return r;
 }
 
+// A round a kill left dealt and not picked: the next table shows it again and its pick, the same
+// card as the script's, settles it as the run unkilled would have.
+constexpr double kRoundStake[] = {100, 200, 200};
+constexpr int kRoundDoubles[] = {0, 1, 1};
+
+// Returns false when no round was left in flight.
+bool finishStoredRound(const std::string& dataDir, const std::string& path, DoubleUpStore& last) {
+    const auto round =
+        StoredRound::fromText(eng::SettingsStore(path).getString("doubleupround", ""));
+    if (!round) return false;
+    int r = -1;
+    for (int i = 0; i < 3; ++i)
+        if (round->dealer == deckIndexOf(std::string(kRounds[i]).substr(0, 2))) r = i;
+    EXPECT_GE(r, 0) << "the stored round is none of the script's";
+    if (r < 0) return false;
+    EXPECT_EQ(round->stake, kRoundStake[r]) << "round " << r;
+    EXPECT_EQ(round->doubles, kRoundDoubles[r]) << "round " << r;
+    Child c = spawnGame(dataDir, "table");
+    const std::string script = "step 0.5\ntap name=doubleUpCard1\nstep 0.1\nquit\n";
+    EXPECT_EQ(::write(c.in, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+    const int read = readAnswers(c.out, 4, std::chrono::seconds(20));
+    EXPECT_EQ(read, 4);
+    finish(c, false, read);
+    const DoubleUpStore now = readDoubleUp(path);
+    EXPECT_EQ(now.rounds - last.rounds, 1);
+    EXPECT_EQ(now.credits - last.credits, kRunCredits[r + 1] - kRunCredits[r]) << "round " << r;
+    EXPECT_EQ(now.won - last.won, kRunWon[r + 1] - kRunWon[r]) << "round " << r;
+    EXPECT_EQ(now.lost - last.lost, kRunLost[r + 1] - kRunLost[r]) << "round " << r;
+    EXPECT_TRUE(eng::SettingsStore(path).getString("doubleupround", "").empty());
+    last = now;
+    return true;
+}
+
 TEST_F(CrashTest, AKillDuringADoubleUpRoundLeavesTheCreditsAsBeforeIt) {
     std::random_device device;
     std::mt19937 rng(device());
@@ -404,13 +490,18 @@ TEST_F(CrashTest, AKillDuringADoubleUpRoundLeavesTheCreditsAsBeforeIt) {
     const std::string script = doubleUpScript();
     DoubleUpStore last = readDoubleUp(dbPath());
     ASSERT_EQ(last.credits, kStartCredits);
-    int kills = 0, settled = 0;
+    int kills = 0, settled = 0, resumed = 0;
     const auto start = std::chrono::steady_clock::now();
     while (kills < maxKills && std::chrono::steady_clock::now() - start < budget) {
         Child c = spawnGame(dir.path(), "double-up");
         ASSERT_GT(c.pid, 0) << "cannot start " << ZENDREL_GAME;
-        ASSERT_EQ(::write(c.in, script.data(), script.size()), static_cast<ssize_t>(script.size()));
-        const int lines = std::uniform_int_distribution<int>(0, kDoubleUpLines - 1)(rng);
+        // Every third run is killed while a round waits for its pick, which a fed script
+        // otherwise makes at once.
+        const bool waiting = kills % 3 == 0;
+        const std::string run = waiting ? doubleUpScript(kills / 3 % 3) : script;
+        ASSERT_EQ(::write(c.in, run.data(), run.size()), static_cast<ssize_t>(run.size()));
+        const int lines = waiting ? static_cast<int>(std::count(run.begin(), run.end(), '\n'))
+                                  : std::uniform_int_distribution<int>(0, kDoubleUpLines - 1)(rng);
         const int read = readAnswers(c.out, lines, std::chrono::seconds(5));
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<int>(0, 1500)(rng)));
@@ -419,9 +510,12 @@ TEST_F(CrashTest, AKillDuringADoubleUpRoundLeavesTheCreditsAsBeforeIt) {
         const int r = checkRun(dbPath(), last);
         if (HasFailure()) return;
         settled += r;
+        resumed += finishStoredRound(dir.path(), dbPath(), last);
+        if (HasFailure()) return;
     }
     EXPECT_GE(kills, kMinKills / 2);
     EXPECT_GT(settled, 0) << "no round was ever settled before a kill";
+    EXPECT_GT(resumed, 0) << "no kill ever left a round awaiting its pick";
 
     // A last run plays its three rounds to the end and quits.
     Child c = spawnGame(dir.path(), "double-up");
@@ -431,7 +525,8 @@ TEST_F(CrashTest, AKillDuringADoubleUpRoundLeavesTheCreditsAsBeforeIt) {
     EXPECT_EQ(read, kDoubleUpLines + 1);
     finish(c, false, read);
     EXPECT_EQ(checkRun(dbPath(), last), 3);
-    std::printf("double-up crash test: %d kills, %d rounds settled\n", kills, settled);
+    std::printf("double-up crash test: %d kills, %d rounds settled, %d cut off and finished\n",
+                kills, settled, resumed);
 }
 
 }  // namespace

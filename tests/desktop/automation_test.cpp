@@ -29,20 +29,45 @@ TEST_F(AutomationTest, AnswersEveryCommandWithOneLineOfJson) {
     EXPECT_NE(run("tap image=deal.png").find("\"ok\":true"), std::string::npos);
     EXPECT_NE(run("find text=Taps: 1").find("\"count\":1"), std::string::npos);
     EXPECT_EQ(run("random 7 0x10"), "{\"ok\":true,\"queued\":2}");
+    // No game played on this store yet.
+    EXPECT_EQ(run("history"), "{\"ok\":true,\"history\":[]}");
     EXPECT_EQ(eng::random().next(), 7u);
     EXPECT_EQ(eng::random().next(), 16u);
     EXPECT_EQ(run("clock 1700000000"), "{\"ok\":true,\"now\":1700000000}");
     run("step 2");
     EXPECT_DOUBLE_EQ(wallClock().now(), 1700000002);
+    // With no web request outstanding a wait ends at once, as answered and not timed out.
+    EXPECT_EQ(run("wait 5").rfind("{\"ok\":true,\"answered\":0,\"pending\":0,\"timedOut\":false,"
+                                  "\"frames\":0,",
+                                  0),
+              0u);
     EXPECT_EQ(run("quit"), "{\"ok\":true}");
     EXPECT_TRUE(automation.quitRequested());
 }
 
 TEST_F(AutomationTest, BadInputIsAnErrorAnswerNeverACrash) {
-    for (const char* line :
-         {"", "bogus", "step", "step -1", "step abc", "tap", "tap text=No Such Thing",
-          "tap color=red", "tap tag=x", "touch 1", "drag 1 2 3", "random", "random -5",
-          "random 4294967296", "clock", "type hello", "dump tag=", "find text=x#0"}) {
+    for (const char* line : {"",
+                             "bogus",
+                             "step",
+                             "step -1",
+                             "step abc",
+                             "tap",
+                             "tap text=No Such Thing",
+                             "tap color=red",
+                             "tap tag=x",
+                             "touch 1",
+                             "drag 1 2 3",
+                             "random",
+                             "random -5",
+                             "random 4294967296",
+                             "clock",
+                             "type hello",
+                             "dump tag=",
+                             "find text=x#0",
+                             "wait",
+                             "wait -1",
+                             "wait 3601",
+                             "wait soon"}) {
         std::string answer = run(line);
         EXPECT_EQ(answer.rfind("{\"ok\":false,\"error\":", 0), 0u) << line << " -> " << answer;
     }
@@ -111,6 +136,8 @@ TEST_F(AutomationTest, NumbersAreParsedStrictlyOrRefused) {
                                     "step 0x10"s,
                                     "step inf"s,
                                     "step nan"s,
+                                    "wait 1 2"s,
+                                    "wait inf"s,
                                     "touch 1 nan"s,
                                     "touch 1e400 2"s,
                                     "drag 1 2 3 4 5"s,

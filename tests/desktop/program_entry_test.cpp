@@ -64,3 +64,40 @@ TEST(ProgramEntry, AnUnknownStartIsABadCommandLineToldAtOnce) {
     EXPECT_NE(r.out.find("table-hands"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("host:"), std::string::npos) << r.out;
 }
+
+// Output that never reached its reader is a failure, said in one line; an unknown option is a
+// bad command line whatever command it goes with.
+TEST(ProgramEntry, AFailedWriteIsAnErrorAndAnUnknownOptionIsABadCommandLine) {
+    const std::string entry = std::string(ZENDREL_BIN_DIR) + "/zendrel";
+    for (const char* command : {"--version", "--help", "--analyze --gametype 1", "--rank-all"}) {
+        SCOPED_TRACE(command);
+        // Standard output into a full device, standard error read.
+        const Ran full = run("{ " + entry + " " + command + " >/dev/full; }");
+        ASSERT_TRUE(WIFEXITED(full.status)) << full.out;
+        EXPECT_EQ(WEXITSTATUS(full.status), 1) << full.out;
+        EXPECT_EQ(full.out, "zendrel: cannot write the output: No space left on device\n");
+
+        const Ran bogus = run(entry + " " + command + " --bogus </dev/null");
+        ASSERT_TRUE(WIFEXITED(bogus.status)) << bogus.out;
+        EXPECT_EQ(WEXITSTATUS(bogus.status), 2) << bogus.out;
+        EXPECT_NE(bogus.out.find("zendrel: unknown option: --bogus\n"), std::string::npos)
+            << bogus.out;
+    }
+    const Ran game = run(entry + " --headless --bogus </dev/null");
+    ASSERT_TRUE(WIFEXITED(game.status)) << game.out;
+    EXPECT_EQ(WEXITSTATUS(game.status), 2) << game.out;
+}
+
+// With no display the window is refused, not opened on a driver that shows nothing, and the
+// program says to run headless.
+TEST(ProgramEntry, NoDisplayIsToldAndExitsOne) {
+    testing_support::TempDir data;
+    const Ran r = run(
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " +
+        std::string(ZENDREL_BIN_DIR) + "/zendrel --no-host --data " + data.path() + " </dev/null");
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.out;
+    EXPECT_EQ(WEXITSTATUS(r.status), 1) << r.out;
+    EXPECT_NE(r.out.find("zendrel: no window could be opened; run with --headless"),
+              std::string::npos)
+        << r.out;
+}

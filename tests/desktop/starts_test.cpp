@@ -89,6 +89,7 @@ TEST_F(MenuTest, TheSpeedStartsShowTheirSpeedWithoutStoringIt) {
         SCOPED_TRACE(c.name);
         director().reset();
         data().speed = gameData::kSpeedNormal;
+        data().handinplay.clear();  // the case before left its hand in flight
         data().save();
         ASSERT_TRUE(desktop::startScene(c.name, desktop::Options{}));
         frames(6);

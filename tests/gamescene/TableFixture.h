@@ -24,7 +24,13 @@ class TableTest : public ScreenTest {
     }
 
     // Opens the table as the game does: theme 0 portrait, any other landscape.
+    // A fresh table: a hand the last table left in flight is dropped (reopen() keeps it).
     gameScene& open(bool portrait = true) {
+        data().handinplay.clear();
+        return reopen(portrait);
+    }
+    // The table as the next start opens it: a hand left in flight comes back.
+    gameScene& reopen(bool portrait = true) {
         data().theme = portrait ? 0 : 1;
         scene = gameScene::scene();
         eng::Director::shared().runWithScene(scene);

@@ -9,6 +9,7 @@
 #include "engine/Input.h"
 #include "game/coach/StatisticsDialog.h"
 #include "game/play/DoubleUp.h"
+#include "game/play/GameRecord.h"
 #include "game/tablescreen/DoubleUpLayer.h"
 
 namespace {
@@ -273,4 +274,47 @@ TEST_F(DoubleUpTest, OpensOnlyOnceTheDialogsTheHandOpenedHaveClosed) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->stakeLabel->getString(), "AT STAKE 5000");
     EXPECT_EQ(d->dealerCard->picture(), face("2s"));
+}
+
+// A kill while a round waits for its pick: the next table shows the same round, and its pick
+// settles it as it would have been; a round taken leaves nothing to come back.
+TEST_F(DoubleUpTest, ARoundCutOffComesBackAtTheNextTableAndSettlesAsItWould) {
+    DoubleUpLayer* first = winAndOffer("5h Kc 2d 3s 4c");
+    ASSERT_NE(first, nullptr);
+    tap(first->cards[0].get());  // the king: 240 at stake
+    first->doubleCallback();
+    ASSERT_TRUE(first->play.roundOpen());
+    const int dealer = first->play.dealerCard();
+    const auto faceDown = first->play.faceDown();
+    const double credits = data().score;
+
+    eng::Director::shared().reset();  // the kill: what is stored is all that is left
+    data().load();
+    ASSERT_DOUBLE_EQ(data().score, credits);
+    reopen(true);
+    frames(20);
+    DoubleUpLayer* again = layer();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(table->isDialogOpen());
+    EXPECT_EQ(again->play.dealerCard(), dealer);
+    EXPECT_EQ(again->play.faceDown(), faceDown);
+    EXPECT_DOUBLE_EQ(again->play.stake(), 2 * kWin);
+    EXPECT_EQ(again->play.doublesLeft(), DoubleUp::kMaxDoubles - 1);
+    EXPECT_EQ(again->stakeLabel->getString(), eng::format("AT STAKE %.0f", 2 * kWin));
+
+    const double before = data().score;
+    const DoubleUp::Outcome outcome = again->play.pick(0);
+    const double result = outcome == DoubleUp::Outcome::Higher  ? 4 * kWin
+                          : outcome == DoubleUp::Outcome::Equal ? 2 * kWin
+                                                                : 0;
+    EXPECT_DOUBLE_EQ(data().score, before - 2 * kWin + result);
+    EXPECT_NE(outcome, DoubleUp::Outcome::None);
+    EXPECT_TRUE(data().doubleupround.empty());
+    EXPECT_TRUE(eng::SettingsStore::shared().getString("doubleupround", "x").empty());
+    again->takeCallback();
+
+    // The history's game holds both rounds.
+    const std::vector<std::string> kept = gameHistory::records();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_NE(kept[0].find("\"rounds\":[{\"dealer\""), std::string::npos) << kept[0];
 }

@@ -427,7 +427,9 @@ TEST_F(TableTest, CashOutOnlyShowsAFloatingMessage) {
     const std::size_t before = t.getChildrenCount();
     tap(t.cashOutButton.get());
     ASSERT_EQ(t.getChildrenCount(), before + 1);
-    auto* bubble = dynamic_cast<eng::Label*>(t.getChildren().back().get());
+    eng::Label* bubble = nullptr;
+    for (const auto& child : t.getChildren())
+        if (auto* label = dynamic_cast<eng::Label*>(child.get())) bubble = label;
     ASSERT_NE(bubble, nullptr);
     EXPECT_EQ(bubble->getString(), "This feature is coming soon...");
     EXPECT_EQ(t.state(), HS::Ready);

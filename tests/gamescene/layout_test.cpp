@@ -56,6 +56,7 @@ TEST_F(TableTest, PortraitDrawsEveryItemInItsOrder) {
         {"cashout.png", "bet.png", "betmax.png", "deal.png"},
         {"paiddisplay.png", "'0'", "betdisplay.png", "'20'", "creditdisplay.png", "'500'"},
         {"'WIN PAID'", "'BET'", "'CREDITS'"},
+        {"history4.png"},
     });
     EXPECT_EQ(drawingOrder(t), expected);
 }
@@ -78,6 +79,7 @@ TEST_F(TableTest, LandscapeDrawsEveryItemInItsOrder) {
          "landscape/bdeal3.png"},
         {"'CREDITS'", "landscape/display.png", "'1234'", "'BET'", "landscape/display.png", "'40'",
          "'WIN PAID'", "landscape/display.png", "'0'", "'GAMES'", "landscape/display.png", "'3'"},
+        {"history4.png"},
     });
     EXPECT_EQ(drawingOrder(t), expected);
 }

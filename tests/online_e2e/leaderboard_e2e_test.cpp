@@ -1,7 +1,11 @@
 // Leaderboards, backup and restore end to end: the device key, a posted score and its rank at
 // the table, lists longer and shorter than a page, and a backup restored into a fresh data
 // folder, each through the real desktop host and service.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -222,6 +226,87 @@ TEST_F(LeaderboardE2e, TheSessionOutlivesTheRunAndAForgedTokenIsRefused) {
         g->quit();
     }
     EXPECT_FALSE(std::filesystem::exists(tokenFile));  // a refused token is dropped
+}
+
+// The answer of a `wait`; ok is false unless every member is there, of its type.
+struct WaitAnswer {
+    bool ok = false, timedOut = false;
+    int answered = -1, pending = -1;
+    double seconds = -1;
+};
+
+WaitAnswer waitAnswer(const std::string& line) {
+    rapidjson::Document d;
+    d.Parse(line.c_str());
+    WaitAnswer w;
+    if (!d.IsObject()) return w;
+    auto has = [&](const char* key, bool (rapidjson::Value::*is)() const) {
+        return d.HasMember(key) && (d[key].*is)();
+    };
+    if (!has("ok", &rapidjson::Value::IsBool) || !has("timedOut", &rapidjson::Value::IsBool) ||
+        !has("answered", &rapidjson::Value::IsInt) || !has("pending", &rapidjson::Value::IsInt) ||
+        !has("seconds", &rapidjson::Value::IsNumber))
+        return w;
+    w.ok = d["ok"].GetBool();
+    w.timedOut = d["timedOut"].GetBool();
+    w.answered = d["answered"].GetInt();
+    w.pending = d["pending"].GetInt();
+    w.seconds = d["seconds"].GetDouble();
+    return w;
+}
+
+// `wait` runs frames in real time until the host's web requests have their replies: a script
+// sees the table's rank as a player does, with no sleeping of its own.
+TEST_F(LeaderboardE2e, WaitRunsTheFramesUntilTheRepliesAreIn) {
+    std::string devid;
+    {
+        auto g = game(a.path(), "table");
+        const WaitAnswer w = waitAnswer(g->cmd("wait 20"));
+        ASSERT_TRUE(w.ok) << g->log();
+        EXPECT_GE(w.answered, 1);  // the device key, then the rank
+        EXPECT_EQ(w.pending, 0);
+        EXPECT_FALSE(w.timedOut);
+        devid = g->setting("devid");
+        ASSERT_FALSE(devid.empty());
+        g->quit();
+    }
+    ASSERT_TRUE(client.postScore(devid, "Ann", 800));
+    {
+        auto g = game(a.path(), "table");
+        const WaitAnswer w = waitAnswer(g->cmd("wait 20"));
+        ASSERT_TRUE(w.ok);
+        EXPECT_FALSE(w.timedOut);
+        // Shown at once after the wait: no stepping until it appears.
+        EXPECT_EQ(g->count("type=BMFontLabel,text=[SUBMIT SCORE]"), 0);
+        EXPECT_GE(g->count("type=BMFontLabel,text=1"), 1) << g->cmd("dump type=BMFontLabel");
+        g->quit();
+    }
+}
+
+// A service that takes the connection and never answers: the wait ends at its limit and says so.
+TEST_F(LeaderboardE2e, WaitEndsAtItsLimitWhenNoReplyComes) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const std::string silent = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    {
+        e2e::Game g(a.path(), "table", silent, service.modulus(), service.exponent());
+        const WaitAnswer w = waitAnswer(g.cmd("wait 0.5"));
+        ASSERT_TRUE(w.ok);
+        EXPECT_TRUE(w.timedOut);
+        EXPECT_GE(w.pending, 1);
+        EXPECT_EQ(w.answered, 0);
+        EXPECT_GE(w.seconds, 0.45);
+        EXPECT_LT(w.seconds, 5.0);
+        g.quit();
+    }
+    ::close(listener);
 }
 
 TEST_F(LeaderboardE2e, WithTheServiceDownEveryScreenSaysSo) {

@@ -48,6 +48,11 @@ class Stage {
         EXPECT_TRUE(ok) << "never shown: " << selector;
         return ok;
     }
+    // Frames in real time until the host's web requests have their replies, as a player waits.
+    void settle() {
+        const std::string answer = game.cmd("wait 20");
+        EXPECT_NE(answer.find("\"timedOut\":false"), std::string::npos) << answer;
+    }
     void waitGone(const std::string& selector) {
         EXPECT_TRUE(game.until([&] { return game.count(selector) == 0; }))
             << "still there: " << selector;
@@ -141,7 +146,7 @@ const State kStates[] = {
     {"crossads", "crossads", [](Stage& s) { s.step(1); }},
     {"games", "games", [](Stage& s) { s.step(kSettle); }},
     {"exit", "exit", [](Stage& s) { s.step(kSettle); }},
-    {"table", "table", [](Stage& s) { s.step(kSettle); }},
+    {"table", "table", [](Stage& s) { s.step(kSettle); s.settle(); }},
     {"table after a deal", "table", [](Stage& s) { s.step(kSettle); s.tap("image=deal.png"); s.step(2); }},
     {"table settings", "table", [](Stage& s) { s.step(kSettle); s.tap("image=setting4.png"); s.step(1); }},
     {"table help", "table", [](Stage& s) { s.step(kSettle); s.tap("image=help4.png"); s.step(1); }},
@@ -166,6 +171,7 @@ const State kStates[] = {
     // A pair of sixes held in every hand: each hand's name and the status show.
     {"table-hands3 after a hand", "table-hands3", [](Stage& s) { s.step(kSettle); s.game.cmd("random 4 17 5 33 13"); s.tap("image=deal.png"); s.step(2); s.tap("image=c16.png"); s.tap("image=c26.png"); s.tap("image=deal.png"); s.step(2); }},
     {"statistics", "statistics", [](Stage& s) { s.step(1); }},
+    {"history", "history", [](Stage& s) { s.step(1); }},
     {"double-up", "double-up", [](Stage& s) { s.step(1); }},
     {"double-up after a pick", "double-up", [](Stage& s) { s.step(1); s.tap("name=doubleUpCard2"); s.step(0.5); }},
     // The dealer's deuce against an ace.
@@ -229,10 +235,11 @@ const State kStates[] = {
     {"login", "login", [](Stage& s) { s.step(1); }},
     {"login signup", "login", [](Stage& s) { s.step(1); s.tap("type=Label,text=Signup"); s.step(1); }},
     {"login forgot password", "login", [](Stage& s) { s.step(1); s.tap("type=Label,text=Forgot Password"); s.step(1); }},
-    {"leaderboard", "leaderboard", [](Stage& s) { s.step(1); }},
+    {"leaderboard", "leaderboard", [](Stage& s) { s.step(1); s.settle(); }},
     {"leaderboard today with rows", "leaderboard", [](Stage& s) {
          s.scores(4);
          s.tap("type=Label,text=Today");
+         s.settle();
          s.waitGone("type=Label,text=Loading info...");
          s.waitFor("type=TableViewCell");
          s.step(0.5);
@@ -243,6 +250,7 @@ const State kStates[] = {
     {"support forum with messages", "support", [](Stage& s) {
          s.forumMessages(4);
          s.tap("type=Label,text=Forum");
+         s.settle();
          s.waitFor("type=Label,text=Hold any pair, tip 3,hidden=1");
          s.step(0.5);
      }},

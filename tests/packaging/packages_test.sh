@@ -50,17 +50,54 @@ for script in postinst prerm postrm; do
   sh -n "$WORK/control/$script" || fail "$script is not valid sh"
 done
 tr '\n' ' ' <"$WORK/control/postinst" | grep -q "adduser [^;]*--system[^;]* zendrel-service" || fail "postinst does not make the system user"
+# The unit is enabled, started and stopped through init-system-helpers, which keeps what the
+# administrator chose; systemctl itself only reloads.
+if grep -n "systemctl" "$WORK"/control/{postinst,prerm,postrm} | grep -v "systemctl --system daemon-reload"; then
+  fail "a maintainer script calls systemctl for more than a reload"
+fi
+grep -q "deb-systemd-invoke restart zendrel-service.service" "$WORK/control/postinst" || fail "postinst does not start the unit"
+grep -q "deb-systemd-invoke stop zendrel-service.service" "$WORK/control/prerm" || fail "prerm does not stop the unit"
+# Debian keeps games in /usr/games; the service is a network server.
+[ "$(field "$GAME_DEB" Section)" = games ] || fail "the game's section is $(field "$GAME_DEB" Section)"
+[ "$(field "$SERVICE_DEB" Section)" = net ] || fail "the service's section is $(field "$SERVICE_DEB" Section)"
+for deb in "$GAME_DEB" "$SERVICE_DEB"; do [ "$(field "$deb" Priority)" = optional ] || fail "$deb is not optional"; done
 
 ROOT="$WORK/root"
 dpkg -x "$GAME_DEB" "$ROOT"
 dpkg -x "$SERVICE_DEB" "$ROOT"
-for f in usr/bin/zendrel usr/libexec/zendrel/zendrel-game usr/bin/zendrel-service usr/share/zendrel/manifest.txt \
+for f in usr/games/zendrel usr/libexec/zendrel/zendrel-game usr/bin/zendrel-service usr/share/zendrel/manifest.txt \
          usr/share/zendrel/zendrel-host.jar usr/share/zendrel/gfx/logoicon.png \
-         usr/share/applications/zendrel.desktop usr/share/man/man6/zendrel.6.gz \
+         usr/share/applications/zendrel.desktop usr/share/metainfo/org.example.zendrel.metainfo.xml \
+         usr/share/man/man6/zendrel.6.gz \
          usr/share/man/man8/zendrel-service.8.gz usr/lib/systemd/system/zendrel-service.service \
          etc/default/zendrel-service; do
   [ -e "$ROOT/$f" ] || fail "the packages lack /$f"
 done
+[ ! -e "$ROOT/usr/bin/zendrel" ] || fail "the game's program is in /usr/bin, not /usr/games"
+
+# The AppStream metadata launches the desktop entry; its screenshots are the build's own.
+grep -qF '<launchable type="desktop-id">zendrel.desktop</launchable>' \
+  "$ROOT/usr/share/metainfo/org.example.zendrel.metainfo.xml" || fail "the AppStream metadata does not launch zendrel.desktop"
+"$PYTHON" - "$BUILD/packaging/screenshots" <<'EOF' || fail "the build took no screenshots of the game"
+import sys
+from PIL import Image
+for name in ("table", "options", "statistics"):
+    im = Image.open(f"{sys.argv[1]}/{name}.png").convert("RGB")
+    assert im.size == (800, 1280), (name, im.size)
+    colours = im.getcolors(1 << 20)
+    assert colours is None or len(colours) > 1000, name + " is nearly blank"
+EOF
+
+# Each package's changelog (for its version) and machine-readable copyright file.
+for package in zendrel zendrel-service; do
+  doc="$ROOT/usr/share/doc/$package"
+  zcat "$doc/changelog.gz" | head -1 | grep -qxF "$package ($(field "$GAME_DEB" Version)) unstable; urgency=medium" ||
+    fail "/usr/share/doc/$package/changelog.gz does not start with this version"
+  head -1 "$doc/copyright" | grep -qxF "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+    fail "/usr/share/doc/$package/copyright is not machine-readable"
+done
+grep -q "^Files: usr/share/zendrel/fonts/advertregular.ttf" "$ROOT/usr/share/doc/zendrel/copyright" ||
+  fail "the game's copyright file does not name the fonts it carries"
 
 # The desktop entry starts the program on the PATH with the themed icon, each size a real PNG.
 grep -qx "Exec=zendrel" "$ROOT/usr/share/applications/zendrel.desktop" || fail "the desktop entry does not run zendrel"
@@ -82,7 +119,7 @@ done
 
 # The unit: its own user, state folder, hardening and flags from /etc/default.
 UNIT="$ROOT/usr/lib/systemd/system/zendrel-service.service"
-for line in "User=zendrel-service" "StateDirectory=zendrel-service" "NoNewPrivileges=yes" \
+for line in "User=zendrel-service" "StateDirectory=zendrel-service" "StateDirectoryMode=0700" "NoNewPrivileges=yes" \
             "ProtectSystem=strict" "ProtectHome=yes" "PrivateTmp=yes" \
             "EnvironmentFile=-/etc/default/zendrel-service" \
             "ExecStart=/usr/bin/zendrel-service --data /var/lib/zendrel-service \$ZENDREL_SERVICE_FLAGS"; do
@@ -97,8 +134,9 @@ if command -v systemd-analyze >/dev/null; then
 fi
 
 # ---- the installed programs -------------------------------------------------------------------
-for program in zendrel zendrel-service; do
-  installed="$("$ROOT/usr/bin/$program" --version)"
+for installed_program in usr/games/zendrel usr/bin/zendrel-service; do
+  program="$(basename "$installed_program")"
+  installed="$("$ROOT/$installed_program" --version)"
   built="$("$BUILD/$program" --version)"
   [[ "$installed" =~ ^$program\ [0-9]+\.[0-9]+\.[0-9]+(\ \(git\ [0-9a-f]+\))?$ ]] || fail "$program --version says '$installed'"
   [ "$installed" = "$built" ] || fail "the installed $program says '$installed', the build '$built'"
@@ -132,10 +170,24 @@ else:
         assert r.status == 200 and "devid" in body, (r.status, body)
 EOF
 
+# The game's post-install step makes the host's class archive with this machine's runtime (here
+# into the unpacked root); the prerm takes it away; a runtime that changes makes it again.
+note "making the host's class archive as the game's post-install step does"
+dpkg-deb -e "$GAME_DEB" "$WORK/game-control"
+for script in postinst prerm; do
+  [ -x "$WORK/game-control/$script" ] || fail "zendrel has no executable $script"
+  sh -n "$WORK/game-control/$script" || fail "the game's $script is not valid sh"
+done
+grep -qx "interest-noawait /usr/lib/jvm" "$WORK/game-control/triggers" || fail "zendrel does not watch the Java runtimes"
+grep -qF "rm -f /usr/share/zendrel/zendrel-host.jsa" "$WORK/game-control/prerm" || fail "the game's prerm leaves the archive"
+sed "s#/usr/share/zendrel/#$ROOT/usr/share/zendrel/#g" "$WORK/game-control/postinst" >"$WORK/game-postinst"
+sh "$WORK/game-postinst" configure || fail "the game's postinst failed"
+[ -s "$ROOT/usr/share/zendrel/zendrel-host.jsa" ] || fail "the game's postinst made no class archive"
+
 note "running the installed game"
 mkdir -p "$WORK/data"
 printf 'step 1\nscreenshot %s\nquit\n' "$WORK/table.png" >"$WORK/table.script"
-ZENDREL_SERVICE_URL="$URL" "$ROOT/usr/bin/zendrel" --headless --data "$WORK/data" --start table \
+ZENDREL_SERVICE_URL="$URL" "$ROOT/usr/games/zendrel" --headless --data "$WORK/data" --start table \
   --script "$WORK/table.script" >"$WORK/game.out" 2>"$WORK/game.log" ||
   { cat "$WORK/game.out" "$WORK/game.log" >&2; fail "the installed game failed"; }
 if grep -qv '^{"ok":true' "$WORK/game.out"; then cat "$WORK/game.out" "$WORK/game.log" >&2; fail "the installed game refused a command"; fi
@@ -150,18 +202,35 @@ colours = im.getcolors(1 << 20)  # None: more than that many
 assert colours is None or len(colours) > 1000, "too few colours for the table"
 EOF
 
+# The installed game's host maps the archive made on this machine.
+mkfifo "$WORK/commands"
+ZENDREL_SERVICE_URL="$URL" "$ROOT/usr/games/zendrel" --headless --data "$WORK/data" --start table \
+  <"$WORK/commands" >/dev/null 2>"$WORK/archive.log" &
+GAME_PID=$!
+exec 3>"$WORK/commands"
+mapped=""
+for _ in $(seq 1 150); do
+  if grep -qF "$ROOT/usr/share/zendrel/zendrel-host.jsa" "/proc/$GAME_PID/maps" 2>/dev/null; then mapped=1; break; fi
+  kill -0 "$GAME_PID" 2>/dev/null || break
+  sleep 0.1
+done
+exec 3>&-
+wait "$GAME_PID" || true
+[ -n "$mapped" ] || { cat "$WORK/archive.log" >&2; fail "the installed game's host did not map the class archive"; }
+if grep -qi "cds\|shared archive" "$WORK/archive.log"; then cat "$WORK/archive.log" >&2; fail "the JVM found fault with the class archive"; fi
+
 # The program entry runs the analyses itself, without mapping the game's libraries.
 note "running the installed analysis"
-if readelf -d "$ROOT/usr/bin/zendrel" | grep -qi "NEEDED.*\(SDL\|jvm\|sqlite\)"; then
-  readelf -d "$ROOT/usr/bin/zendrel" >&2; fail "the program entry links the game's libraries"
+if readelf -d "$ROOT/usr/games/zendrel" | grep -qi "NEEDED.*\(SDL\|jvm\|sqlite\)"; then
+  readelf -d "$ROOT/usr/games/zendrel" >&2; fail "the program entry links the game's libraries"
 fi
-"$ROOT/usr/bin/zendrel" --analyze >"$WORK/analyze.out" 2>"$WORK/analyze.log" &&
+"$ROOT/usr/games/zendrel" --analyze >"$WORK/analyze.out" 2>"$WORK/analyze.log" &&
   grep -q '"returnPercent":' "$WORK/analyze.out" ||
   { cat "$WORK/analyze.out" "$WORK/analyze.log" >&2; fail "the installed program did not analyse the machine"; }
 
 # Without its pack the installed game names its own folder, not the build's.
 rm "$ROOT/usr/share/zendrel/manifest.txt"
-if "$ROOT/usr/bin/zendrel" --headless --no-host --data "$WORK/data" </dev/null >/dev/null 2>"$WORK/nopack.log"; then
+if "$ROOT/usr/games/zendrel" --headless --no-host --data "$WORK/data" </dev/null >/dev/null 2>"$WORK/nopack.log"; then
   fail "the installed game started without its content pack"
 fi
 grep -qF "the content pack in $ROOT/usr/share/zendrel " "$WORK/nopack.log" && grep -q "reinstall" "$WORK/nopack.log" ||
@@ -183,7 +252,7 @@ grep -qxF "EnvironmentFile=-$PREFIX/etc/default/zendrel-service" "$PREFIX/lib/sy
 [ -f "$PREFIX/etc/default/zendrel-service" ] || fail "no environment file under $PREFIX/etc/default"
 # The whole answer first: a `head` in the pipe could end the game by SIGPIPE, which pipefail
 # would report as a silent failure.
-printf 'draw\nquit\n' | "$PREFIX/bin/zendrel" --headless --no-host --data "$WORK/data" --start table \
+printf 'draw\nquit\n' | "$PREFIX/games/zendrel" --headless --no-host --data "$WORK/data" --start table \
   >"$WORK/prefix.out" 2>"$WORK/prefix.log" || { cat "$WORK/prefix.log" >&2; fail "the game installed by cmake --install failed"; }
 answer="$(sed -n 1p "$WORK/prefix.out")"
 [[ "$answer" == '{"ok":true'* ]] || { cat "$WORK/prefix.log" >&2; fail "the game under $PREFIX did not draw: $answer"; }

@@ -141,6 +141,25 @@ TEST_F(WindowTest, NoDisplayMeansNoPlatformAndOneLogLine) {
     EXPECT_NE(eng::sdl::Platform::create(headless), nullptr);
 }
 
+// With no display SDL would fall back to a driver that shows nothing: no window opens there
+// unless SDL_VIDEODRIVER asks for it by name.
+TEST_F(WindowTest, AnUnseenVideoDriverOpensNoWindowUnlessAskedFor) {
+    ScopedEnv noX{"DISPLAY", nullptr};
+    ScopedEnv noWayland{"WAYLAND_DISPLAY", nullptr};
+    {
+        ScopedEnv unset{"SDL_VIDEODRIVER", nullptr};
+        LogCapture logs;
+        EXPECT_EQ(open(), nullptr);
+        ASSERT_EQ(logs.lines.size(), 1u);
+        EXPECT_NE(logs.lines[0].find("no display"), std::string::npos) << logs.lines[0];
+        EXPECT_NE(logs.lines[0].find("headless"), std::string::npos) << logs.lines[0];
+    }
+    // Named, the driver is taken (offscreen is the same check, but its window loads a GL
+    // library that the leak checker faults).
+    ScopedEnv asked{"SDL_VIDEODRIVER", "dummy"};
+    EXPECT_NE(open(), nullptr);
+}
+
 TEST(HeadlessPlatform, KeepsTheRecordingAudioAndOpensNoDeviceOrDisplay) {
     endAudio();
     eng::sdl::PlatformOptions options;

@@ -3,10 +3,14 @@
 #include "ServiceTestSupport.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -291,9 +295,57 @@ Answer Harness::backup(const std::string& did, double scr, const std::string& da
                        const std::string& name) {
     char num[40];
     snprintf(num, sizeof num, "%.17g", scr);
-    return post("/Score.svc/Rest/backup",
-                "{\"game\":\"zndrl\",\"did\":" + q(did) + ",\"name\":" + q(name) +
-                    ",\"city\":\"c\",\"cont\":\"k\",\"data\":" + q(data) + ",\"scr\":" + num + "}");
+    return backupAs(did, num, data, name);
+}
+
+Answer Harness::backupAs(const std::string& did, const std::string& scrJson,
+                         const std::string& data, const std::string& name) {
+    return post("/Score.svc/Rest/backup", "{\"game\":\"zndrl\",\"did\":" + q(did) +
+                                              ",\"name\":" + q(name) +
+                                              ",\"city\":\"c\",\"cont\":\"k\",\"data\":" + q(data) +
+                                              ",\"scr\":" + scrJson + "}");
+}
+
+Child::Child(const std::vector<std::string>& args, bool wait, rlim_t fileLimit) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test that dies takes its service along
+        if (fileLimit > 0) {
+            rlimit lim{fileLimit, fileLimit};
+            setrlimit(RLIMIT_FSIZE, &lim);
+        }
+        dup2(out[1], 1);
+        close(out[0]);
+        int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 2);
+        std::vector<char*> argv{const_cast<char*>(ZENDREL_BIN_DIR "/zendrel-service")};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    fd_ = out[0];
+    if (wait) waitReady();
+}
+
+void Child::waitReady() {
+    char c;
+    while (fd_ >= 0 && read(fd_, &c, 1) == 1 && c != '\n') line += c;
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    if (line.rfind("listening on 127.0.0.1:", 0) == 0) port = std::stoi(line.substr(23));
+}
+
+int Child::stop() {
+    if (pid <= 0) return -1;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 void OnBoth::SetUp() {

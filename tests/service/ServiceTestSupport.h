@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/resource.h>
+#include <sys/types.h>
 #include "common/RapidJson.h"
 
 #include <atomic>
@@ -89,6 +91,9 @@ class Harness {
     std::string devkey();
     Answer backup(const std::string& did, double scr, const std::string& data = "",
                   const std::string& name = "n");
+    // The same with the score written as it stands in the JSON ("-0.0", "1e3").
+    Answer backupAs(const std::string& did, const std::string& scrJson,
+                    const std::string& data = "", const std::string& name = "n");
 
     // The request log once it holds `needle` (or after two seconds).
     std::string waitLog(const std::string& needle);
@@ -96,7 +101,7 @@ class Harness {
     void advance(int64_t seconds) { clock += seconds; }
 
     TempDir dir;
-    std::atomic<int64_t> clock{1'800'000'000};  // a Thursday, 08:00 UTC
+    std::atomic<int64_t> clock{1'800'000'000};  // Friday 2027-01-15, 08:00 UTC
     std::unique_ptr<svc::Store> store;
     std::unique_ptr<svc::FieldCipher> cipher;
     svc::KeyPair keys;
@@ -113,6 +118,22 @@ class Harness {
     std::unique_ptr<httplib::Client> client;
     Backend backend = Backend::Sqlite;
     std::string pgUrl;
+};
+
+// The zendrel-service program started as a child process, its stdout read up to the
+// listening line; stopped with SIGTERM when destroyed.
+struct Child {
+    pid_t pid = -1;
+    int port = 0;
+    std::string line;
+    // `fileLimit` above 0: the child's RLIMIT_FSIZE, in bytes. `wait`: read up to the line.
+    explicit Child(const std::vector<std::string>& args, bool wait = true, rlim_t fileLimit = 0);
+    void waitReady();
+    int fd_ = -1;
+    int stop();  // its exit status, or 128 + the signal that ended it
+    ~Child() {
+        if (pid > 0) stop();
+    }
 };
 
 // A fixture over both stores.

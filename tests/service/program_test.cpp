@@ -21,59 +21,6 @@ using namespace svctest;
 
 namespace {
 
-// The program started as a child, its stdout read up to the listening line.
-struct Child {
-    pid_t pid = -1;
-    int port = 0;
-    std::string line;
-
-    // `fileLimit` above 0: the child's RLIMIT_FSIZE, in bytes.
-    explicit Child(const std::vector<std::string>& args, bool wait = true, rlim_t fileLimit = 0) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test that dies takes its service along
-            if (fileLimit > 0) {
-                rlimit lim{fileLimit, fileLimit};
-                setrlimit(RLIMIT_FSIZE, &lim);
-            }
-            dup2(out[1], 1);
-            close(out[0]);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 2);
-            std::vector<char*> argv{const_cast<char*>(ZENDREL_BIN_DIR "/zendrel-service")};
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        fd_ = out[0];
-        if (wait) waitReady();
-    }
-    // Reads stdout up to the listening line.
-    void waitReady() {
-        char c;
-        while (fd_ >= 0 && read(fd_, &c, 1) == 1 && c != '\n') line += c;
-        if (fd_ >= 0) close(fd_);
-        fd_ = -1;
-        if (line.rfind("listening on 127.0.0.1:", 0) == 0) port = std::stoi(line.substr(23));
-    }
-    int fd_ = -1;
-    int stop() {
-        if (pid <= 0) return -1;
-        kill(pid, SIGTERM);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    ~Child() {
-        if (pid > 0) stop();
-    }
-};
-
 std::string slurp(const fs::path& p) {
     std::ifstream in(p);
     std::stringstream ss;
@@ -130,7 +77,7 @@ TEST(Program, MigrationsRunOnceAndKeepTheData) {
     }
     auto store = svc::openSqliteStore(file);
     auto lease = store->acquire();
-    EXPECT_EQ(lease->query("SELECT COUNT(*), MAX(version) FROM schema_version")[0].text(0), "5");
+    EXPECT_EQ(lease->query("SELECT COUNT(*), MAX(version) FROM schema_version")[0].text(0), "6");
     EXPECT_EQ(lease->query("SELECT rkey FROM referrals")[0].text(0), "k");
     EXPECT_EQ(lease->query("PRAGMA journal_mode")[0].text(0), "wal");
 }

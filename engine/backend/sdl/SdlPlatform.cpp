@@ -8,14 +8,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <utility>
 
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Widgets.h"
+#include "engine/backend/sdl/GamepadFocus.h"
 #include "engine/backend/sdl/PngFile.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlRenderer.h"
@@ -26,7 +30,28 @@ namespace eng::sdl {
 namespace {
 
 constexpr int kMouseTouchId = 0;
+constexpr int kGamepadTouchId = -1;  // fingers count from 1
+// How far a stick leans before it moves the focus, and how far back before it may again.
+constexpr Sint16 kStickPress = 20000, kStickRelease = 12000;
 bool gPlatformAlive = false;
+
+// The window's drawing context: 8-bit red, green, blue and alpha, a 24-bit depth and 8-bit
+// stencil buffer, no multisampling.
+constexpr std::pair<SDL_GLattr, int> kContextAttributes[] = {
+    {SDL_GL_RED_SIZE, 8},           {SDL_GL_GREEN_SIZE, 8},         {SDL_GL_BLUE_SIZE, 8},
+    {SDL_GL_ALPHA_SIZE, 8},         {SDL_GL_DEPTH_SIZE, 24},        {SDL_GL_STENCIL_SIZE, 8},
+    {SDL_GL_MULTISAMPLEBUFFERS, 0}, {SDL_GL_MULTISAMPLESAMPLES, 0},
+};
+
+// With no display SDL falls back to a video driver that shows nothing; a window there would run
+// unseen until killed. Such a driver is taken only when SDL_VIDEODRIVER names it.
+bool unseenDriverNotAskedFor(const char* driver) {
+    if (!driver ||
+        (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0))
+        return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return !asked || !SDL_strcasestr(asked, driver);
+}
 
 class SdlPlatform final : public Platform {
   public:
@@ -53,6 +78,11 @@ class SdlPlatform final : public Platform {
     void handleWindow(const SDL_WindowEvent& e);
     void handleKey(const SDL_KeyboardEvent& e);
     void handleWheel(const SDL_MouseWheelEvent& e);
+    void handlePadButton(const SDL_ControllerButtonEvent& e);
+    void handlePadAxis(const SDL_ControllerAxisEvent& e);
+    void toggleFullScreen();
+    void restoreWindowPlace(int& x, int& y, int& w, int& h) const;
+    void keepWindowPlace() const;
     void keepWindowShape(int w, int h);
     void touch(int id, Vec2 location, int phase);
     Vec2 fromWindow(int x, int y) const;
@@ -78,6 +108,9 @@ class SdlPlatform final : public Platform {
     std::map<SDL_FingerID, int> fingers_;
     int nextFinger_ = 1;
     std::map<int, Vec2> held_;  // touches down now, by id, at their last location
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    std::map<std::pair<SDL_JoystickID, int>, bool> leaning_;  // a stick axis past kStickPress
+    GamepadFocus focus_;
 };
 
 // ---- start and shutdown --------------------------------------------------------------
@@ -89,13 +122,20 @@ bool SdlPlatform::start() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    Uint32 wanted = options_.headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    Uint32 wanted = options_.headless ? SDL_INIT_EVENTS
+                                      : SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
     if (SDL_InitSubSystem(wanted) != 0) {
         log("sdl: cannot start: %s%s", SDL_GetError(),
             options_.headless ? "" : " (with no display, run headless)");
         return false;
     }
     subsystems_ = wanted;
+    if (!options_.headless && unseenDriverNotAskedFor(SDL_GetCurrentVideoDriver())) {
+        log("sdl: no display to open a window on, only SDL's %s video driver (with no display, "
+            "run headless)",
+            SDL_GetCurrentVideoDriver());
+        return false;
+    }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     imageStarted_ = true;
     if (TTF_Init() != 0) {
@@ -123,6 +163,7 @@ bool SdlPlatform::start() {
     return true;
 }
 
+// The memory surface draws in software: no drawing context, so no context attributes.
 bool SdlPlatform::openSurface() {
     int w = options_.surfaceWidth > 0 ? options_.surfaceWidth : options_.frameWidth;
     int h = options_.surfaceHeight > 0 ? options_.surfaceHeight : options_.frameHeight;
@@ -150,9 +191,13 @@ bool SdlPlatform::openWindow() {
         std::max(1, static_cast<int>(std::lround(static_cast<float>(options_.frameWidth) * zoom)));
     int h =
         std::max(1, static_cast<int>(std::lround(static_cast<float>(options_.frameHeight) * zoom)));
-    window_ =
-        SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                         h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    restoreWindowPlace(x, y, w, h);
+    // The context SDL's OpenGL renderer makes for the window takes these; they must be set before
+    // the window is made. The software renderer and the headless memory surface take none.
+    for (const auto& [attribute, value] : kContextAttributes) SDL_GL_SetAttribute(attribute, value);
+    window_ = SDL_CreateWindow(options_.title.c_str(), x, y, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         log("sdl: cannot open a window: %s (with no display, run headless)", SDL_GetError());
         return false;
@@ -166,7 +211,53 @@ bool SdlPlatform::openWindow() {
     return sdlRenderer_ != nullptr;
 }
 
+// The last run's place and size, when the file holds one that still fits a screen of this
+// machine with the design's shape; a zoom given on the command line keeps its size.
+void SdlPlatform::restoreWindowPlace(int& x, int& y, int& w, int& h) const {
+    if (options_.windowStateFile.empty()) return;
+    std::ifstream in(options_.windowStateFile);
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    if (!(in >> sx >> sy >> sw >> sh) || sw < 100 || sh < 160) return;
+    const double shape = static_cast<double>(options_.frameWidth) / options_.frameHeight;
+    if (std::abs(static_cast<double>(sw) / sh - shape) > 0.02) return;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(i, &usable) != 0) continue;
+        const bool fits = sx >= usable.x && sy >= usable.y && sx + sw <= usable.x + usable.w &&
+                          sy + sh <= usable.y + usable.h;
+        if (!fits) continue;
+        x = sx, y = sy;
+        if (options_.zoom <= 0) w = sw, h = sh;
+        return;
+    }
+}
+
+// Written beside and renamed; a full-screen or maximised window keeps the place it had before.
+void SdlPlatform::keepWindowPlace() const {
+    if (!window_ || options_.windowStateFile.empty()) return;
+    if (SDL_GetWindowFlags(window_) &
+        (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+        return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    const std::string temp = options_.windowStateFile + ".new";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << x << ' ' << y << ' ' << w << ' ' << h << '\n';
+        out.close();
+        if (!out) {
+            std::remove(temp.c_str());
+            log("sdl: cannot keep the window's place in %s", options_.windowStateFile.c_str());
+            return;
+        }
+    }
+    if (std::rename(temp.c_str(), options_.windowStateFile.c_str()) != 0) std::remove(temp.c_str());
+}
+
 SdlPlatform::~SdlPlatform() {
+    keepWindowPlace();
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
     if (textInput_) SDL_StopTextInput();
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
@@ -190,6 +281,7 @@ SdlPlatform::~SdlPlatform() {
 void SdlPlatform::drawFrame() {
     renderer_->beginFrame();
     Director::shared().draw(*renderer_);
+    focus_.draw(*renderer_);
     renderer_->endFrame();
 }
 
@@ -313,6 +405,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
                 mouseDown_)
                 break;
             mouseDown_ = true;
+            focus_.clear();  // the pointer took over
             touch(kMouseTouchId, fromWindow(e.button.x, e.button.y), kBegan);
             break;
         case SDL_MOUSEMOTION:
@@ -345,6 +438,22 @@ void SdlPlatform::handle(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN:
             handleKey(e.key);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+                pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+                SDL_GameControllerClose(it->second);
+                pads_.erase(it);
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            handlePadButton(e.cbutton);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            handlePadAxis(e.caxis);
             break;
         case SDL_TEXTINPUT:
             if (EditBox* box = EditBox::focused()) box->insertText(e.text.text);
@@ -409,11 +518,69 @@ void SdlPlatform::handleWheel(const SDL_MouseWheelEvent& e) {
         fromWindow(x, y), {flip * static_cast<float>(e.x), flip * static_cast<float>(e.y)});
 }
 
+// Each button is what the player could do by touch or key: a tap on the focused item, Enter,
+// the back key.
+void SdlPlatform::handlePadButton(const SDL_ControllerButtonEvent& e) {
+    constexpr std::pair<Uint8, FocusMove> kDpad[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, FocusMove::Up},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, FocusMove::Down},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, FocusMove::Left},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, FocusMove::Right},
+    };
+    for (const auto& [button, where] : kDpad)
+        if (e.button == button) {
+            focus_.move(where);
+            return;
+        }
+    TouchDispatcher& touches = Director::shared().getTouchDispatcher();
+    switch (e.button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            focus_.press(kGamepadTouchId);
+            break;
+        case SDL_CONTROLLER_BUTTON_START:
+            touches.keyPressed('\r');
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+            touches.keyBack();
+            break;
+        default:
+            break;
+    }
+}
+
+// The left stick moves the focus once each time it leans past the threshold.
+void SdlPlatform::handlePadAxis(const SDL_ControllerAxisEvent& e) {
+    if (e.axis != SDL_CONTROLLER_AXIS_LEFTX && e.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+    bool& leaning = leaning_[{e.which, e.axis}];
+    if (leaning) {
+        if (std::abs(static_cast<int>(e.value)) < kStickRelease) leaning = false;
+        return;
+    }
+    if (std::abs(static_cast<int>(e.value)) < kStickPress) return;
+    leaning = true;
+    // SDL's y axis grows downwards.
+    if (e.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        focus_.move(e.value > 0 ? FocusMove::Right : FocusMove::Left);
+    else
+        focus_.move(e.value > 0 ? FocusMove::Down : FocusMove::Up);
+}
+
+// The desktop's own full screen: the game letterboxed on it; again, the window as it was.
+void SdlPlatform::toggleFullScreen() {
+    if (!window_) return;
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        log("sdl: cannot switch full screen: %s", SDL_GetError());
+}
+
 void SdlPlatform::handleKey(const SDL_KeyboardEvent& e) {
     TouchDispatcher& touches = Director::shared().getTouchDispatcher();
     EditBox* box = EditBox::focused();
     SDL_Keycode key = e.keysym.sym;
-    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK || e.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+    if (key == SDLK_F11) {
+        if (!e.repeat) toggleFullScreen();
+    } else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK ||
+               e.keysym.scancode == SDL_SCANCODE_AC_BACK) {
         if (!e.repeat) touches.keyBack();
     } else if (key == SDLK_BACKSPACE) {
         if (box)

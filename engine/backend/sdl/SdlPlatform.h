@@ -26,6 +26,9 @@ struct PlatformOptions {
     // Keeps each picture's and text's alpha, which drawRecorded() reads; a run that never
     // answers what is drawn (a plain window) turns it off and spares the copies.
     bool recordable = true;
+    // A window's size and place are kept in this file for the next run ("x y w h"); empty: not
+    // kept. An explicit zoom still sets the size.
+    std::string windowStateFile;
 };
 
 // One platform at a time; destroying it closes the window, the fonts and the sound device.
@@ -37,7 +40,9 @@ class Platform {
     virtual ~Platform() = default;
 
     virtual bool headless() const = 0;
-    // Handles pending window, mouse, touch and key events; false once the user asked to quit.
+    // Handles pending window, mouse, touch, key and gamepad events; false once the user asked to
+    // quit. A gamepad's d-pad or left stick moves a focus ring over the buttons and cards, A
+    // taps the focused one, Start is Enter (Deal), B the back key; F11 toggles full screen.
     virtual bool pollEvents() = 0;
     // Draws the director's scene (or transition) and shows it.
     virtual void renderFrame() = 0;
