@@ -30,6 +30,7 @@ constexpr PerStatus kPerStatus[] = {
 constexpr int kFirstStatus = 1, kLastStatus = 10;
 const char* const kAdviceKey = "coach";
 const char* const kPaytableKey = "coachpaytable";
+const char* const kPracticeKey = "coachpractice";
 
 }  // namespace
 
@@ -63,6 +64,14 @@ bool paytableShown(const eng::SettingsStore& store) {
 
 void setPaytableShown(eng::SettingsStore& store, bool shown) {
     store.setBool(kPaytableKey, shown);
+}
+
+bool practiceOn(const eng::SettingsStore& store) {
+    return store.getBool(kPracticeKey, false);
+}
+
+void setPracticeOn(eng::SettingsStore& store, bool on) {
+    store.setBool(kPracticeKey, on);
 }
 
 }  // namespace analysis

@@ -38,5 +38,9 @@ void setAdviceOn(eng::SettingsStore& store, bool on);
 // "coachpaytable": the paytable band of the portrait table (shown unless turned off).
 bool paytableShown(const eng::SettingsStore& store);
 void setPaytableShown(eng::SettingsStore& store, bool shown);
+// "coachpractice": practice mode, a question before a draw with a hold worth less than the
+// best (off until the player turns it on).
+bool practiceOn(const eng::SettingsStore& store);
+void setPracticeOn(eng::SettingsStore& store, bool on);
 
 }  // namespace analysis

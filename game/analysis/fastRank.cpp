@@ -72,7 +72,9 @@ struct RowTable {
 }  // namespace
 
 const ValueWalk& ValueWalk::shared() {
-    static const ValueWalk walk;
+    // Kept for the whole process, never destroyed: a chart made in the background may still
+    // read it while the process ends.
+    static const ValueWalk& walk = *new ValueWalk;
     return walk;
 }
 
@@ -121,7 +123,9 @@ ValueWalk::ValueWalk() {
 }
 
 const PayRow& payRowOf(PayClass cls, int gameType) {
-    static const RowTable table;
+    // Kept for the whole process, never destroyed: a chart made in the background may still
+    // read it while the process ends.
+    static const RowTable& table = *new RowTable;
     if (gameType == kAnyPairGame || gameType == kJacksOrBetterGame)
         return *table.rows[gameType - 1][static_cast<int>(cls)];
     ClassTests t{cls};

@@ -379,8 +379,10 @@ std::string PatternReader::words(const std::vector<HoldPattern>& same) const {
 }
 
 const PatternReader& patternReader(const machines::Machine& m) {
-    static std::mutex mutex;
-    static std::map<int, std::unique_ptr<PatternReader>> readers;
+    // Kept for the whole process, never destroyed: a chart made in the background may still
+    // read it while the process ends.
+    static std::mutex& mutex = *new std::mutex;
+    static auto& readers = *new std::map<int, std::unique_ptr<PatternReader>>;
     const std::lock_guard lock(mutex);
     auto& reader = readers[m.gametype];
     if (!reader) reader = std::make_unique<PatternReader>(m);
@@ -397,19 +399,29 @@ StrategyChart::Match StrategyChart::match(const std::array<int, 5>& deal,
     int place = -1;
     for (int mask = 1; mask < 32; ++mask) {
         if (!reader->keepsTheWilds(deal, mask)) continue;
-        const uint64_t code = reader->patternOf(deal, mask).code();
-        const auto at = std::lower_bound(ruleOfCode.begin(), ruleOfCode.end(),
-                                         std::make_pair(code, std::array<int, 2>{}));
-        if (at == ruleOfCode.end() || at->first != code) continue;
-        const int p = at->second[1];
+        const std::array<int, 2>* at = placeOfCode(reader->patternOf(deal, mask).code());
+        if (!at) continue;
+        const int p = (*at)[1];
         if (place < 0 || p < place || (p == place && worthMore(values[mask], m.chosen))) {
             place = p;
-            m.rule = at->second[0];
+            m.rule = (*at)[0];
             m.chosen = values[mask];
         }
     }
     m.holdMask = m.chosen.holdMask;
     return m;
+}
+
+int StrategyChart::ruleOf(const std::array<int, 5>& deal, int holdMask) const {
+    if (!reader || (holdMask && !reader->keepsTheWilds(deal, holdMask))) return -1;
+    const std::array<int, 2>* at = placeOfCode(reader->patternOf(deal, holdMask).code());
+    return at ? (*at)[0] : -1;
+}
+
+const std::array<int, 2>* StrategyChart::placeOfCode(uint64_t code) const {
+    const auto at = std::lower_bound(ruleOfCode.begin(), ruleOfCode.end(),
+                                     std::make_pair(code, std::array<int, 2>{}));
+    return at != ruleOfCode.end() && at->first == code ? &at->second : nullptr;
 }
 
 // ---- finding the chart ------------------------------------------------------------------

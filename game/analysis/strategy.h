@@ -107,9 +107,14 @@ class StrategyChart {
         HoldValue best;
     };
     Match match(const std::array<int, 5>& deal, const HoldValues& values) const;
+    // The rule whose words fit the hold of the dealt hand (the rule that gives it, when no
+    // rule above matches the hand); -1 when none does.
+    int ruleOf(const std::array<int, 5>& deal, int holdMask) const;
 
     // Filled by makeStrategy: each pattern code's rule and place in the order, by code.
     std::vector<std::pair<uint64_t, std::array<int, 2>>> ruleOfCode;
+    // A pattern code's rule and place; nullptr when the chart has no such pattern.
+    const std::array<int, 2>* placeOfCode(uint64_t code) const;
     const PatternReader* reader = nullptr;
 };
 

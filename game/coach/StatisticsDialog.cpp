@@ -12,13 +12,13 @@
 namespace coach {
 
 namespace {
-constexpr float kTextSize = 28, kLineHeight = 40, kLeft = 70, kRight = 630, kSwitchY = 850;
-constexpr float kFirstLine = 140;
-// Where the hands' lines end, above the switches: a longer list gets closer lines.
-constexpr float kRowsBottom = 822;
+constexpr float kTextSize = 28, kLineHeight = 38, kLeft = 70, kRight = 630, kSwitchY = 852;
+constexpr float kFirstLine = 120;
+// Where the hands' lines end, above the switches' words: a longer list gets closer lines.
+constexpr float kRowsBottom = 790;
 constexpr eng::Color3B kTitleColour{255, 220, 0};
-// Each switch's word ends this far left of its switch's centre.
-constexpr float kSwitchWordGap = 72;
+// Each switch's word stands centred this far above its switch, at 27 units.
+constexpr float kSwitchWordRise = 44, kSwitchWordSize = 24;
 
 struct SwitchPictures {
     const char* on;
@@ -68,6 +68,8 @@ bool StatisticsDialog::initWith(const analysis::MachineStats& machine) {
     wonLabel = line(eng::format("Won %.0f", stats.won));
     returnLabel = line("Return " + figure(played, "%.2f%%", stats.returnSoFar() * 100));
     accuracyLabel = line("Accuracy " + figure(played, "%.2f%%", stats.accuracy() * 100));
+    // Practice mode's questions; what drawing anyway gave up stands beside the accuracy.
+    askedLabel = line(eng::format("Questions %.0f", machine.asked));
 
     // Double-up's own counts, right of the hands' first lines, and the hands' heading under them.
     const DoubleUpStats doubleUp = DoubleUpStats::load();
@@ -80,7 +82,8 @@ bool StatisticsDialog::initWith(const analysis::MachineStats& machine) {
     doubleUpRoundsLabel = right(1, eng::format("Rounds %.0f", doubleUp.rounds));
     doubleUpAddedLabel = right(2, eng::format("Added %.0f", doubleUp.won));
     doubleUpLostLabel = right(3, eng::format("Lost %.0f", doubleUp.lost));
-    right(4, "seen / expected")->setColor(kTitleColour);
+    givenUpLabel = right(4, eng::format("Given up %.2f", machine.givenUp));
+    right(5, "seen / expected")->setColor(kTitleColour);
 
     y += kLineHeight * 0.1f;
     const std::vector<analysis::MachineStats::Row> hands = machine.rows();
@@ -106,18 +109,20 @@ bool StatisticsDialog::initWith(const analysis::MachineStats& machine) {
         if (switched) switched();
     };
     auto addSwitch = [this](float centreX, const char* word, std::function<void()> tap) {
-        auto label = addBMLabel(centreX - kSwitchWordGap, kSwitchY, word, kTextSize);
-        label->setAnchorPoint({1, 0.5f});
+        auto label = addBMLabel(centreX, kSwitchY - kSwitchWordRise, word, kSwitchWordSize);
+        label->setAnchorPoint({0.5f, 0.5f});
         auto button = addButton(0, 0, kSwitch.off, kSwitch.off, kSwitch.off,
                                 [tap = std::move(tap)](eng::Ref*) { tap(); });
         button->setPosition(pointToEngine(centreX, kSwitchY));
         return button;
     };
-    adviceSwitch = addSwitch(kWidth * 0.38f, "Advice",
+    adviceSwitch = addSwitch(kWidth * 0.2f, "Advice",
                              [flip] { flip(analysis::adviceOn, analysis::setAdviceOn); });
-    paytableSwitch = addSwitch(kWidth * 0.83f, "Paytable", [flip] {
+    paytableSwitch = addSwitch(kWidth * 0.5f, "Paytable", [flip] {
         flip(analysis::paytableShown, analysis::setPaytableShown);
     });
+    practiceSwitch = addSwitch(kWidth * 0.8f, "Practice",
+                               [flip] { flip(analysis::practiceOn, analysis::setPracticeOn); });
     showSwitches();
     return true;
 }
@@ -132,6 +137,7 @@ void StatisticsDialog::showSwitches() {
     };
     show(*adviceSwitch, analysis::adviceOn(store));
     show(*paytableSwitch, analysis::paytableShown(store));
+    show(*practiceSwitch, analysis::practiceOn(store));
 }
 
 bool StatisticsDialog::switchShowsOn(const eng::MenuItemImage& button) {

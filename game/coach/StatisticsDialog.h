@@ -35,9 +35,12 @@ class StatisticsDialog : public GraphicsBase {
     std::vector<eng::RefPtr<eng::BMFontLabel>> rows;
     // Double-up apart from the hands, as stored: rounds, credits added, credits lost.
     eng::RefPtr<eng::BMFontLabel> doubleUpRoundsLabel, doubleUpAddedLabel, doubleUpLostLabel;
-    // The coach's two settings, each a slide switch beside its word ("Advice", "Paytable"):
-    // lit green with the knob at the right when on, dark grey with the knob at the left when off.
-    eng::RefPtr<eng::MenuItemImage> adviceSwitch, paytableSwitch;
+    // Practice mode on this machine: questions asked, credits given up by drawing anyway.
+    eng::RefPtr<eng::BMFontLabel> askedLabel, givenUpLabel;
+    // The coach's three settings, each a slide switch under its word ("Advice", "Paytable",
+    // "Practice"): lit green with the knob at the right when on, dark grey with the knob at
+    // the left when off.
+    eng::RefPtr<eng::MenuItemImage> adviceSwitch, paytableSwitch, practiceSwitch;
     // Whether a switch shows its setting on.
     static bool switchShowsOn(const eng::MenuItemImage& button);
     std::function<void()> switched;

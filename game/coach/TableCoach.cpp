@@ -2,7 +2,9 @@
 #include "game/coach/TableCoach.h"
 
 #include "engine/Action.h"
+#include "engine/Log.h"
 #include "engine/Settings.h"
+#include "game/analysis/strategyCache.h"
 #include "game/coach/StatisticsDialog.h"
 #include "game/ui/textBacking.h"
 
@@ -11,11 +13,18 @@ namespace coach {
 namespace {
 constexpr eng::Color3B kMarkColour{120, 255, 120};
 constexpr float kMarkTextSize = 26;
+
+// The chart of the machine the table plays, started when not yet made; nullptr until then.
+const analysis::StrategyChart* tableChart(const HandPlay& play) {
+    const machines::Machine* m = machines::machineOf(play.data().gametype);
+    return m ? analysis::chartOf(*m) : nullptr;
+}
 }  // namespace
 
 TableCoach::TableCoach(const CoachedTable& table) : coach(table.play), table_(table) {
     eng::SettingsStore& store = eng::SettingsStore::shared();
     adviceOn_ = analysis::adviceOn(store);
+    followPractice(analysis::practiceOn(store));
     if (table.portrait) {
         band = std::make_unique<PaytableBand>(table.layer, table.bandArea, table.play.gameType(),
                                               table.play.currentBet(), 0);
@@ -105,10 +114,48 @@ void TableCoach::setAdviceOn(bool on) {
     }
 }
 
+void TableCoach::followPractice(bool on) {
+    practiceOn_ = on;
+    // Made ahead, so the first question has its rule.
+    if (on) tableChart(table_.play);
+}
+
+std::string TableCoach::bestRuleText() const {
+    const analysis::StrategyChart* chart = tableChart(table_.play);
+    if (!chart || !coach.hasValues()) return kChartWait;
+    const int best = coach.best().holdMask;
+    const int rule = chart->ruleOf(coach.deal(), best);
+    if (rule >= 0) return eng::format("Rule %d: %s", rule + 1, chart->rules[rule].words.c_str());
+    return best == 0 ? "No rule of the chart: draw five"
+                     : "No rule of the chart gives it: the chart plays this hand otherwise";
+}
+
+bool TableCoach::askBeforeDraw(std::function<void()> draw) {
+    if (!practiceOn_ || !coach.hasValues() || table_.play.state() != HandPlay::State::Holding ||
+        table_.layer.isDialogOpen())
+        return false;
+    const double givenUp = coach.creditsGivenUp();
+    if (givenUp <= 0) return false;
+    coach.askedBeforeDraw();
+    auto dialog = PracticeDialog::create(
+        {coach.bestInWords(), bestRuleText(), givenUp},
+        [this, draw = std::move(draw)] {
+            coach.drewAnyway();
+            draw();
+        },
+        [] {});
+    if (!dialog) return false;
+    // Until the chart is made the rule waits; the dialog asks again each frame while it stands.
+    dialog->waitForRule([this] { return bestRuleText(); }, kChartWait);
+    table_.layer.openDialog(dialog.get());
+    return true;
+}
+
 void TableCoach::openStatistics() {
     StatisticsDialog::openOver(table_.layer, [this] {
         const eng::SettingsStore& store = eng::SettingsStore::shared();
         if (analysis::adviceOn(store) != adviceOn_) setAdviceOn(!adviceOn_);
+        if (analysis::practiceOn(store) != practiceOn_) followPractice(!practiceOn_);
         if (band) band->setVisible(analysis::paytableShown(store));
     });
 }

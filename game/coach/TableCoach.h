@@ -6,11 +6,13 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "game/coach/CoachedTable.h"
 #include "game/coach/PaytableBand.h"
+#include "game/coach/PracticeDialog.h"
 #include "game/play/Coach.h"
 
 namespace coach {
@@ -35,6 +37,15 @@ class TableCoach {
     // H advice on or off, S statistics. Each goes through the button a tap would press.
     void keyPressed(int key);
 
+    // Practice mode, before the draw: when the hold is worth less than the best, the question
+    // opens over the table and true comes back; draw then runs on "Draw anyway" and nothing on
+    // "Change holds". False (and no question) with practice off or the best hold held.
+    bool askBeforeDraw(std::function<void()> draw);
+    bool practiceOn() const { return practiceOn_; }
+    // The chart's words for the best hold of this deal; a wait text until the chart is made.
+    std::string bestRuleText() const;
+    static constexpr const char* kChartWait = "Rule: working out the chart...";
+
     void setAdviceOn(bool on);
     bool adviceOn() const { return adviceOn_; }
     void openStatistics();
@@ -56,11 +67,14 @@ class TableCoach {
   private:
     void showMarks();
     void hideMarks();
+    // Practice on or off as the store already says.
+    void followPractice(bool on);
     // "Advice ON" or "Advice OFF" after the H key.
     void showNotice(const std::string& text);
 
     CoachedTable table_;
     bool adviceOn_ = false;
+    bool practiceOn_ = false;
 };
 
 }  // namespace coach

@@ -2,6 +2,7 @@
 #include "game/menus/HelpScene.h"
 
 #include "engine/Node.h"
+#include "game/coach/StrategyPage.h"
 #include "game/coach/TextButton.h"
 #include "game/coach/coachHelp.h"
 #include "game/core/gameData.h"
@@ -30,6 +31,9 @@ constexpr MachinePage kMachinePages[] = {
 };
 constexpr const char* kRulesTitle = "RULES";
 constexpr const char* kKeysTitle = "KEYS";
+constexpr const char* kStrategyTitle = "STRATEGY";
+// Looks each frame for the chart being made in the background, until it shows.
+constexpr const char* kChartWatch = "strategyChart";
 }  // namespace
 
 HelpScene::HelpScene() = default;
@@ -79,6 +83,19 @@ void HelpScene::addSections() {
             others.push_back(page);
     }
     pages.push_back({coachPage, kKeysTitle});
+    if (const machines::Machine* m = machines::machineOf(data->gametype)) {
+        strategyPage =
+            eng::make<coach::StrategyPage>(*this, eng::Rect(kPageX, kPageY, kPageW, kPageH), *m);
+        addChild(strategyPage, zCounter++);
+        strategyPage->setVisible(false);
+        pages.push_back({strategyPage, kStrategyTitle});
+        if (!strategyPage->shown())
+            schedule(
+                [this](float) {
+                    if (strategyPage->refresh()) unschedule(kChartWatch);
+                },
+                kChartWatch);
+    }
     pages.insert(pages.end(), others.begin(), others.end());
     pageButton = coach::addTextButton(*this, areaWidthExact - 150, areaHeightExact - 45, "", 28,
                                       [this] { showPage((shownPage + 1) % pages.size()); });

@@ -1,6 +1,7 @@
 // The help dialog over the menu or the table: the rules picture and the host's privacy page.
 // Its page button leads, page by page, to the chosen machine's own page (for the machines after
-// the first two), the keys of keyboard play, the other machines' pages, and back to the rules.
+// the first two), the keys of keyboard play, the chosen machine's strategy chart, the other
+// machines' pages, and back to the rules.
 // Its parent screen owns it. Main thread only.
 #pragma once
 
@@ -14,6 +15,7 @@
 
 namespace coach {
 class PaytableBand;
+class StrategyPage;
 class TextButton;
 }  // namespace coach
 
@@ -45,6 +47,8 @@ class HelpScene : public GraphicsBase {
 
     eng::RefPtr<eng::MenuItemImage> closeButton, privacyButton;
     eng::RefPtr<eng::Node> coachPage;
+    // The chart of the chosen machine's paytable; filled in once the chart is made.
+    eng::RefPtr<coach::StrategyPage> strategyPage;
     eng::RefPtr<coach::TextButton> pageButton;
 
   private:

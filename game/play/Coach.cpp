@@ -50,10 +50,7 @@ std::string Coach::drawing() {
     // A hand brought back after a kill was staked before this table opened.
     staked_ = play_.creditsBeforeDeal() - play_.data().score;
     if (!values_) return {};
-    const auto held = play_.holds();
-    chosenMask_ = 0;
-    for (int slot = 0; slot < kHandSize; ++slot)
-        if (held[slot]) chosenMask_ |= 1 << slot;
+    chosenMask_ = heldMask();
     const HoldValue& chosen = (*values_)[chosenMask_];
     const HoldValue& top = best();
     // Every hand holds the same cards, so the values are of all hands together.
@@ -63,11 +60,33 @@ std::string Coach::drawing() {
     play_.coachNote = {top.holdMask,
                        better ? (top.credits(bet) - chosen.credits(bet)) * hands : 0.0};
     if (!better) return {};
-    const machines::Wild wild =
-        machineScale_ ? machineScale_->machine().wild : machines::Wild::None;
-    return eng::format("Hold %s: %.2f - yours, %s: %.2f",
-                       holdInWords(deal_, top.holdMask, wild).c_str(), top.credits(bet) * hands,
-                       holdInWords(deal_, chosenMask_, wild).c_str(), chosen.credits(bet) * hands);
+    return eng::format("Hold %s: %.2f - yours, %s: %.2f", bestInWords().c_str(),
+                       top.credits(bet) * hands, holdInWords(deal_, chosenMask_, wild()).c_str(),
+                       chosen.credits(bet) * hands);
+}
+
+int Coach::heldMask() const {
+    const auto held = play_.holds();
+    int mask = 0;
+    for (int slot = 0; slot < kHandSize; ++slot)
+        if (held[slot]) mask |= 1 << slot;
+    return mask;
+}
+
+machines::Wild Coach::wild() const {
+    return machineScale_ ? machineScale_->machine().wild : machines::Wild::None;
+}
+
+double Coach::creditsGivenUp() const {
+    if (!values_) return 0;
+    const HoldValue& chosen = (*values_)[heldMask()];
+    const HoldValue& top = best();
+    if (!worthMore(top, chosen)) return 0;
+    return (top.credits(play_.currentBet()) - chosen.credits(play_.currentBet())) * play_.hands();
+}
+
+std::string Coach::bestInWords() const {
+    return values_ ? holdInWords(deal_, best().holdMask, wild()) : std::string();
 }
 
 void Coach::handEnded(const HandResult& result) {

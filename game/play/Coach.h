@@ -31,6 +31,17 @@ class Coach {
     // hold and both values when the chosen one is worth less than the best; empty otherwise.
     std::string drawing();
 
+    // Practice mode. What the hold now gives up against the best, in credits for the bet and
+    // every hand; 0 when it is the best or before the values are there.
+    double creditsGivenUp() const;
+    // The best hold in words ("the ten, jack, queen and king of spades").
+    std::string bestInWords() const;
+    // A question asked before the draw; the player drew anyway with the hold it asked about.
+    // Both are counted in the machine's statistics, stored with the hand.
+    void askedBeforeDraw() { stats_.asked += 1; }
+    void drewAnyway() { stats_.givenUp += creditsGivenUp(); }
+    const std::array<int, 5>& deal() const { return deal_; }
+
     // The deal's values, once dealt() has run for this hand.
     bool hasValues() const { return values_.has_value(); }
     const HoldValues& values() const { return *values_; }
@@ -45,6 +56,8 @@ class Coach {
     void handEnded(const HandResult& result);
     // The counting of the machine the play is on.
     void followMachine();
+    int heldMask() const;
+    machines::Wild wild() const;
 
     HandPlay& play_;
     PayScale scale_;

@@ -31,6 +31,16 @@ constexpr PerLine kPerLine[] = {
 
 constexpr int kFirstStatus = 1, kLastStatus = 10;
 
+// Practice mode's counts, kept per machine on every machine.
+struct PracticeKey {
+    const char* format;  // filled with the gametype
+    double MachineStats::*member;
+};
+constexpr PracticeKey kPractice[] = {
+    {"coach%dasked", &MachineStats::asked},
+    {"coach%dgivenup", &MachineStats::givenUp},
+};
+
 // The paying rows and one for nothing.
 std::size_t linesOf(int gametype) {
     return paytableLines(gametype + 1).size() + 1;
@@ -45,6 +55,8 @@ bool MachineStats::later() const {
 MachineStats MachineStats::load(const eng::SettingsStore& store, int gametype) {
     MachineStats s;
     s.gametype = gametype;
+    for (const PracticeKey& k : kPractice)
+        s.*k.member = store.getDouble(eng::format(k.format, gametype), 0);
     if (!s.later()) {
         s.totals.load(store);
         return s;
@@ -62,11 +74,14 @@ MachineStats MachineStats::load(const eng::SettingsStore& store, int gametype) {
 }
 
 void MachineStats::save(eng::SettingsStore& store) const {
+    eng::SettingsStore::Batch batch(store);
+    for (const PracticeKey& k : kPractice)
+        store.setDouble(eng::format(k.format, gametype), this->*k.member);
     if (!later()) {
         totals.save(store);
+        batch.commit();
         return;
     }
-    eng::SettingsStore::Batch batch(store);
     for (const Scalar& k : kScalars)
         store.setDouble(eng::format(k.format, gametype), totals.*k.member);
     for (const PerLine& k : kPerLine) {

@@ -22,6 +22,11 @@ struct MachineStats {
     CoachStats totals;
     // A later machine: per row of paytableLines, then the hands that pay nothing.
     std::vector<double> count, expected;
+    // Practice mode on this machine: the questions asked before a draw, and the credits given
+    // up by drawing anyway (every machine under "coach<gametype>asked" and
+    // "coach<gametype>givenup"; a store without them reads 0).
+    double asked = 0;
+    double givenUp = 0;
 
     // The machine's statistics as stored.
     static MachineStats load(const eng::SettingsStore& store, int gametype);

@@ -223,6 +223,8 @@ void gameScene::dealCallback(eng::Ref*) {
     if (state() == HandState::Ready) {
         dealCards();
     } else if (state() == HandState::Holding) {
+        // Practice mode may ask first; it draws on "Draw anyway".
+        if (coachView && coachView->askBeforeDraw([this] { drawCards(); })) return;
         drawCards();
     } else if (state() == HandState::Dealing || state() == HandState::Drawing) {
         if (timing_->dealShowsTheRest) revealTheRest();

@@ -204,6 +204,34 @@ const State kStates[] = {
          s.step(0.3);
      }},
     {"table help keys", "table", [](Stage& s) { s.step(kSettle); s.tap("image=help4.png"); s.step(1); s.tap("text=KEYS"); s.step(0.3); }},
+    // The chart is made in the background: the page waits for it.
+    {"table help strategy", "table", [](Stage& s) {
+         s.step(kSettle);
+         s.tap("image=help4.png");
+         s.step(1);
+         s.tap("text=KEYS");
+         s.step(0.3);
+         s.tap("text=STRATEGY");
+         EXPECT_TRUE(s.game.until([&] { return s.game.count("name=strategyChart") > 0; }, 60000));
+         s.step(0.3);
+     }},
+    // Practice turned on in the statistics; one six kept of a pair of sixes.
+    {"table practice question", "table", [](Stage& s) {
+         s.step(kSettle);
+         s.tap("name=coachPaytable");
+         s.step(1);
+         s.tap("image=switchoff.png#2");
+         s.tap("image=closebutton.png");
+         s.step(1);
+         s.game.cmd("random 4 17 5 33 13");
+         s.tap("image=deal.png");
+         s.step(2);
+         s.tap("image=c16.png");
+         s.tap("image=deal.png");
+         s.waitFor("type=PracticeDialog");
+         EXPECT_TRUE(s.game.until([&] { return s.game.count("text=Rule: working out the chart...") == 0; }, 60000));
+         s.step(1);
+     }},
     {"login", "login", [](Stage& s) { s.step(1); }},
     {"login signup", "login", [](Stage& s) { s.step(1); s.tap("type=Label,text=Signup"); s.step(1); }},
     {"login forgot password", "login", [](Stage& s) { s.step(1); s.tap("type=Label,text=Forgot Password"); s.step(1); }},

@@ -1,7 +1,12 @@
 // The settings and help dialogs over the menu and the table, and the side-game purchase
 // dialog the table opens when side games are on and none are left.
+#include <chrono>
+#include <thread>
 #include "OptionsFixture.h"
 #include "engine/Audio.h"
+
+#include "game/analysis/strategyCache.h"
+#include "game/coach/StrategyPage.h"
 #include "game/coach/TextButton.h"
 #include "game/menus/HelpScene.h"
 #include "game/menus/MenuScene.h"
@@ -167,12 +172,18 @@ TEST_F(DialogsTest, TheHelpDialogShowsTheRulesAndThePrivacyPage) {
         EXPECT_FALSE(help->coachPage->isVisible());
         tap(help->pageButton.get());
         EXPECT_TRUE(help->coachPage->isVisible());
-        EXPECT_EQ(help->pageButton->getString(), "BONUS POKER");
+        EXPECT_EQ(help->pageButton->getString(), "STRATEGY");
         bool hasReturn = false;
         for (const auto& c : help->coachPage->getChildren())
             for (const auto& l : c->getChildren())
                 hasReturn |= l->text().rfind("Return with perfect play ", 0) == 0;
         EXPECT_TRUE(hasReturn);
+        // The chosen machine's strategy chart.
+        tap(help->pageButton.get());
+        ASSERT_TRUE(help->strategyPage);
+        EXPECT_TRUE(help->strategyPage->isVisible());
+        EXPECT_FALSE(help->coachPage->isVisible());
+        EXPECT_EQ(help->pageButton->getString(), "BONUS POKER");
         // Then a page of each later machine, each over the rules, and back to the rules.
         for (const char* page :
              {"rulesbonus.png", "rulesdoublebonus.png", "rulesdeuces.png", "rulesjoker.png"}) {
@@ -215,15 +226,65 @@ TEST_F(DialogsTest, TheHelpDialogOfALaterMachinesTableLeadsToItsPageFirst) {
         EXPECT_EQ(help->pageButton->getString(), "KEYS");
         tap(help->pageButton.get());
         EXPECT_TRUE(help->coachPage->isVisible());
+        EXPECT_EQ(help->pageButton->getString(), "STRATEGY");
         // Every page comes round once before the rules again.
         int round = 2;
         while (help->shownPage != 0 && round < 10) {
             tap(help->pageButton.get());
             ++round;
         }
-        EXPECT_EQ(round, 6);
+        EXPECT_EQ(round, 7);
         eng::Director::shared().reset();
     }
+}
+
+// The STRATEGY page shows the chart of the table's machine once it is made in the background,
+// a wait text until then: every rule numbered, in a list that scrolls, at 27 units, with the
+// chart's return beside perfect play's. The chart is made once per paytable.
+TEST_F(DialogsTest, TheHelpDialogsStrategyPageShowsTheChartOnceItIsMade) {
+    data().gametype = 1;  // jacks or better
+    gameScene& t = open(true);
+    tap(t.helpButton.get());
+    seconds(0.4);
+    auto* help = dialogOver<HelpScene>(t);
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->strategyPage);
+    while (help->pages[help->shownPage].node.get() != help->strategyPage.get())
+        tap(help->pageButton.get());
+    coach::StrategyPage& page = *help->strategyPage;
+    const machines::Machine& m = *machines::machineOf(1);
+    if (!analysis::chartOf(m)) {
+        EXPECT_TRUE(page.waitLabel->isVisible());
+        EXPECT_EQ(page.waitLabel->getString(), coach::StrategyPage::kWaitText);
+        EXPECT_FALSE(page.list->isVisible());
+    }
+    for (int i = 0; i < 6000 && !analysis::chartOf(m); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const analysis::StrategyChart* chart = analysis::chartOf(m);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(analysis::chartOf(m), chart) << "made once";
+    frames(1);
+    EXPECT_FALSE(page.waitLabel->isVisible());
+    ASSERT_TRUE(page.list->isVisible());
+    ASSERT_EQ(page.list->cellCount(), chart->rules.size() + 1);
+    EXPECT_EQ(page.list->cellAtIndex(0)->getChildren().at(0)->text().rfind("Jacks or Better: ", 0),
+              0u);
+    for (std::size_t i = 0; i < chart->rules.size(); ++i) {
+        const eng::Node& label = *page.list->cellAtIndex(i + 1)->getChildren().at(0);
+        const std::string text = label.text();
+        std::string words = text;
+        std::replace(words.begin(), words.end(), '\n', ' ');
+        EXPECT_EQ(words,
+                  eng::format("%d. %s", static_cast<int>(i) + 1, chart->rules[i].words.c_str()));
+        const float lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
+        EXPECT_GE(label.worldBoundingBox().size.height / lines, 27) << words;
+        EXPECT_LE(label.worldBoundingBox().size.width, page.list->getViewSize().width) << words;
+    }
+    EXPECT_GT(page.list->maxScrollOffset(), 0) << "a chart this long scrolls";
+    EXPECT_EQ(page.returnLabel->getString(),
+              eng::format("Chart %.2f%%, perfect play %.2f%%", chart->chartReturn * 100,
+                          chart->perfectReturn * 100));
+    EXPECT_TRUE(page.returnLabel->isVisible());
 }
 
 // ---- the purchase dialog ----------------------------------------------------------------------
