@@ -174,13 +174,13 @@ constexpr DrawScales kDrawScales = [] {
 
 // What holdValues, bestHold and finalHandCounts give a deal, from one walk of its subsets and
 // with whole-number comparisons: the best hold (the lowest mask among equals) is the one of the
-// largest pay × scale. Built for the CPU it runs on: the class sums vectorise.
-__attribute__((target_clones("avx2", "default"))) void playDeals(
-    const std::vector<FoldedDeal>& deals, int64_t begin, int64_t end, const PayScale& scale,
-    const HandCounts& counts, Totals& totals) {
-    std::vector<int64_t> byRow(counts.rowCount());
-    for (int64_t i = begin; i < end; ++i) {
-        const FoldedDeal& deal = deals[static_cast<std::size_t>(i)];
+// largest pay × scale. The final hands are summed per row into byRow. Built for the CPU it runs
+// on (the class sums vectorise); it makes no container, which clang's clones cannot link.
+__attribute__((target_clones("avx2", "default"))) void playDealsByRow(
+    const FoldedDeal* deals, int64_t n, const PayScale& scale, const HandCounts& counts,
+    Totals& totals, int64_t* byRow) {
+    for (int64_t i = 0; i < n; ++i) {
+        const FoldedDeal& deal = deals[i];
         const HandCounts::Subsets subsets = counts.subsetsOf(deal.cards);
         const unsigned all = subsets.suits[31];
         const int dealtClass = static_cast<int>(
@@ -216,6 +216,12 @@ __attribute__((target_clones("avx2", "default"))) void playDeals(
         }
         totals.byClass[dealtClass] += kOddDiscards >> (31 ^ bestMask) & 1 ? -share : share;
     }
+}
+
+void playDeals(const std::vector<FoldedDeal>& deals, int64_t begin, int64_t end,
+               const PayScale& scale, const HandCounts& counts, Totals& totals) {
+    std::vector<int64_t> byRow(counts.rowCount());
+    playDealsByRow(deals.data() + begin, end - begin, scale, counts, totals, byRow.data());
     for (std::size_t r = 0; r < byRow.size(); ++r) {
         if (byRow[r] == 0) continue;
         const auto& row = counts.row(r);
