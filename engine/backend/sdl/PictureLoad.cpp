@@ -1,0 +1,208 @@
+#include "engine/backend/sdl/PictureLoad.h"
+
+#include <SDL2/SDL_image.h>
+#include <libdeflate.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace eng::sdl {
+
+namespace {
+
+// The loading form: a header of little-endian words, then the zlib stream of the pixels.
+constexpr char kMagic[4] = {'Z', 'P', 'I', 'X'};
+constexpr std::uint32_t kVersion = 1;
+constexpr std::size_t kHeaderBytes = 32;
+enum HeaderWord { Magic, Version, Width, Height, Flags, PngBytes, PngCrc, PackedBytes };
+constexpr std::uint32_t kOpaque = 1;
+
+bool readFile(const std::string& path, std::vector<unsigned char>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::uint32_t word(const unsigned char* p, int i) {
+    std::uint32_t w;
+    std::memcpy(&w, p + 4 * i, 4);
+    return SDL_SwapLE32(w);
+}
+
+bool allOpaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & 0xFF000000u) != 0xFF000000u) return false;
+    }
+    return true;
+}
+
+// The pixels from the loading form, when there is one made from this very PNG.
+SurfacePtr fromLoadingForm(const std::string& path, bool& opaque) {
+    const std::string formPath = loadingFormPath(path);
+    std::vector<unsigned char> form, png;
+    if (formPath.empty() || !readFile(formPath, form) || form.size() < kHeaderBytes) return nullptr;
+    const unsigned char* h = form.data();
+    if (std::memcmp(h, kMagic, 4) != 0 || word(h, Version) != kVersion) return nullptr;
+    const std::uint32_t w = word(h, Width), ht = word(h, Height);
+    if (w == 0 || ht == 0 || w > 16384 || ht > 16384 ||
+        word(h, PackedBytes) != form.size() - kHeaderBytes)
+        return nullptr;
+    // A PNG changed since the form was made (another pack's, a newer build's) is what counts.
+    if (!readFile(path, png) || png.size() != word(h, PngBytes) ||
+        libdeflate_crc32(0, png.data(), png.size()) != word(h, PngCrc))
+        return nullptr;
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(ht), 32,
+                                                SDL_PIXELFORMAT_ARGB8888));
+    if (!s || s->pitch != static_cast<int>(w) * 4) return nullptr;
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    if (!d) return nullptr;
+    std::size_t got = 0;
+    const libdeflate_result rc =
+        libdeflate_zlib_decompress(d, form.data() + kHeaderBytes, form.size() - kHeaderBytes,
+                                   s->pixels, std::size_t{w} * ht * 4, &got);
+    libdeflate_free_decompressor(d);
+    if (rc != LIBDEFLATE_SUCCESS || got != std::size_t{w} * ht * 4) return nullptr;
+    opaque = (word(h, Flags) & kOpaque) != 0;
+    return s;
+}
+
+int decodeThreads() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    return std::clamp(cores, 1, 4);
+}
+
+}  // namespace
+
+std::shared_ptr<const AlphaMask> alphaOf(const SDL_Surface* s) {
+    auto mask = std::make_shared<AlphaMask>();
+    mask->width = s->w;
+    mask->height = s->h;
+    mask->alpha.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            mask->alpha[static_cast<std::size_t>(y * s->w + x)] =
+                static_cast<std::uint8_t>(row[x] >> 24);
+    }
+    return mask;
+}
+
+std::string loadingFormPath(const std::string& picturePath) {
+    constexpr std::string_view kPng = ".png";
+    if (picturePath.size() <= kPng.size() ||
+        picturePath.compare(picturePath.size() - kPng.size(), kPng.size(), kPng) != 0)
+        return {};
+    return picturePath.substr(0, picturePath.size() - kPng.size()) + ".pix";
+}
+
+DecodedPicture decodePicture(const std::string& path, bool keepAlpha) {
+    DecodedPicture out;
+    out.pixels = fromLoadingForm(path, out.opaque);
+    out.fromLoadingForm = out.pixels != nullptr;
+    if (!out.pixels) {
+        SurfacePtr raw(IMG_Load(path.c_str()));
+        if (!raw) {
+            out.error = std::string("cannot decode ") + path + ": " + IMG_GetError();
+            return out;
+        }
+        // One format for every picture: the software renderer's fast blits need its own.
+        out.pixels.reset(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!out.pixels) {
+            out.error = std::string("cannot convert ") + path + ": " + SDL_GetError();
+            return out;
+        }
+        out.opaque = allOpaque(out.pixels.get());
+    }
+    if (!out.opaque && keepAlpha) out.mask = alphaOf(out.pixels.get());
+    return out;
+}
+
+PictureDecoder::~PictureDecoder() {
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+}
+
+bool PictureDecoder::ask(const std::string& path, bool quiet) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (jobs_.count(path)) return false;
+        auto job = std::make_shared<Job>();
+        job->quiet = quiet;
+        jobs_.emplace(path, job);
+        queue_.emplace_back(path, job);
+        if (threads_.size() < static_cast<std::size_t>(decodeThreads()))
+            threads_.emplace_back([this] { work(); });
+    }
+    wake_.notify_one();
+    return true;
+}
+
+bool PictureDecoder::asked(const std::string& path) const {
+    const std::lock_guard lock(mutex_);
+    return jobs_.count(path) > 0;
+}
+
+std::size_t PictureDecoder::pending() const {
+    const std::lock_guard lock(mutex_);
+    return jobs_.size();
+}
+
+DecodedPicture PictureDecoder::take(const std::string& path) {
+    std::unique_lock lock(mutex_);
+    auto it = jobs_.find(path);
+    if (it == jobs_.end()) return {};
+    std::shared_ptr<Job> job = it->second;
+    jobs_.erase(it);
+    // Not started yet: decoded here rather than waited for.
+    auto queued = std::find_if(queue_.begin(), queue_.end(),
+                               [&](const auto& entry) { return entry.second == job; });
+    if (queued != queue_.end()) {
+        queue_.erase(queued);
+        lock.unlock();
+        DecodedPicture picture = decodePicture(path, keepAlpha_);
+        if (job->quiet) picture.error.clear();
+        return picture;
+    }
+    finished_.wait(lock, [&] { return job->done; });
+    return std::move(job->picture);
+}
+
+void PictureDecoder::dropAll() {
+    const std::lock_guard lock(mutex_);
+    queue_.clear();
+    jobs_.clear();
+}
+
+void PictureDecoder::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        auto [path, job] = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        DecodedPicture picture = decodePicture(path, keepAlpha_);
+        if (job->quiet) picture.error.clear();
+        lock.lock();
+        job->picture = std::move(picture);
+        job->done = true;
+        finished_.notify_all();
+    }
+}
+
+}  // namespace eng::sdl
