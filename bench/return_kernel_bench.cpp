@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "game/analysis/machineReturn.h"
 #include "game/analysis/parallel.h"
 
@@ -115,7 +116,7 @@ double runAnalyze(const cpu_set_t& cpus) {
     cpu_set_t mine;
     sched_getaffinity(0, sizeof mine, &mine);
     sched_setaffinity(0, sizeof cpus, &cpus);  // the child inherits it
-    const std::string program = std::string(ZENDREL_BIN_DIR) + "/zendrel";
+    const std::string program = benchsupport::programDir() + "/zendrel";
     std::vector<std::string> args = {program, "--analyze",  "--gametype",
                                      "1",     "--paytable", "800,50,25,9,6,4,3,2,1"};
     std::vector<char*> argv;

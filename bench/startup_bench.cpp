@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "desktop/Starts.h"
 #include "engine/FileUtils.h"
 #include "game/flow/AppDelegate.h"
@@ -118,7 +119,7 @@ double decodePngMs(const std::string& start) {
 
 // start: "" for the launch; the table steps 0.1 s, as a player's first look at it.
 void startToFirstFrame(benchmark::State& state, const std::string& start) {
-    const std::string program = std::string(ZENDREL_BIN_DIR) + "/zendrel";
+    const std::string program = benchsupport::programDir() + "/zendrel";
     auto dir =
         std::filesystem::temp_directory_path() / ("zendrel-start-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "host");
