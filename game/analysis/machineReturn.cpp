@@ -35,6 +35,9 @@ class DealFolder {
     std::vector<FoldedDeal> fold(int threads) const {
         // One list per chunk of parts, kept at the chunk's first part; one thread makes one list.
         std::vector<std::vector<FoldedDeal>> lists(parts_.size());
+        // About 1.24 classes a full set of suit orders on the 52 cards: reserved (not touched)
+        // with room to spare, the one list never grows by copying.
+        if (threads <= 1) lists[0].reserve(static_cast<std::size_t>(2 * dealsOverSuitOrders()));
         parallelFor(static_cast<int64_t>(parts_.size()), threads, [&](int64_t begin, int64_t end) {
             std::vector<FoldedDeal>& list = lists[static_cast<std::size_t>(begin)];
             for (int64_t i = begin; i < end; ++i) {
@@ -59,6 +62,14 @@ class DealFolder {
 
   private:
     static constexpr int kMaxSuits = 8;
+    // C(cards, 5) / suits!.
+    int64_t dealsOverSuitOrders() const {
+        const int64_t cards = int64_t{deck_.suits} * deck_.values + deck_.jokers;
+        int64_t c = 1;
+        for (int i = 0; i < 5; ++i) c = c * (cards - i) / (i + 1);
+        for (int f = 2; f <= deck_.suits; ++f) c /= f;
+        return c + 64;
+    }
     struct Part {
         int jokers;
         int firstMask;
@@ -260,11 +271,12 @@ Totals runDeals(int threads, const AnalysisProgress& progress, const Fold& fold,
     bool done = false;
     std::atomic<int64_t> total{0};
     auto work = [&] {
+        // The fold runs on this thread into one list, the tables beside it: folded in parts
+        // over every core, the lists cost more in page faults and copying than they save.
         const std::vector<FoldedDeal>* folded = nullptr;
-        if (threads > 1) {
-            std::jthread beside(tables);
-            folded = &fold(threads - 1);
-        } else {
+        {
+            std::jthread beside;
+            if (threads > 1) beside = std::jthread(tables);
             folded = &fold(1);
         }
         tables();
