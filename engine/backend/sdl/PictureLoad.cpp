@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -15,12 +16,15 @@ namespace eng::sdl {
 
 namespace {
 
-// The loading form: a header of little-endian words, then the zlib stream of the pixels.
+// The loading form: a header of little-endian words, the byte size of each band's zlib stream,
+// then the streams. A band is a run of rows deflated on its own, so a large picture inflates on
+// several threads at once.
 constexpr char kMagic[4] = {'Z', 'P', 'I', 'X'};
-constexpr std::uint32_t kVersion = 1;
-constexpr std::size_t kHeaderBytes = 32;
-enum HeaderWord { Magic, Version, Width, Height, Flags, PngBytes, PngCrc, PackedBytes };
+constexpr std::uint32_t kVersion = 2;
+enum HeaderWord { Magic, Version, Width, Height, Flags, PngBytes, PngCrc, BandRows, kWords };
+constexpr std::size_t kHeaderBytes = 4 * kWords;
 constexpr std::uint32_t kOpaque = 1;
+constexpr int kMaxBandThreads = 4;
 
 bool readFile(const std::string& path, std::vector<unsigned char>& out) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -56,6 +60,41 @@ bool allOpaque(const SDL_Surface* s) {
     return true;
 }
 
+// Inflates every band into its rows of the surface, on up to kMaxBandThreads threads.
+bool inflateBands(const unsigned char* streams, const std::vector<std::size_t>& offsets,
+                  std::uint32_t bandRows, SDL_Surface* s) {
+    const int bands = static_cast<int>(offsets.size()) - 1;
+    std::atomic<int> next{0};
+    std::atomic<bool> ok{true};
+    auto run = [&] {
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        if (!d) {
+            ok = false;
+            return;
+        }
+        for (int b; ok && (b = next++) < bands;) {
+            const int first = b * static_cast<int>(bandRows);
+            const int rows = std::min(static_cast<int>(bandRows), s->h - first);
+            const std::size_t want =
+                static_cast<std::size_t>(rows) * static_cast<std::size_t>(s->pitch);
+            std::size_t got = 0;
+            const auto bi = static_cast<std::size_t>(b);
+            if (libdeflate_zlib_decompress(d, streams + offsets[bi], offsets[bi + 1] - offsets[bi],
+                                           static_cast<Uint8*>(s->pixels) + first * s->pitch, want,
+                                           &got) != LIBDEFLATE_SUCCESS ||
+                got != want)
+                ok = false;
+        }
+        libdeflate_free_decompressor(d);
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (int t = 1; t < std::min(bands, kMaxBandThreads); ++t) helpers.emplace_back(run);
+        run();
+    }
+    return ok;
+}
+
 // The pixels from the loading form, when there is one made from this very PNG.
 SurfacePtr fromLoadingForm(const std::string& path, bool& opaque) {
     const std::string formPath = loadingFormPath(path);
@@ -63,10 +102,15 @@ SurfacePtr fromLoadingForm(const std::string& path, bool& opaque) {
     if (formPath.empty() || !readFile(formPath, form) || form.size() < kHeaderBytes) return nullptr;
     const unsigned char* h = form.data();
     if (std::memcmp(h, kMagic, 4) != 0 || word(h, Version) != kVersion) return nullptr;
-    const std::uint32_t w = word(h, Width), ht = word(h, Height);
-    if (w == 0 || ht == 0 || w > 16384 || ht > 16384 ||
-        word(h, PackedBytes) != form.size() - kHeaderBytes)
-        return nullptr;
+    const std::uint32_t w = word(h, Width), ht = word(h, Height), bandRows = word(h, BandRows);
+    if (w == 0 || ht == 0 || w > 16384 || ht > 16384 || bandRows == 0) return nullptr;
+    const std::size_t bands = (ht + bandRows - 1) / bandRows;
+    const std::size_t tableEnd = kHeaderBytes + 4 * bands;
+    if (form.size() < tableEnd) return nullptr;
+    std::vector<std::size_t> offsets{0};
+    for (std::size_t b = 0; b < bands; ++b)
+        offsets.push_back(offsets.back() + word(h + kHeaderBytes, static_cast<int>(b)));
+    if (offsets.back() != form.size() - tableEnd) return nullptr;
     // A PNG changed since the form was made (another pack's, a newer build's) is what counts.
     if (!readFile(path, png) || png.size() != word(h, PngBytes) ||
         libdeflate_crc32(0, png.data(), png.size()) != word(h, PngCrc))
@@ -74,14 +118,7 @@ SurfacePtr fromLoadingForm(const std::string& path, bool& opaque) {
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(ht), 32,
                                                 SDL_PIXELFORMAT_ARGB8888));
     if (!s || s->pitch != static_cast<int>(w) * 4) return nullptr;
-    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-    if (!d) return nullptr;
-    std::size_t got = 0;
-    const libdeflate_result rc =
-        libdeflate_zlib_decompress(d, form.data() + kHeaderBytes, form.size() - kHeaderBytes,
-                                   s->pixels, std::size_t{w} * ht * 4, &got);
-    libdeflate_free_decompressor(d);
-    if (rc != LIBDEFLATE_SUCCESS || got != std::size_t{w} * ht * 4) return nullptr;
+    if (!inflateBands(form.data() + tableEnd, offsets, bandRows, s.get())) return nullptr;
     opaque = (word(h, Flags) & kOpaque) != 0;
     return s;
 }
