@@ -238,6 +238,10 @@ void PictureDecoder::dropAll() {
 }
 
 void PictureDecoder::work() {
+    // SDL keeps per-thread data (its error text) for threads it did not start until told.
+    struct Cleanup {
+        ~Cleanup() { SDL_TLSCleanup(); }
+    } cleanup;
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
