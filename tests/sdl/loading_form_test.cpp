@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "engine/backend/sdl/PictureLoad.h"
-#include "tests/sdl/SdlTestSupport.h"
+#include "sdl/SdlTestSupport.h"
 
 namespace {
 
