@@ -22,4 +22,11 @@ inline bool usePack(benchmark::State& state) {
     return false;
 }
 
+// The folder of the programs the whole-process benchmarks run: this build's, or another build's
+// named by ZENDREL_BENCH_PROGRAMS (to set an older build beside this one, on the same machine).
+inline std::string programDir() {
+    const char* other = std::getenv("ZENDREL_BENCH_PROGRAMS");
+    return other && *other ? other : ZENDREL_BIN_DIR;
+}
+
 }  // namespace benchsupport

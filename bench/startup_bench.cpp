@@ -5,6 +5,7 @@
 // on both alike. Counters: the medians of the first frame (the draw's answer read back) and
 // of the peak resident memory, the host's extra over the run without it, and what the runs
 // had: the cores this process may use and the machine's load average as they began.
+#include <SDL2/SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -20,6 +21,11 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "BenchSupport.h"
+#include "desktop/Starts.h"
+#include "engine/FileUtils.h"
+#include "game/flow/AppDelegate.h"
 
 extern char** environ;
 
@@ -93,9 +99,27 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The pictures of the start's first frame decoded from their PNGs one after the other, as
+// SDL_image gives them and in the game's pixel format: the bound the first frame is set beside.
+double decodePngMs(const std::string& start) {
+    using clock = std::chrono::steady_clock;
+    const auto begin = clock::now();
+    for (const char* picture : desktop::firstPictures(start.empty() ? "launch" : start)) {
+        const std::string path =
+            eng::FileUtils::shared().fullPathIn(AppDelegate::packagedFolders(), picture);
+        SDL_Surface* raw = IMG_Load(path.c_str());
+        if (!raw) return 0;
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+        if (!argb) return 0;
+        SDL_FreeSurface(argb);
+    }
+    return std::chrono::duration<double, std::milli>(clock::now() - begin).count();
+}
+
 // start: "" for the launch; the table steps 0.1 s, as a player's first look at it.
 void startToFirstFrame(benchmark::State& state, const std::string& start) {
-    const std::string program = std::string(ZENDREL_BIN_DIR) + "/zendrel";
+    const std::string program = benchsupport::programDir() + "/zendrel";
     auto dir =
         std::filesystem::temp_directory_path() / ("zendrel-start-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "host");
@@ -118,7 +142,7 @@ void startToFirstFrame(benchmark::State& state, const std::string& start) {
             return;
         }
     }
-    std::vector<double> frame[2], peak[2];
+    std::vector<double> frame[2], peak[2], decode;
     const double load = loadAverage();
     for (auto _ : state) {
         for (bool host : {false, true}) {
@@ -130,6 +154,11 @@ void startToFirstFrame(benchmark::State& state, const std::string& start) {
             frame[host].push_back(s.firstFrameMs);
             peak[host].push_back(s.peakMiB);
         }
+        decode.push_back(decodePngMs(start));
+        if (decode.back() == 0) {
+            state.SkipWithError("the first frame's PNGs did not decode");
+            break;
+        }
     }
     state.counters["frame_ms_nohost"] = median(frame[0]);
     state.counters["frame_ms_host"] = median(frame[1]);
@@ -137,6 +166,8 @@ void startToFirstFrame(benchmark::State& state, const std::string& start) {
     state.counters["peak_MiB_nohost"] = median(peak[0]);
     state.counters["peak_MiB_host"] = median(peak[1]);
     state.counters["host_adds_MiB"] = median(peak[1]) - median(peak[0]);
+    state.counters["png_decode_ms"] = median(decode);
+    state.counters["frame_to_png_nohost"] = median(frame[0]) / median(decode);
     state.counters["cores"] = usableCores();
     state.counters["load"] = load;
     std::filesystem::remove_all(dir);

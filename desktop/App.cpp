@@ -138,14 +138,13 @@ int runApp(int argc, char** argv) {
     Automation automation(platform.get(), builtinCommands());
 
     // The set-up's first host calls decide the search paths, so the first screen cannot be made
-    // before the host runs; the game state and the screen's packaged pictures can be made
-    // meanwhile. A picture the host's files folder overrides is decoded again from there when
-    // drawn.
+    // before the host runs; the game state can be made meanwhile, and the screen's packaged
+    // pictures decode on threads of their own while the host starts and the screen is made. A
+    // picture the host's files folder overrides is decoded again from there when drawn.
     AppDelegate::prepare();
     const std::string start = o.start.empty() ? defaultStart() : o.start;
     if (platform)
         for (const char* picture : firstPictures(start)) {
-            if (hostLaunch.started()) break;
             platform->preloadPicture(
                 eng::FileUtils::shared().fullPathIn(AppDelegate::packagedFolders(), picture));
         }

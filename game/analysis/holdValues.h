@@ -59,6 +59,14 @@ class HandCounts {
         return rows_[index(state, (suits & (suits - 1)) == 0)];
     }
     const ValueWalk& walk() const { return walk_; }
+    // The same rows by number, for sums kept per row and multiplied out once.
+    std::size_t rowNumber(uint16_t state, unsigned suits) const {
+        return index(state, (suits & (suits - 1)) == 0);
+    }
+    std::size_t rowCount() const { return rows_.size(); }
+    const std::array<uint32_t, kPayClassCount>& row(std::size_t number) const {
+        return rows_[number];
+    }
 
     // A new set of tables of its own over the shared walk, or over a walk of its own (for
     // measuring the build, warm or cold).

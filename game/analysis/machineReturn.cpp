@@ -33,11 +33,16 @@ class DealFolder {
     }
 
     std::vector<FoldedDeal> fold(int threads) const {
+        // One list per chunk of parts, kept at the chunk's first part; one thread makes one list.
         std::vector<std::vector<FoldedDeal>> lists(parts_.size());
+        // About 1.24 classes a full set of suit orders on the 52 cards: reserved (not touched)
+        // with room to spare, the one list never grows by copying.
+        if (threads <= 1) lists[0].reserve(static_cast<std::size_t>(2 * dealsOverSuitOrders()));
         parallelFor(static_cast<int64_t>(parts_.size()), threads, [&](int64_t begin, int64_t end) {
+            std::vector<FoldedDeal>& list = lists[static_cast<std::size_t>(begin)];
             for (int64_t i = begin; i < end; ++i) {
                 const Part& part = parts_[static_cast<std::size_t>(i)];
-                Walk walk{this, &lists[static_cast<std::size_t>(i)], {}, part.jokers};
+                Walk walk{this, &list, {}, part.jokers};
                 walk.masks[0] = part.firstMask;
                 if (deck_.suits == 1) {
                     if (part.left == 0) walk.emit();
@@ -46,6 +51,7 @@ class DealFolder {
                 }
             }
         });
+        if (threads <= 1) return std::move(lists[0]);
         std::size_t total = 0;
         for (const auto& list : lists) total += list.size();
         std::vector<FoldedDeal> out;
@@ -56,6 +62,14 @@ class DealFolder {
 
   private:
     static constexpr int kMaxSuits = 8;
+    // C(cards, 5) / suits!.
+    int64_t dealsOverSuitOrders() const {
+        const int64_t cards = int64_t{deck_.suits} * deck_.values + deck_.jokers;
+        int64_t c = 1;
+        for (int i = 0; i < 5; ++i) c = c * (cards - i) / (i + 1);
+        for (int f = 2; f <= deck_.suits; ++f) c /= f;
+        return c + 64;
+    }
     struct Part {
         int jokers;
         int firstMask;
@@ -122,6 +136,17 @@ constexpr int64_t commonDraws(int unseen) {
 constexpr int64_t kCommonDraws = commonDraws(47);
 static_assert(kCommonDraws == 7669695);
 
+// Bit m set: m has an odd number of bits (below 32).
+constexpr uint32_t kOddDiscards = [] {
+    uint32_t bits = 0;
+    for (int m = 0; m < 32; ++m) {
+        int n = 0;
+        for (int b = 0; b < 5; ++b) n += m >> b & 1;
+        if (n % 2) bits |= 1u << m;
+    }
+    return bits;
+}();
+
 // Exact sums: every deal adds weight × (common draws / draws) × its count of draws.
 struct Totals {
     __extension__ using Wide = __int128;
@@ -141,16 +166,77 @@ struct Totals {
     }
 };
 
+// kCommonDraws / C(47, cards drawn) by hold mask: a hold's pay over its draws as a whole number
+// of parts, so holds compare exactly in 64 bits (at most 1e6 × 7.7e6).
+struct DrawScales {
+    int64_t byMask[32];
+};
+constexpr DrawScales kDrawScales = [] {
+    DrawScales s{};
+    for (int mask = 0; mask < 32; ++mask) {
+        int drawn = 5;
+        for (int bit = 0; bit < 5; ++bit) drawn -= mask >> bit & 1;
+        int64_t draws = 1;
+        for (int i = 0; i < drawn; ++i) draws = draws * (47 - i) / (i + 1);
+        s.byMask[mask] = kCommonDraws / draws;
+    }
+    return s;
+}();
+
+// What holdValues, bestHold and finalHandCounts give a deal, from one walk of its subsets and
+// with whole-number comparisons: the best hold (the lowest mask among equals) is the one of the
+// largest pay × scale. The final hands are summed per row into byRow. Built for the CPU it runs
+// on (the class sums vectorise); it makes no container, which clang's clones cannot link.
+__attribute__((target_clones("avx2", "default"))) void playDealsByRow(
+    const FoldedDeal* deals, int64_t n, const PayScale& scale, const HandCounts& counts,
+    Totals& totals, int64_t* byRow) {
+    for (int64_t i = 0; i < n; ++i) {
+        const FoldedDeal& deal = deals[i];
+        const HandCounts::Subsets subsets = counts.subsetsOf(deal.cards);
+        const unsigned all = subsets.suits[31];
+        const int dealtClass = static_cast<int>(
+            payClassOf(counts.walk().shape(subsets.state[31]), (all & (all - 1)) == 0));
+        int64_t pay[32];
+        for (int mask = 0; mask < 31; ++mask) {
+            const auto& row = counts.rowOf(subsets.state[mask], subsets.suits[mask]);
+            int64_t sum = 0;
+            for (int cls = 0; cls < kPayClassCount; ++cls)
+                sum += int64_t{row[cls]} * scale.multiplier[cls];
+            pay[mask] = sum;
+        }
+        pay[31] = scale.multiplier[dealtClass];
+        for (int bit = 1; bit < 32; bit <<= 1)
+            for (int mask = 0; mask < 32; ++mask)
+                if (!(mask & bit)) pay[mask] -= pay[mask | bit];
+        int bestMask = 0;
+        int64_t best = pay[0] * kDrawScales.byMask[0];
+        for (int mask = 1; mask < 32; ++mask) {
+            const int64_t v = pay[mask] * kDrawScales.byMask[mask];
+            if (v > best) {
+                best = v;
+                bestMask = mask;
+            }
+        }
+        const int64_t share = deal.weight * kDrawScales.byMask[bestMask];
+        totals.returned += Totals::Wide{deal.weight} * best;
+        // The final hands of the best hold: every superset of it, signed by the discards it
+        // takes, summed per row and multiplied out after the last deal.
+        for (int mask = bestMask; mask < 31; mask = (mask + 1) | bestMask) {
+            const int64_t sign = kOddDiscards >> (mask ^ bestMask) & 1 ? -1 : 1;
+            byRow[counts.rowNumber(subsets.state[mask], subsets.suits[mask])] += sign * share;
+        }
+        totals.byClass[dealtClass] += kOddDiscards >> (31 ^ bestMask) & 1 ? -share : share;
+    }
+}
+
 void playDeals(const std::vector<FoldedDeal>& deals, int64_t begin, int64_t end,
                const PayScale& scale, const HandCounts& counts, Totals& totals) {
-    for (int64_t i = begin; i < end; ++i) {
-        const FoldedDeal& deal = deals[static_cast<std::size_t>(i)];
-        const HoldValues values = holdValues(deal.cards, scale, false, counts);
-        const HoldValue& best = bestHold(values);
-        const int64_t share = deal.weight * (kCommonDraws / best.draws);
-        totals.returned += Totals::Wide{share} * best.payTotal;
-        const auto finals = finalHandCounts(deal.cards, best.holdMask, counts);
-        for (int cls = 0; cls < kPayClassCount; ++cls) totals.byClass[cls] += share * finals[cls];
+    std::vector<int64_t> byRow(counts.rowCount());
+    playDealsByRow(deals.data() + begin, end - begin, scale, counts, totals, byRow.data());
+    for (std::size_t r = 0; r < byRow.size(); ++r) {
+        if (byRow[r] == 0) continue;
+        const auto& row = counts.row(r);
+        for (int cls = 0; cls < kPayClassCount; ++cls) totals.byClass[cls] += byRow[r] * row[cls];
     }
 }
 
@@ -185,11 +271,12 @@ Totals runDeals(int threads, const AnalysisProgress& progress, const Fold& fold,
     bool done = false;
     std::atomic<int64_t> total{0};
     auto work = [&] {
+        // The fold runs on this thread into one list, the tables beside it: folded in parts
+        // over every core, the lists cost more in page faults and copying than they save.
         const std::vector<FoldedDeal>* folded = nullptr;
-        if (threads > 1) {
-            std::jthread beside(tables);
-            folded = &fold(threads - 1);
-        } else {
+        {
+            std::jthread beside;
+            if (threads > 1) beside = std::jthread(tables);
             folded = &fold(1);
         }
         tables();

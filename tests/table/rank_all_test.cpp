@@ -1,5 +1,7 @@
 // Every five-card hand ranked once: the well-known counts, and agreement with the table's
 // own determineWin on a spread of hands.
+#include <algorithm>
+
 #include "common/RapidJson.h"
 
 #include "game/analysis/machineCounts.h"
@@ -174,27 +176,38 @@ TEST(rankAll, JokerPokerCountsDerivedByHand) {
          {"Nothing", 2307672, 0}});
 }
 
-// The counting tables classify every hand as the machine's classifier does.
-TEST(rankAll, EveryMachinesTablesAgreeWithItsClassifier) {
-    for (const machines::Machine& m : machines::allMachines()) {
-        SCOPED_TRACE(m.id);
-        const analysis::MachineCounts& counts = analysis::MachineCounts::of(m);
-        std::vector<int64_t> byClass(static_cast<std::size_t>(counts.classCount()), 0);
-        int64_t wrong = 0;
-        forEachFive(m.deckCards, [&](const std::array<int, 5>& idx) {
-            const int hand = machines::classifyHand(m, idx);
-            const int cls = hand < 0 ? counts.nothingClass() : hand;
-            ++byClass[static_cast<std::size_t>(cls)];
-            const auto one = counts.countsOf(idx.data(), 5);
-            wrong += one[static_cast<std::size_t>(cls)] != 1;
-        });
-        EXPECT_EQ(wrong, 0);
-        EXPECT_EQ(rankAllHands(m).byClass, byClass);
-        // The tables' count of the empty set is every hand of the deck.
-        const auto all = counts.countsOf(nullptr, 0);
-        for (std::size_t c = 0; c < byClass.size(); ++c) EXPECT_EQ(all[c], byClass[c]) << c;
-    }
+// The counting tables classify every hand as the machine's classifier does; one test a
+// machine, so that the machines' exhaustive walks run side by side.
+class machineTablesTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(machineTablesTest, TablesAgreeWithTheClassifier) {
+    const machines::Machine& m = machines::allMachines()[static_cast<std::size_t>(GetParam())];
+    SCOPED_TRACE(m.id);
+    const analysis::MachineCounts& counts = analysis::MachineCounts::of(m);
+    std::vector<int64_t> byClass(static_cast<std::size_t>(counts.classCount()), 0);
+    int64_t wrong = 0;
+    forEachFive(m.deckCards, [&](const std::array<int, 5>& idx) {
+        const int hand = machines::classifyHand(m, idx);
+        const int cls = hand < 0 ? counts.nothingClass() : hand;
+        ++byClass[static_cast<std::size_t>(cls)];
+        const auto one = counts.countsOf(idx.data(), 5);
+        wrong += one[static_cast<std::size_t>(cls)] != 1;
+    });
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(rankAllHands(m).byClass, byClass);
+    // The tables' count of the empty set is every hand of the deck.
+    const auto all = counts.countsOf(nullptr, 0);
+    for (std::size_t c = 0; c < byClass.size(); ++c) EXPECT_EQ(all[c], byClass[c]) << c;
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryMachine, machineTablesTest,
+                         ::testing::Range(0, static_cast<int>(machines::allMachines().size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             std::string name =
+                                 machines::allMachines()[static_cast<std::size_t>(info.param)].id;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // The two stored machines by name count as by gametype.
 TEST(rankAll, StoredMachinesByNameCountAsByGametype) {

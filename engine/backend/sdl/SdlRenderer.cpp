@@ -1,6 +1,6 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 
-#include <SDL2/SDL_image.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -42,32 +42,6 @@ class TextureSlot : public BackendTexture {
 
 namespace {
 
-bool allOpaque(const SDL_Surface* s) {
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] & 0xFF000000u) != 0xFF000000u) return false;
-    }
-    return true;
-}
-
-// The alpha of every pixel of an ARGB8888 surface.
-std::shared_ptr<const AlphaMask> alphaOf(const SDL_Surface* s) {
-    auto mask = std::make_shared<AlphaMask>();
-    mask->width = s->w;
-    mask->height = s->h;
-    mask->alpha.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            mask->alpha[static_cast<std::size_t>(y * s->w + x)] =
-                static_cast<std::uint8_t>(row[x] >> 24);
-    }
-    return mask;
-}
-
 SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect out{};
     if (!SDL_IntersectRect(&a, &b, &out)) return SDL_Rect{a.x, a.y, 0, 0};
@@ -82,7 +56,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontLibrary& fonts, bool smooth
       smooth_(smooth),
       keepAlpha_(keepAlpha),
       serial_(nextSerial()),
-      life_(std::make_shared<int>(0)) {
+      life_(std::make_shared<int>(0)),
+      decoder_(keepAlpha) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     beginFrame();
 }
@@ -124,7 +99,7 @@ void SdlRenderer::endFrame() {
         applyClip();
     }
     ++frame_;
-    preloaded_.clear();
+    decoder_.dropAll();
     std::erase_if(texts_, [this](auto& kv) {
         if (frame_ - kv.second.lastFrame <= kTextKeepFrames) return false;
         if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
@@ -133,26 +108,28 @@ void SdlRenderer::endFrame() {
 }
 
 void SdlRenderer::preload(const std::string& fullPath) {
-    if (fullPath.empty() || preloaded_.count(fullPath) > 0) return;
-    auto slot = std::make_unique<TextureSlot>();
-    slot->serial = serial_;
-    slot->owner = life_;
-    load(fullPath, *slot);
-    preloaded_.emplace(fullPath, std::move(slot));
+    if (fullPath.empty() || decoder_.asked(fullPath)) return;
+    // Said now, as a decoding on this thread would; the draw then shows nothing, quietly.
+    const bool missing = ::access(fullPath.c_str(), R_OK) != 0;
+    if (missing) log("texture: cannot decode %s: cannot read the file", fullPath.c_str());
+    decoder_.ask(fullPath, missing);
+    ++stats_.textureLoads;
+}
+
+std::size_t SdlRenderer::preloadsHeld() const {
+    return decoder_.pending();
 }
 
 SDL_Texture* SdlRenderer::textureOf(Texture& tex, bool faded) {
     auto* slot = dynamic_cast<TextureSlot*>(tex.backend.get());
     if (!slot || slot->serial != serial_) {
-        std::unique_ptr<TextureSlot> fresh;
-        if (auto it = preloaded_.find(tex.fullPath()); it != preloaded_.end()) {
-            fresh = std::move(it->second);
-            preloaded_.erase(it);
+        auto fresh = std::make_unique<TextureSlot>();
+        fresh->serial = serial_;
+        fresh->owner = life_;
+        if (decoder_.asked(tex.fullPath())) {
+            upload(tex.fullPath(), decoder_.take(tex.fullPath()), *fresh);
             ++stats_.preloadsTaken;
         } else {
-            fresh = std::make_unique<TextureSlot>();
-            fresh->serial = serial_;
-            fresh->owner = life_;
             load(tex.fullPath(), *fresh);
         }
         slot = fresh.get();
@@ -170,21 +147,17 @@ SDL_Texture* SdlRenderer::textureOf(Texture& tex, bool faded) {
 
 void SdlRenderer::load(const std::string& path, TextureSlot& slot) {
     ++stats_.textureLoads;
-    // Only the size was read so far; the pixels are decoded on first draw.
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    if (!raw) {
-        log("texture: cannot decode %s: %s", path.c_str(), IMG_GetError());
+    upload(path, decodePicture(path, keepAlpha_), slot);
+}
+
+void SdlRenderer::upload(const std::string& path, DecodedPicture picture, TextureSlot& slot) {
+    if (!picture.pixels) {
+        if (!picture.error.empty()) log("texture: %s", picture.error.c_str());
         return;
     }
-    // One format for every picture: the software renderer's fast blits need its own.
-    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    if (pixels) {
-        slot.opaque = allOpaque(pixels);
-        if (!slot.opaque && keepAlpha_) slot.mask = alphaOf(pixels);
-        slot.texture = SDL_CreateTextureFromSurface(renderer_, pixels);
-        SDL_FreeSurface(pixels);
-    }
+    slot.opaque = picture.opaque;
+    slot.mask = std::move(picture.mask);
+    slot.texture = SDL_CreateTextureFromSurface(renderer_, picture.pixels.get());
     if (!slot.texture) {
         log("texture: cannot upload %s: %s", path.c_str(), SDL_GetError());
         return;

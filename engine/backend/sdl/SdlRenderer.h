@@ -12,6 +12,7 @@
 
 #include "engine/Renderer.h"
 #include "engine/backend/sdl/FrameRecord.h"
+#include "engine/backend/sdl/PictureLoad.h"
 #include "engine/backend/sdl/SdlText.h"
 #include "engine/backend/sdl/WindowFit.h"
 
@@ -39,11 +40,12 @@ class SdlRenderer : public Renderer {
     // Closes any clip left open, drops text textures that went unused for a while and the
     // pictures preloaded for this frame that it did not draw.
     void endFrame();
-    // Decodes and uploads the picture at fullPath now, so that the first draw of a texture
-    // with exactly that full path takes it instead of decoding it then; a texture the search
-    // paths resolve elsewhere does not. Work done while the program waits (the host's start).
+    // Starts decoding the picture at fullPath on a thread of its own, so that the first draw
+    // of a texture with exactly that full path takes it (waiting for it if need be) instead of
+    // decoding it then; a texture the search paths resolve elsewhere does not. Work done while
+    // the program waits (the host's start) or makes its first scene.
     void preload(const std::string& fullPath);
-    std::size_t preloadsHeld() const { return preloaded_.size(); }
+    std::size_t preloadsHeld() const;
 
     void drawTexture(Texture& tex, const Rect& src, const Rect& dst, const Affine& world,
                      Color4B tint) override;
@@ -87,6 +89,7 @@ class SdlRenderer : public Renderer {
     };
     SDL_Texture* textureOf(Texture& tex, bool faded);
     void load(const std::string& path, TextureSlot& slot);
+    void upload(const std::string& path, DecodedPicture picture, TextureSlot& slot);
     TextEntry* textFor(const TextDraw& text);
     void quad(SDL_Texture* texture, const float uv[4], const Rect& dst, const Affine& world,
               Color4B color, std::shared_ptr<const AlphaMask> mask = nullptr);
@@ -105,9 +108,8 @@ class SdlRenderer : public Renderer {
     bool keepAlpha_;  // each picture's and text's alpha kept for recorded frames
     unsigned serial_;
     std::shared_ptr<int> life_;  // texture slots hold it weakly to know the renderer lives
-    // Decoded before their first draw, by full path; declared after life_, so they are
-    // destroyed while it still lives.
-    std::unordered_map<std::string, std::unique_ptr<TextureSlot>> preloaded_;
+    // Pictures decoded ahead of their first draw, by full path.
+    PictureDecoder decoder_;
     Affine view_;
     int outW_ = 0, outH_ = 0;
     float rasterScale_ = 1;  // text is rasterised this many pixels per design unit
