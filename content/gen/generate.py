@@ -175,6 +175,8 @@ def main():
             tasks.append(('effect', name, path, None, {'res': res}))
         elif ext == '.mp3':
             tasks.append(('music', name, path, None, {'res': res, 'lame': args.lame}))
+        elif name.startswith('strategy/') and ext == '.json':
+            pass  # the strategy charts: the build makes them (makeChart.cpp)
         elif name == 'fonts/font.fnt':
             tasks.append(('bmfont', name, path, None, dict(ttf=fonts['sansb'], px=35, stem='font',
                                                            face='Liberation Sans Bold', style='white')))

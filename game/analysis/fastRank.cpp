@@ -72,9 +72,7 @@ struct RowTable {
 }  // namespace
 
 const ValueWalk& ValueWalk::shared() {
-    // Kept for the whole process, never destroyed: a chart made in the background may still
-    // read it while the process ends.
-    static const ValueWalk& walk = *new ValueWalk;
+    static const ValueWalk walk;
     return walk;
 }
 
@@ -123,9 +121,7 @@ ValueWalk::ValueWalk() {
 }
 
 const PayRow& payRowOf(PayClass cls, int gameType) {
-    // Kept for the whole process, never destroyed: a chart made in the background may still
-    // read it while the process ends.
-    static const RowTable& table = *new RowTable;
+    static const RowTable table;
     if (gameType == kAnyPairGame || gameType == kJacksOrBetterGame)
         return *table.rows[gameType - 1][static_cast<int>(cls)];
     ClassTests t{cls};

@@ -74,9 +74,7 @@ std::vector<int> PayScale::list() const {
 }
 
 const HandCounts& HandCounts::shared() {
-    // Kept for the whole process, never destroyed: a chart made in the background may still
-    // read it while the process ends.
-    static const HandCounts& counts = *new HandCounts(ValueWalk::shared());
+    static const HandCounts counts(ValueWalk::shared());
     return counts;
 }
 

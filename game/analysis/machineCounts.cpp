@@ -22,17 +22,15 @@ bool isRealSix(int deckIndex) {
 }  // namespace
 
 const MachineCounts& MachineCounts::of(const machines::Machine& m) {
-    // Kept for the whole process, never destroyed: a chart made in the background may still
-    // read it while the process ends.
-    static auto& once = *new std::array<std::once_flag, 8>;
-    static auto& built = *new std::array<std::unique_ptr<MachineCounts>, 8>;
+    static std::array<std::once_flag, 8> once;
+    static std::array<std::unique_ptr<MachineCounts>, 8> built;
     const auto all = machines::allMachines();
     std::size_t i = 0;
     while (i < all.size() && &all[i] != &m) ++i;
     if (i >= all.size() || i >= built.size()) {
         // A machine from outside the list: its own tables, kept for the process.
-        static std::mutex& mutex = *new std::mutex;
-        static auto& others = *new std::vector<std::unique_ptr<MachineCounts>>;
+        static std::mutex mutex;
+        static std::vector<std::unique_ptr<MachineCounts>> others;
         const std::lock_guard lock(mutex);
         for (const auto& c : others)
             if (&c->machine() == &m) return *c;

@@ -326,17 +326,13 @@ std::vector<FoldedDeal> foldDeals(const DeckShape& deck, int threads) {
 }
 
 const std::vector<FoldedDeal>& foldedDeals(int threads) {
-    // Kept for the whole process, never destroyed: a chart made in the background may still
-    // read it while the process ends.
-    static const std::vector<FoldedDeal>& deals =
-        *new std::vector<FoldedDeal>(foldDeals(DeckShape{}, threads));
+    static const std::vector<FoldedDeal> deals = foldDeals(DeckShape{}, threads);
     return deals;
 }
 
 const std::vector<FoldedDeal>& foldedDeals(const machines::Machine& m, int threads) {
     if (m.deckCards == kDeckSize) return foldedDeals(threads);
-    static const std::vector<FoldedDeal>& withJoker =
-        *new std::vector<FoldedDeal>(foldDeals(DeckShape{13, 4, 1}, threads));
+    static const std::vector<FoldedDeal> withJoker = foldDeals(DeckShape{13, 4, 1}, threads);
     return withJoker;
 }
 

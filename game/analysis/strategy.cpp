@@ -10,6 +10,7 @@
 #include <mutex>
 #include <numeric>
 
+#include "common/RapidJson.h"
 #include "engine/Log.h"
 #include "game/analysis/machineReturn.h"
 #include "game/analysis/parallel.h"
@@ -379,10 +380,8 @@ std::string PatternReader::words(const std::vector<HoldPattern>& same) const {
 }
 
 const PatternReader& patternReader(const machines::Machine& m) {
-    // Kept for the whole process, never destroyed: a chart made in the background may still
-    // read it while the process ends.
-    static std::mutex& mutex = *new std::mutex;
-    static auto& readers = *new std::map<int, std::unique_ptr<PatternReader>>;
+    static std::mutex mutex;
+    static std::map<int, std::unique_ptr<PatternReader>> readers;
     const std::lock_guard lock(mutex);
     auto& reader = readers[m.gametype];
     if (!reader) reader = std::make_unique<PatternReader>(m);
@@ -813,17 +812,27 @@ std::string patternJson(const machines::Machine& m, const StrategyRule& rule) {
         s += ",\"hands\":[";
         for (std::size_t i = 0; i < rule.patterns.size(); ++i) {
             const int row = rule.patterns[i].row;
-            s += (i ? "," : "") + jsonString(row >= 0 ? m.hands[row].name : "nothing");
+            (s += i ? "," : "") += jsonString(row >= 0 ? m.hands[row].name : "nothing");
         }
         s += "]";
     }
     if (p.ranks) {
         s += ",\"ranks\":[";
         for (std::size_t i = 0; i < rule.patterns.size(); ++i)
-            s += (i ? "," : "") + jsonString(rankText(rule.patterns[i].ranks));
+            (s += i ? "," : "") += jsonString(rankText(rule.patterns[i].ranks));
         s += "]";
     }
     return s + "}";
+}
+
+// The rule's patterns as HoldPattern codes, in the chart's order: what a reader of the JSON
+// needs to match hands as the chart does.
+std::string codesJson(const StrategyRule& rule) {
+    std::string s = "[";
+    for (std::size_t i = 0; i < rule.patterns.size(); ++i)
+        s += eng::format("%s%llu", i ? "," : "",
+                         static_cast<unsigned long long>(rule.patterns[i].code()));
+    return s + "]";
 }
 
 }  // namespace
@@ -841,12 +850,97 @@ std::string strategyJson(const StrategyChart& chart) {
     for (std::size_t i = 0; i < chart.rules.size(); ++i)
         s += eng::format("%s{\"rule\":%d,\"words\":", i ? "," : "", static_cast<int>(i) + 1) +
              jsonString(chart.rules[i].words) + ",\"pattern\":" + patternJson(m, chart.rules[i]) +
-             "}";
+             ",\"codes\":" + codesJson(chart.rules[i]) + "}";
     s += eng::format("],\"deals\":%lld,\"classes\":%lld,\"threads\":%d,\"seconds\":",
                      static_cast<long long>(chart.deals), static_cast<long long>(chart.classes),
                      chart.threads) +
          number(chart.seconds) + "}";
     return s;
+}
+
+bool readStrategyJson(const std::string& text, StrategyChart& chart, std::string& error) {
+    rapidjson::Document d;
+    d.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
+    if (d.HasParseError() || !d.IsObject()) {
+        error = "not a JSON object";
+        return false;
+    }
+    auto member = [&](const rapidjson::Value& o, const char* key) -> const rapidjson::Value* {
+        const auto at = o.FindMember(key);
+        return at == o.MemberEnd() ? nullptr : &at->value;
+    };
+    auto fail = [&](const std::string& what) {
+        error = what;
+        return false;
+    };
+    const rapidjson::Value* game = member(d, "game");
+    const machines::Machine* m =
+        game && game->IsString() ? machines::machineNamed(game->GetString()) : nullptr;
+    if (!m) return fail("\"game\" names no machine");
+    StrategyChart read;
+    read.machine = m;
+    read.reader = &patternReader(*m);
+    const rapidjson::Value* pays = member(d, "paytable");
+    if (!pays || !pays->IsArray() || pays->Size() != m->hands.size())
+        return fail(eng::format("\"paytable\" is not %d pays", static_cast<int>(m->hands.size())));
+    for (const auto& pay : pays->GetArray()) {
+        if (!pay.IsInt()) return fail("\"paytable\" is not whole numbers");
+        read.paytable.push_back(pay.GetInt());
+    }
+    struct Number {
+        const char* key;
+        double* value;
+    };
+    for (const Number& n :
+         {Number{"perfect_return", &read.perfectReturn}, Number{"chart_return", &read.chartReturn},
+          Number{"seconds", &read.seconds}}) {
+        const rapidjson::Value* v = member(d, n.key);
+        if (!v || !v->IsNumber()) return fail(eng::format("no number \"%s\"", n.key));
+        *n.value = v->GetDouble();
+    }
+    struct Count {
+        const char* key;
+        int64_t* value;
+    };
+    for (const Count& c : {Count{"deals", &read.deals}, Count{"classes", &read.classes}}) {
+        const rapidjson::Value* v = member(d, c.key);
+        if (!v || !v->IsInt64()) return fail(eng::format("no count \"%s\"", c.key));
+        *c.value = v->GetInt64();
+    }
+    if (const rapidjson::Value* v = member(d, "threads"); v && v->IsInt())
+        read.threads = v->GetInt();
+
+    const rapidjson::Value* rules = member(d, "rules");
+    if (!rules || !rules->IsArray() || rules->Empty()) return fail("no \"rules\"");
+    int place = 0;
+    for (const auto& rule : rules->GetArray()) {
+        const std::string at = eng::format("rule %d: ", static_cast<int>(read.rules.size()) + 1);
+        const rapidjson::Value* words = rule.IsObject() ? member(rule, "words") : nullptr;
+        const rapidjson::Value* codes = rule.IsObject() ? member(rule, "codes") : nullptr;
+        if (!words || !words->IsString() || words->GetStringLength() == 0)
+            return fail(at + "no \"words\"");
+        if (!codes || !codes->IsArray() || codes->Empty()) return fail(at + "no \"codes\"");
+        StrategyRule r{words->GetString(), {}};
+        for (const auto& code : codes->GetArray()) {
+            if (!code.IsUint64()) return fail(at + "a code is not a whole number");
+            const HoldPattern p = HoldPattern::ofCode(code.GetUint64());
+            // A code names one pattern of one family: one of another rule's family is not this
+            // rule's.
+            if (p.code() != code.GetUint64() || p.kind > HoldKind::WildsAlone ||
+                (!r.patterns.empty() &&
+                 PatternReader::familyOf(p) != PatternReader::familyOf(r.patterns.front())))
+                return fail(at + "a code names no pattern of its rule");
+            r.patterns.push_back(p);
+            read.ruleOfCode.push_back({p.code(), {static_cast<int>(read.rules.size()), place++}});
+        }
+        read.rules.push_back(std::move(r));
+    }
+    std::sort(read.ruleOfCode.begin(), read.ruleOfCode.end());
+    for (std::size_t i = 1; i < read.ruleOfCode.size(); ++i)
+        if (read.ruleOfCode[i].first == read.ruleOfCode[i - 1].first)
+            return fail("a pattern is in two places");
+    chart = std::move(read);
+    return true;
 }
 
 std::string strategyText(const StrategyChart& chart) {

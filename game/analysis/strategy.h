@@ -129,7 +129,11 @@ const PatternReader& patternReader(const machines::Machine& m);
 // {"game":..,"gametype":..,"paytable":[..],"perfect_return":R,"chart_return":R,
 //  "perfect_percent":P,"chart_percent":P,"rules":[{"rule":1,"words":"..","pattern":{..}},..],
 //  "deals":N,"classes":N,"threads":N,"seconds":S}
+//  Each rule also has "codes": its patterns' HoldPattern codes, in the chart's order.
 std::string strategyJson(const StrategyChart& chart);
+// The chart strategyJson wrote, read back: the same rules, words and returns, and the same
+// answers from match and ruleOf. False with a one-line message when the text is no such chart.
+bool readStrategyJson(const std::string& text, StrategyChart& chart, std::string& error);
 // The chart as a player reads it: machine, paytable, numbered rules, both returns.
 std::string strategyText(const StrategyChart& chart);
 // What the chart says of one dealt hand: the rule, its hold and the best hold, with values.

@@ -1,46 +1,41 @@
-// Charts made in the background, kept for the process.
+// The charts of the content pack, read once and kept for the process.
 #include "game/analysis/strategyCache.h"
 
-#include <chrono>
-#include <future>
 #include <map>
-#include <memory>
-#include <mutex>
-#include <utility>
-#include <vector>
+#include <optional>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
 
 namespace analysis {
 
-namespace {
-// Two threads: the chart is ready in well under a second and the frames keep their cores.
-constexpr int kChartThreads = 2;
+std::string chartFileOf(const machines::Machine& m) {
+    return std::string("strategy/") + m.id + ".json";
+}
 
-struct Made {
-    std::shared_future<std::shared_ptr<const StrategyChart>> chart;
-    std::shared_ptr<const StrategyChart> ready;
-};
-}  // namespace
-
-const StrategyChart* chartOf(const machines::Paytable& paytable) {
-    if (!paytable.machine) return nullptr;
-    // Never destroyed: the process may end while a chart is still being made, and must not
-    // wait for it or pull what it reads away from under it.
-    static std::mutex& mutex = *new std::mutex;
-    static auto& charts = *new std::map<std::pair<int, std::vector<int>>, Made>;
-    const std::lock_guard lock(mutex);
-    Made& made = charts[{paytable.machine->gametype, paytable.multipliers}];
-    if (made.ready) return made.ready.get();
-    if (!made.chart.valid()) {
-        made.chart =
-            std::async(std::launch::async, [paytable] {
-                const MachineScale scale(paytable);
-                return std::make_shared<const StrategyChart>(makeStrategy(scale, kChartThreads));
-            }).share();
+const StrategyChart* chartOf(const machines::Machine& m) {
+    const eng::FileUtils& files = eng::FileUtils::shared();
+    const std::string name = chartFileOf(m);
+    const std::string path = files.fullPathForFilename(name);
+    if (path.empty()) return nullptr;
+    // By the file found: another pack (a new resource root) is read anew, a file once.
+    static std::map<std::string, std::optional<StrategyChart>> charts;
+    auto [at, fresh] = charts.try_emplace(path);
+    if (fresh) {
+        StrategyChart chart;
+        std::string error = "it cannot be read";
+        const std::optional<std::string> text = files.readFile(name);
+        if (text && readStrategyJson(*text, chart, error)) {
+            // The game plays every machine on its own paytable only.
+            if (chart.machine == &m &&
+                chart.paytable == machines::Paytable::defaultOf(m).multipliers)
+                at->second = std::move(chart);
+            else
+                error = std::string("it is not the chart of ") + m.id + "'s own paytable";
+        }
+        if (!at->second) eng::log("strategy chart %s: %s", path.c_str(), error.c_str());
     }
-    // A look, not a wait.
-    if (made.chart.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
-    made.ready = made.chart.get();
-    return made.ready.get();
+    return at->second ? &*at->second : nullptr;
 }
 
 }  // namespace analysis

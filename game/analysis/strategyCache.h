@@ -1,20 +1,20 @@
-// The strategy chart of a paytable, made once per process and away from the caller's thread:
-// a chart takes most of a second, too long for a frame. The first ask starts it on two threads
-// of its own; later asks answer at once, nullptr until it is there. The chart depends only on
-// the paytable, so when it is made changes nothing a player sees beyond when it shows.
+// The strategy charts the game shows: those of the machines' own paytables, made by the build
+// into the content pack (strategy/<machine id>.json, written by `zendrel --strategy --json`)
+// and read from it here, on the caller's thread, once per file for the process.
 #pragma once
+
+#include <string>
 
 #include "game/analysis/strategy.h"
 #include "game/table/machines.h"
 
 namespace analysis {
 
-// The chart of the paytable, or nullptr while it is still being made (the ask starts it).
-const StrategyChart* chartOf(const machines::Paytable& paytable);
+// The pack's file of the machine's chart.
+std::string chartFileOf(const machines::Machine& m);
 
-// The machine's own paytable's chart, the same way.
-inline const StrategyChart* chartOf(const machines::Machine& m) {
-    return chartOf(machines::Paytable::defaultOf(m));
-}
+// The chart of the machine's own paytable, or nullptr when the content pack has none for it
+// (a pack made before the charts) or the file is not that chart.
+const StrategyChart* chartOf(const machines::Machine& m);
 
 }  // namespace analysis

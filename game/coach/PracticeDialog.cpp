@@ -12,7 +12,6 @@ constexpr float kTextSize = 26, kLeft = 60, kTextWidth = 580, kLinePitch = 32;
 constexpr float kButtonY = 410;
 constexpr eng::Color3B kTitleColour{255, 220, 0};
 constexpr eng::Color3B kCaption{20, 20, 40};
-constexpr const char* kRuleWatch = "practiceRule";
 }  // namespace
 
 eng::RefPtr<PracticeDialog> PracticeDialog::create(const Question& question,
@@ -59,26 +58,9 @@ bool PracticeDialog::initWith(const Question& q) {
     return true;
 }
 
-void PracticeDialog::setRule(const std::string& rule) {
-    ruleLabel->setString(wrapText(rule, kTextSize, kTextWidth));
-}
-
-void PracticeDialog::waitForRule(std::function<std::string()> rule, const std::string& waitText) {
-    if (ruleLabel->getString() != waitText) return;
-    schedule(
-        [this, rule = std::move(rule), waitText](float) {
-            const std::string words = rule();
-            if (words == waitText) return;
-            setRule(words);
-            unschedule(kRuleWatch);
-        },
-        kRuleWatch);
-}
-
 void PracticeDialog::answer(bool draw) {
     if (answered_) return;
     answered_ = true;
-    unschedule(kRuleWatch);
     eng::RefPtr<PracticeDialog> keep(this);
     gameSound::playEffect("menu");
     setKeypadEnabled(false);

@@ -20,18 +20,14 @@ class PracticeDialog : public GraphicsBase {
 
     struct Question {
         std::string best;  // the best hold in words
-        std::string
-            rule;  // "Rule 3: Four to a royal flush", or a wait text until the chart is made
+        // "Rule 3: Four to a royal flush"; empty when there is no chart to name it
+        std::string rule;
         double givenUp = 0;  // credits
     };
     static eng::RefPtr<PracticeDialog> create(const Question& question,
                                               std::function<void()> drawAnyway,
                                               std::function<void()> changeHolds);
 
-    void setRule(const std::string& rule);
-    // While the rule shows the wait text, asks rule() again each frame until it says more;
-    // no longer once answered.
-    void waitForRule(std::function<std::string()> rule, const std::string& waitText);
     void answer(bool drawAnyway);
     // The back key keeps the holds, as "Change holds" does.
     void onKeyBackClicked() override { answer(false); }

@@ -25,8 +25,8 @@ StrategyPage::StrategyPage(GraphicsBase& dialog, eng::Rect area, const machines:
     addChild(backdrop);
     const float centreX = area.origin.x + area.size.width / 2;
     dialog.addBMLabel(centreX, area.origin.y + kTitleY, "STRATEGY", 30, this);
-    waitLabel = dialog.addBMLabel(centreX, area.origin.y + area.size.height / 2, kWaitText,
-                                  kTextSize, this);
+    absentLabel = dialog.addBMLabel(centreX, area.origin.y + area.size.height / 2, kAbsentText,
+                                    kTextSize, this);
     returnLabel = dialog.addBMLabel(centreX, area.origin.y + area.size.height - kFooter / 2, "",
                                     kTextSize, this);
     returnLabel->setColor(kHeading);
@@ -41,13 +41,10 @@ StrategyPage::StrategyPage(GraphicsBase& dialog, eng::Rect area, const machines:
     list->setVisible(false);
     list->setName(kListName);
     addChild(list);
-    refresh();
+    if (const analysis::StrategyChart* chart = analysis::chartOf(m)) fill(*chart);
 }
 
-bool StrategyPage::refresh() {
-    if (shown()) return true;
-    const analysis::StrategyChart* chart = analysis::chartOf(machine_);
-    if (!chart) return false;
+void StrategyPage::fill(const analysis::StrategyChart& chart) {
     auto add = [&](const std::string& text, bool heading) {
         const std::string lines = wrapText(text, kTextSize, width_ - kPadX);
         rows_.push_back(
@@ -56,15 +53,14 @@ bool StrategyPage::refresh() {
     add(std::string(machine_.title) +
             ": hold the first of these the dealt hand has. No rule: draw five.",
         true);
-    for (std::size_t i = 0; i < chart->rules.size(); ++i)
-        add(eng::format("%d. %s", static_cast<int>(i) + 1, chart->rules[i].words.c_str()), false);
-    waitLabel->setVisible(false);
-    returnLabel->setString(eng::format("Chart %.2f%%, perfect play %.2f%%",
-                                       chart->chartReturn * 100, chart->perfectReturn * 100));
+    for (std::size_t i = 0; i < chart.rules.size(); ++i)
+        add(eng::format("%d. %s", static_cast<int>(i) + 1, chart.rules[i].words.c_str()), false);
+    absentLabel->setVisible(false);
+    returnLabel->setString(eng::format("Chart %.2f%%, perfect play %.2f%%", chart.chartReturn * 100,
+                                       chart.perfectReturn * 100));
     returnLabel->setVisible(true);
     list->setVisible(true);
     list->reloadData();
-    return true;
 }
 
 eng::Size StrategyPage::tableCellSizeForIndex(eng::TableView*, std::size_t idx) {

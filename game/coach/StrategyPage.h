@@ -1,8 +1,8 @@
 // The help dialog's STRATEGY page: the chart of the machine's paytable as a list that scrolls,
 // each rule numbered and broken into lines that fit, and under it the chart's return beside
-// perfect play's. The chart is made in the background (analysis::chartOf); until it is there
-// the page says so, and refresh() fills it in once it is. The dialog's scene graph owns the
-// page; the page is its list's data source. Main thread only.
+// perfect play's. The chart comes from the content pack (analysis::chartOf); a pack without it
+// leaves the page saying so. The dialog's scene graph owns the page; the page is its list's
+// data source. Main thread only.
 #pragma once
 
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "engine/Label.h"
 #include "engine/Widgets.h"
+#include "game/analysis/strategy.h"
 #include "game/table/machines.h"
 #include "game/ui/GraphicsBase.h"
 
@@ -21,8 +22,7 @@ class StrategyPage : public eng::Node, public eng::TableViewDataSource {
     StrategyPage(GraphicsBase& dialog, eng::Rect area, const machines::Machine& m);
     const char* typeName() const override { return "StrategyPage"; }
 
-    // Shows the chart once it is made; true when it shows.
-    bool refresh();
+    // Whether the chart shows (the pack has it).
     bool shown() const { return !rows_.empty(); }
 
     eng::Size tableCellSizeForIndex(eng::TableView* table, std::size_t idx) override;
@@ -30,15 +30,17 @@ class StrategyPage : public eng::Node, public eng::TableViewDataSource {
                                                      std::size_t idx) override;
     std::size_t numberOfCellsInTableView(eng::TableView* table) override;
 
-    static constexpr const char* kWaitText = "Working out the chart...";
-    // The list's node name; it shows once the chart is there.
+    // In place of the list when the content pack has no chart for the machine.
+    static constexpr const char* kAbsentText = "No chart in this content pack";
+    // The list's node name; it shows when the chart does.
     static constexpr const char* kListName = "strategyChart";
     static constexpr float kTextSize = 24;  // 27 units high
 
     eng::RefPtr<eng::TableView> list;
-    eng::RefPtr<eng::BMFontLabel> waitLabel, returnLabel;
+    eng::RefPtr<eng::BMFontLabel> absentLabel, returnLabel;
 
   private:
+    void fill(const analysis::StrategyChart& chart);
     struct Row {
         std::string text;  // broken into lines
         int lines;

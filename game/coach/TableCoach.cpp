@@ -14,7 +14,7 @@ namespace {
 constexpr eng::Color3B kMarkColour{120, 255, 120};
 constexpr float kMarkTextSize = 26;
 
-// The chart of the machine the table plays, started when not yet made; nullptr until then.
+// The chart of the machine the table plays; nullptr when the content pack has none.
 const analysis::StrategyChart* tableChart(const HandPlay& play) {
     const machines::Machine* m = machines::machineOf(play.data().gametype);
     return m ? analysis::chartOf(*m) : nullptr;
@@ -24,7 +24,7 @@ const analysis::StrategyChart* tableChart(const HandPlay& play) {
 TableCoach::TableCoach(const CoachedTable& table) : coach(table.play), table_(table) {
     eng::SettingsStore& store = eng::SettingsStore::shared();
     adviceOn_ = analysis::adviceOn(store);
-    followPractice(analysis::practiceOn(store));
+    practiceOn_ = analysis::practiceOn(store);
     if (table.portrait) {
         band = std::make_unique<PaytableBand>(table.layer, table.bandArea, table.play.gameType(),
                                               table.play.currentBet(), 0);
@@ -114,15 +114,9 @@ void TableCoach::setAdviceOn(bool on) {
     }
 }
 
-void TableCoach::followPractice(bool on) {
-    practiceOn_ = on;
-    // Made ahead, so the first question has its rule.
-    if (on) tableChart(table_.play);
-}
-
 std::string TableCoach::bestRuleText() const {
     const analysis::StrategyChart* chart = tableChart(table_.play);
-    if (!chart || !coach.hasValues()) return kChartWait;
+    if (!chart || !coach.hasValues()) return {};
     const int best = coach.best().holdMask;
     const int rule = chart->ruleOf(coach.deal(), best);
     if (rule >= 0) return eng::format("Rule %d: %s", rule + 1, chart->rules[rule].words.c_str());
@@ -145,8 +139,6 @@ bool TableCoach::askBeforeDraw(std::function<void()> draw) {
         },
         [] {});
     if (!dialog) return false;
-    // Until the chart is made the rule waits; the dialog asks again each frame while it stands.
-    dialog->waitForRule([this] { return bestRuleText(); }, kChartWait);
     table_.layer.openDialog(dialog.get());
     return true;
 }
@@ -155,7 +147,7 @@ void TableCoach::openStatistics() {
     StatisticsDialog::openOver(table_.layer, [this] {
         const eng::SettingsStore& store = eng::SettingsStore::shared();
         if (analysis::adviceOn(store) != adviceOn_) setAdviceOn(!adviceOn_);
-        if (analysis::practiceOn(store) != practiceOn_) followPractice(!practiceOn_);
+        practiceOn_ = analysis::practiceOn(store);
         if (band) band->setVisible(analysis::paytableShown(store));
     });
 }

@@ -42,9 +42,9 @@ class TableCoach {
     // "Change holds". False (and no question) with practice off or the best hold held.
     bool askBeforeDraw(std::function<void()> draw);
     bool practiceOn() const { return practiceOn_; }
-    // The chart's words for the best hold of this deal; a wait text until the chart is made.
+    // The chart's words for the best hold of this deal; empty when the content pack has no
+    // chart for the machine.
     std::string bestRuleText() const;
-    static constexpr const char* kChartWait = "Rule: working out the chart...";
 
     void setAdviceOn(bool on);
     bool adviceOn() const { return adviceOn_; }
@@ -67,8 +67,6 @@ class TableCoach {
   private:
     void showMarks();
     void hideMarks();
-    // Practice on or off as the store already says.
-    void followPractice(bool on);
     // "Advice ON" or "Advice OFF" after the H key.
     void showNotice(const std::string& text);
 

@@ -32,8 +32,6 @@ constexpr MachinePage kMachinePages[] = {
 constexpr const char* kRulesTitle = "RULES";
 constexpr const char* kKeysTitle = "KEYS";
 constexpr const char* kStrategyTitle = "STRATEGY";
-// Looks each frame for the chart being made in the background, until it shows.
-constexpr const char* kChartWatch = "strategyChart";
 }  // namespace
 
 HelpScene::HelpScene() = default;
@@ -89,12 +87,6 @@ void HelpScene::addSections() {
         addChild(strategyPage, zCounter++);
         strategyPage->setVisible(false);
         pages.push_back({strategyPage, kStrategyTitle});
-        if (!strategyPage->shown())
-            schedule(
-                [this](float) {
-                    if (strategyPage->refresh()) unschedule(kChartWatch);
-                },
-                kChartWatch);
     }
     pages.insert(pages.end(), others.begin(), others.end());
     pageButton = coach::addTextButton(*this, areaWidthExact - 150, areaHeightExact - 45, "", 28,

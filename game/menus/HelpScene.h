@@ -47,7 +47,7 @@ class HelpScene : public GraphicsBase {
 
     eng::RefPtr<eng::MenuItemImage> closeButton, privacyButton;
     eng::RefPtr<eng::Node> coachPage;
-    // The chart of the chosen machine's paytable; filled in once the chart is made.
+    // The chart of the chosen machine's paytable, from the content pack.
     eng::RefPtr<coach::StrategyPage> strategyPage;
     eng::RefPtr<coach::TextButton> pageButton;
 

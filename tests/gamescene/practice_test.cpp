@@ -1,9 +1,6 @@
 // Practice mode at the table, headless: the question before a draw with a hold worth less than
 // the best, its two answers, what it leaves alone (the draw, the pay, the best hold, practice
 // off), several hands, and its counts in the statistics, stored with the hand.
-#include <chrono>
-#include <thread>
-
 #include "TableFixture.h"
 #include "engine/Settings.h"
 #include "game/analysis/coachStats.h"
@@ -12,6 +9,7 @@
 #include "game/coach/StatisticsDialog.h"
 #include "game/coach/TableCoach.h"
 #include "game/play/machineStats.h"
+#include "support/PackWithoutCharts.h"
 
 namespace {
 
@@ -22,14 +20,6 @@ coach::PracticeDialog* questionOver(const gameScene& t) {
             d && d->getDialogParent() == &t && t.isDialogOpen())
             found = d;
     return found;
-}
-
-// The chart is made in the background; a test that reads its rule waits for it.
-void waitForChart(int gametype) {
-    const machines::Machine& m = *machines::machineOf(gametype);
-    for (int i = 0; i < 6000 && !analysis::chartOf(m); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_NE(analysis::chartOf(m), nullptr);
 }
 
 class PracticeTest : public TableTest {
@@ -148,10 +138,10 @@ TEST_F(PracticeTest, ChangeHoldsGoesBackAndTheBestHoldIsNotQuestioned) {
     EXPECT_GT(stats.givenUp, 0) << "the five held gave up against the pair";
 }
 
-// The question names the chart's rule for the best hold once the chart is made.
+// The question names the chart's rule for the best hold, from the content pack's chart.
 TEST_F(PracticeTest, TheQuestionNamesTheRuleThatGivesTheBestHold) {
     data().gametype = 1;  // jacks or better
-    waitForChart(1);
+    ASSERT_NE(analysis::chartOf(*machines::machineOf(1)), nullptr);
     gameScene& t = openPractising(true);
     deal("Jc Qc Kc Ac 2h");  // four to a royal flush
     hold({1, 2, 3, 4, 5});   // keeps the ace-high hand whole
@@ -168,6 +158,27 @@ TEST_F(PracticeTest, TheQuestionNamesTheRuleThatGivesTheBestHold) {
         q->ruleLabel->getString().find(eng::format("Rule %d: Four to a royal flush", rule + 1)),
         std::string::npos)
         << q->ruleLabel->getString();
+}
+
+// A content pack made before the charts: the question asks all the same, with the best hold
+// and what the hold gives up but no rule, and drawing anyway draws.
+TEST_F(PracticeTest, WithoutTheChartTheQuestionAsksWithNoRule) {
+    testing_support::PackWithoutCharts older;
+    data().gametype = 1;
+    gameScene& t = openPractising(true);
+    deal("Jc Qc Kc Ac 2h");
+    hold({1, 2, 3, 4, 5});
+    tap(t.dealButton.get());
+    frames(30);
+    coach::PracticeDialog* q = questionOver(t);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->bestLabel->getString(), "Best: hold the jack, queen, king and ace of\nclubs");
+    EXPECT_EQ(q->ruleLabel->getString(), "");
+    EXPECT_EQ(q->givenUpLabel->getString().rfind("Your hold gives up ", 0), 0u);
+    tap(q->drawButton.get());
+    frames(1);
+    EXPECT_EQ(t.state(), gameScene::HandState::Ready) << "five held: the hand ends";
+    EXPECT_FALSE(t.isDialogOpen());
 }
 
 // The third switch turns practice on and off, and the dialog shows the counts; a store

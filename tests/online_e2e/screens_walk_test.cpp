@@ -204,7 +204,7 @@ const State kStates[] = {
          s.step(0.3);
      }},
     {"table help keys", "table", [](Stage& s) { s.step(kSettle); s.tap("image=help4.png"); s.step(1); s.tap("text=KEYS"); s.step(0.3); }},
-    // The chart is made in the background: the page waits for it.
+    // The chart comes from the content pack: it shows as the page does.
     {"table help strategy", "table", [](Stage& s) {
          s.step(kSettle);
          s.tap("image=help4.png");
@@ -212,7 +212,8 @@ const State kStates[] = {
          s.tap("text=KEYS");
          s.step(0.3);
          s.tap("text=STRATEGY");
-         EXPECT_TRUE(s.game.until([&] { return s.game.count("name=strategyChart") > 0; }, 60000));
+         EXPECT_EQ(s.game.count("name=strategyChart"), 1);
+         EXPECT_EQ(s.game.count("text=No chart in this content pack"), 0);
          s.step(0.3);
      }},
     // Practice turned on in the statistics; one six kept of a pair of sixes.
@@ -229,7 +230,8 @@ const State kStates[] = {
          s.tap("image=c16.png");
          s.tap("image=deal.png");
          s.waitFor("type=PracticeDialog");
-         EXPECT_TRUE(s.game.until([&] { return s.game.count("text=Rule: working out the chart...") == 0; }, 60000));
+         // The chart's rule for the best hold, there as the question opens.
+         EXPECT_NE(s.game.cmd("dump type=PracticeDialog").find("\"text\":\"Rule "), std::string::npos);
          s.step(1);
      }},
     {"login", "login", [](Stage& s) { s.step(1); }},

@@ -1,7 +1,5 @@
 // The settings and help dialogs over the menu and the table, and the side-game purchase
 // dialog the table opens when side games are on and none are left.
-#include <chrono>
-#include <thread>
 #include "OptionsFixture.h"
 #include "engine/Audio.h"
 
@@ -11,11 +9,24 @@
 #include "game/menus/HelpScene.h"
 #include "game/menus/MenuScene.h"
 #include "game/menus/SettingsScene.h"
+#include "support/PackWithoutCharts.h"
 
 namespace {
 
 class DialogsTest : public OptionsTest {
   protected:
+    // The help dialog over the table, turned to its STRATEGY page.
+    static coach::StrategyPage& strategyPageOver(gameScene& t) {
+        tap(t.helpButton.get());
+        seconds(0.4);
+        auto* help = dialogOver<HelpScene>(t);
+        EXPECT_NE(help, nullptr);
+        EXPECT_TRUE(help->strategyPage);
+        while (help->pages[help->shownPage].node.get() != help->strategyPage.get())
+            tap(help->pageButton.get());
+        EXPECT_TRUE(help->strategyPage->isVisible());
+        return *help->strategyPage;
+    }
     MenuScene& openMenu() {
         eng::Director::shared().runWithScene(MenuScene::scene());
         frames(1);
@@ -238,33 +249,19 @@ TEST_F(DialogsTest, TheHelpDialogOfALaterMachinesTableLeadsToItsPageFirst) {
     }
 }
 
-// The STRATEGY page shows the chart of the table's machine once it is made in the background,
-// a wait text until then: every rule numbered, in a list that scrolls, at 27 units, with the
-// chart's return beside perfect play's. The chart is made once per paytable.
-TEST_F(DialogsTest, TheHelpDialogsStrategyPageShowsTheChartOnceItIsMade) {
+// The STRATEGY page shows the chart of the table's machine from the content pack as it opens:
+// every rule numbered, in a list that scrolls, at 27 units, with the chart's return beside
+// perfect play's. The pack's file is read once.
+TEST_F(DialogsTest, TheHelpDialogsStrategyPageShowsThePacksChart) {
     data().gametype = 1;  // jacks or better
     gameScene& t = open(true);
-    tap(t.helpButton.get());
-    seconds(0.4);
-    auto* help = dialogOver<HelpScene>(t);
-    ASSERT_NE(help, nullptr);
-    ASSERT_TRUE(help->strategyPage);
-    while (help->pages[help->shownPage].node.get() != help->strategyPage.get())
-        tap(help->pageButton.get());
-    coach::StrategyPage& page = *help->strategyPage;
     const machines::Machine& m = *machines::machineOf(1);
-    if (!analysis::chartOf(m)) {
-        EXPECT_TRUE(page.waitLabel->isVisible());
-        EXPECT_EQ(page.waitLabel->getString(), coach::StrategyPage::kWaitText);
-        EXPECT_FALSE(page.list->isVisible());
-    }
-    for (int i = 0; i < 6000 && !analysis::chartOf(m); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const analysis::StrategyChart* chart = analysis::chartOf(m);
-    ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(analysis::chartOf(m), chart) << "made once";
-    frames(1);
-    EXPECT_FALSE(page.waitLabel->isVisible());
+    ASSERT_NE(chart, nullptr) << "the content pack has " << analysis::chartFileOf(m);
+    EXPECT_EQ(analysis::chartOf(m), chart) << "read once";
+    coach::StrategyPage& page = strategyPageOver(t);
+    EXPECT_TRUE(page.shown());
+    EXPECT_FALSE(page.absentLabel->isVisible());
     ASSERT_TRUE(page.list->isVisible());
     ASSERT_EQ(page.list->cellCount(), chart->rules.size() + 1);
     EXPECT_EQ(page.list->cellAtIndex(0)->getChildren().at(0)->text().rfind("Jacks or Better: ", 0),
@@ -285,6 +282,28 @@ TEST_F(DialogsTest, TheHelpDialogsStrategyPageShowsTheChartOnceItIsMade) {
               eng::format("Chart %.2f%%, perfect play %.2f%%", chart->chartReturn * 100,
                           chart->perfectReturn * 100));
     EXPECT_TRUE(page.returnLabel->isVisible());
+}
+
+// A content pack made before the charts: the page says it has none, in place of the list, and
+// the dialog goes round its pages as before.
+TEST_F(DialogsTest, TheStrategyPageOfAPackWithoutChartsSaysSo) {
+    testing_support::PackWithoutCharts older;
+    data().gametype = 1;
+    gameScene& t = open(true);
+    EXPECT_EQ(analysis::chartOf(*machines::machineOf(1)), nullptr);
+    coach::StrategyPage& page = strategyPageOver(t);
+    EXPECT_FALSE(page.shown());
+    ASSERT_TRUE(page.absentLabel->isVisible());
+    EXPECT_EQ(page.absentLabel->getString(), coach::StrategyPage::kAbsentText);
+    EXPECT_GE(page.absentLabel->worldBoundingBox().size.height, 27);
+    EXPECT_LE(page.absentLabel->worldBoundingBox().size.width, page.list->getViewSize().width);
+    EXPECT_FALSE(page.list->isVisible());
+    EXPECT_FALSE(page.returnLabel->isVisible());
+    auto* help = dialogOver<HelpScene>(t);
+    const std::size_t at = help->shownPage;
+    tap(help->pageButton.get());
+    EXPECT_FALSE(page.isVisible());
+    EXPECT_EQ(help->shownPage, (at + 1) % help->pages.size()) << "the next page";
 }
 
 // ---- the purchase dialog ----------------------------------------------------------------------
