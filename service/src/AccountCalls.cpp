@@ -47,11 +47,24 @@ std::string lowerAscii(std::string_view s) {
     return out;
 }
 
-Reply page(int status, std::string_view title, std::string_view bodyHtml) {
-    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
-                       htmlEscape(title) + "</title></head><body><h1>" + htmlEscape(title) +
-                       "</h1>\n" + std::string(bodyHtml) + "\n</body></html>\n";
-    return Reply{status, std::move(html), "text/html; charset=utf-8"};
+// The reset link's pages.
+constexpr HtmlTemplate kPage =
+    "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>{{title}}</title></head><body>"
+    "<h1>{{title}}</h1>\n{{body}}\n</body></html>\n";
+constexpr HtmlTemplate kNotValid =
+    "<p>This link is not valid or has expired. Ask the game for a new one.</p>";
+constexpr HtmlTemplate kResetForm =
+    "<form method=\"post\" action=\"/reset\">\n<input type=\"hidden\" name=\"token\" "
+    "value=\"{{token}}\">\n<label>New password (8 to 10 characters): <input type=\"password\" "
+    "name=\"password\" minlength=\"8\" maxlength=\"10\" required></label>\n<button "
+    "type=\"submit\">Set password</button>\n</form>";
+constexpr HtmlTemplate kNotSet =
+    "<p>A new password has 8 to 10 characters. Go back and try again.</p>";
+constexpr HtmlTemplate kSet = "<p>Your new password is set. Log in with it in the game.</p>";
+
+Reply page(int status, std::string_view title, const Html& body) {
+    return Reply{status, kPage({{"title", title}, {"body", body}}).take(),
+                 "text/html; charset=utf-8"};
 }
 
 bool validPassword(std::string_view p) {
@@ -337,25 +350,12 @@ Reply Service::resetPage(std::string_view token, std::string_view) {
                                     {sha256Hex(token), now()});
         ok = !r.empty();
     }
-    if (!ok)
-        return page(400, "Link not valid",
-                    "<p>This link is not valid or has expired. Ask the game for a new one.</p>");
-    std::string form =
-        "<form method=\"post\" action=\"/reset\">\n"
-        "<input type=\"hidden\" name=\"token\" value=\"" +
-        htmlEscape(token) +
-        "\">\n"
-        "<label>New password (8 to 10 characters): "
-        "<input type=\"password\" name=\"password\" minlength=\"8\" maxlength=\"10\" "
-        "required></label>\n"
-        "<button type=\"submit\">Set password</button>\n</form>";
-    return page(200, "Set a new Zendrel password", form);
+    if (!ok) return page(400, "Link not valid", kNotValid());
+    return page(200, "Set a new Zendrel password", kResetForm({{"token", token}}));
 }
 
 Reply Service::resetSubmit(std::string_view token, std::string_view password, std::string_view) {
-    const Reply notValid =
-        page(400, "Link not valid",
-             "<p>This link is not valid or has expired. Ask the game for a new one.</p>");
+    const Reply notValid = page(400, "Link not valid", kNotValid());
     // The link first: a made-up token costs one look-up, never a hash.
     if (token.size() != 64 ||
         store_.acquire()
@@ -364,8 +364,7 @@ Reply Service::resetSubmit(std::string_view token, std::string_view password, st
             .empty())
         return notValid;
     if (!isUtf8(password) || !validPassword(password))
-        return page(400, "Password not set",
-                    "<p>A new password has 8 to 10 characters. Go back and try again.</p>");
+        return page(400, "Password not set", kNotSet());
     std::string hash = hashPassword(password);
     bool done = store_.transact([&](Connection& c) {
         Rows r = c.query("DELETE FROM resets WHERE token_hash = ? AND expires > ? RETURNING pid",
@@ -379,8 +378,7 @@ Reply Service::resetSubmit(std::string_view token, std::string_view password, st
         return true;
     });
     if (!done) return notValid;
-    return page(200, "Password set",
-                "<p>Your new password is set. Log in with it in the game.</p>");
+    return page(200, "Password set", kSet());
 }
 
 }  // namespace svc
