@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "HttpClock.h"
 #include "HttpServerImpl.h"
 
 namespace svc {
@@ -80,7 +81,8 @@ class Client : public std::enable_shared_from_this<Client> {
 
     HttpServer::Impl& s_;
     tcp::socket socket_;
-    asio::steady_timer timer_;
+    // The connection's deadlines run on the HTTP layer's clock (manual under the fuzzer).
+    asio::basic_waitable_timer<HttpClock, HttpWaitTraits> timer_;
     std::string peer_;
     std::string group_;
     beast::flat_buffer buffer_{1 << 20};
