@@ -3,30 +3,21 @@
 #include "Service.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <sodium.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include "common/RapidJson.h"
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <deque>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <span>
 #include <thread>
 
 #include "Base64.h"
 #include "Calls.h"
-#include "Html.h"
 #include "Ranks.h"
 #include "common/WebCalls.h"
 
