@@ -1,8 +1,10 @@
 // One client connection, byte by byte and moment by moment: the input is a script of what
 // a stranger does on its sockets (send bytes, send a flood of one byte, pause past a
 // deadline, half-close, read, hang up and come back), played against a server whose
-// deadlines are a few milliseconds. No script may end the process, and after every one the
-// server must still answer a health check.
+// deadlines are a few milliseconds of the HTTP layer's manual clock: only the script's pauses
+// move it, so a deadline falls at the same step of a script on every run, however loaded the
+// machine. No script may end the process, and after every one the server must still answer a
+// health check.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -20,6 +22,7 @@
 #include <thread>
 
 #include "FuzzService.h"
+#include "HttpClock.h"
 #include "HttpServer.h"
 
 namespace {
@@ -33,6 +36,7 @@ struct World {
     int port = 0;
 
     World() {
+        svc::HttpClock::makeManual();
         svc::HttpLimits l;
         l.threads = 2;
         l.headerBytes = 1024;
@@ -138,7 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 int ms = static_cast<int>(next() % 8);
                 if (pausedMs + ms > 40) break;
                 pausedMs += ms;
-                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                svc::HttpClock::advance(std::chrono::milliseconds(ms));
+                // The event loop looks at its timers at least once a millisecond.
+                std::this_thread::sleep_for(2ms);
                 break;
             }
             case 2: {  // a flood of one byte: up to 2 MiB
@@ -167,8 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     close(fds[0]);
     close(fds[1]);
-    // The health check meets the same 3 ms deadlines: on a loaded machine one try may miss
-    // them (408), so a server that answers one of three is well.
+    // The health check's deadlines do not move while it runs; three tries cover a connection
+    // the server is still closing.
     std::string reply;
     for (int tries = 0; tries < 3 && reply.rfind("HTTP/1.1 200 OK\r\n", 0) != 0; ++tries)
         reply = health(world.port);

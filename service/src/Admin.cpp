@@ -1,4 +1,5 @@
-// The operator's console: sign-in, the pages, their forms and the static files.
+// The operator's console: its table of routes, the sign-in, the forms and the static files;
+// the pages are in AdminPages.cpp.
 #include "Admin.h"
 
 #include <sodium.h>
@@ -9,10 +10,13 @@
 #include <cstring>
 #include <ctime>
 
+#include "AdminPages.h"
 #include "Base64.h"
 #include "Html.h"
 
 namespace svc {
+
+using namespace console;
 
 namespace {
 
@@ -78,21 +82,6 @@ std::string urlDecode(std::string_view s) {
     return out;
 }
 
-// The value of `name` in a form or query ("a=1&b=2"); the first one wins.
-std::string field(std::string_view form, std::string_view name) {
-    size_t pos = 0;
-    while (pos <= form.size()) {
-        size_t end = form.find('&', pos);
-        if (end == std::string_view::npos) end = form.size();
-        std::string_view pair = form.substr(pos, end - pos);
-        size_t eq = pair.find('=');
-        if (urlDecode(pair.substr(0, eq)) == name)
-            return eq == std::string_view::npos ? "" : urlDecode(pair.substr(eq + 1));
-        pos = end + 1;
-    }
-    return "";
-}
-
 std::string cookieValue(std::string_view header, std::string_view name) {
     size_t pos = 0;
     while (pos < header.size()) {
@@ -110,27 +99,6 @@ std::string cookieValue(std::string_view header, std::string_view name) {
 
 bool sameSecret(std::string_view a, std::string_view b) {
     return !a.empty() && a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
-}
-
-int64_t toInt(std::string_view s) {
-    int64_t v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() ? v : 0;
-}
-
-std::string when(int64_t t) {
-    std::time_t tt = static_cast<std::time_t>(t);
-    std::tm tm{};
-    gmtime_r(&tt, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M UTC", &tm);
-    return buf;
-}
-
-std::string number(double v) {
-    char buf[40];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, p) : "0";
 }
 
 // Where a form goes back to: a console page, nothing else.
@@ -167,58 +135,90 @@ constexpr Tab kTabs[] = {
     {"/admin/audit", "Audit log"},
 };
 
-// A whole console page; `csrf` empty: the signed-out frame, without the tabs.
-Reply html(int status, std::string_view here, std::string_view title, std::string_view csrf,
-           std::string_view body) {
-    std::string out =
-        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-        "<title>" +
-        htmlEscape(title) +
-        " - Zendrel console</title><link rel=\"stylesheet\" href=\"/admin/admin.css\">"
-        "<script src=\"/admin/admin.js\" defer></script></head><body>\n<header><span>Zendrel "
-        "console</span>";
-    if (!csrf.empty()) {
-        for (const Tab& t : kTabs)
-            out += std::string("<a href=\"") + t.path + "\"" +
-                   (here == t.path ? " class=\"here\"" : "") + ">" + t.title + "</a>";
-        out +=
-            "<form method=\"post\" action=\"/admin/signout\"><input type=\"hidden\" "
-            "name=\"csrf\" value=\"" +
-            htmlEscape(csrf) + "\"><button type=\"submit\">Sign out</button></form>";
+// ---- templates -------------------------------------------------------------------------
+
+constexpr HtmlTemplate kFrame =
+    "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+    "<title>{{title}} - Zendrel console</title><link rel=\"stylesheet\" "
+    "href=\"/admin/admin.css\"><script src=\"/admin/admin.js\" defer></script></head><body>\n"
+    "<header><span>Zendrel console</span>{{tabs}}</header>\n<main>\n<h1>{{title}}</h1>\n"
+    "{{body}}\n</main></body></html>\n";
+constexpr HtmlTemplate kTab = "<a href=\"{{path}}\"{{here}}>{{title}}</a>";
+constexpr HtmlTemplate kHere = " class=\"here\"";
+constexpr HtmlTemplate kSignOut =
+    "<form method=\"post\" action=\"/admin/signout\"><input type=\"hidden\" name=\"csrf\" "
+    "value=\"{{csrf}}\"><button type=\"submit\">Sign out</button></form>";
+
+constexpr HtmlTemplate kNotAllowed = "<p>The console takes GET and POST.</p>";
+constexpr HtmlTemplate kSignedOut =
+    "<p class=\"problem\">You are not signed in (or the session has ended). "
+    "<a href=\"/admin/signin\">Sign in</a> and try again.</p>";
+constexpr HtmlTemplate kStoreDown =
+    "<p class=\"problem\">The service's store is not available; try again.</p>";
+constexpr HtmlTemplate kRefused =
+    "<p class=\"problem\">The form did not come from this console session. Reload the page and "
+    "try again.</p>";
+constexpr HtmlTemplate kNoPage = "<p>The console has no such page.</p>";
+constexpr HtmlTemplate kNoAction = "<p>The console has no such action.</p>";
+
+constexpr HtmlTemplate kProblem = "<p class=\"problem\">{{text}}</p>\n";
+constexpr HtmlTemplate kSignInForm =
+    "<form method=\"post\" action=\"/admin/signin\"><input type=\"hidden\" name=\"csrf\" "
+    "value=\"{{csrf}}\"><p><label>Operator secret: <input type=\"password\" name=\"secret\" "
+    "id=\"secret\" autocomplete=\"current-password\" autofocus required size=\"70\"></label></p>"
+    "<p><button type=\"submit\" id=\"signin\">Sign in</button></p></form>\n"
+    "<p>The secret is in the file <code>admin-secret</code> of the service's data folder, "
+    "written by the first service that started on this store.</p>";
+
+}  // namespace
+
+namespace console {
+
+std::string field(std::string_view form, std::string_view name) {
+    size_t pos = 0;
+    while (pos <= form.size()) {
+        size_t end = form.find('&', pos);
+        if (end == std::string_view::npos) end = form.size();
+        std::string_view pair = form.substr(pos, end - pos);
+        size_t eq = pair.find('=');
+        if (urlDecode(pair.substr(0, eq)) == name)
+            return eq == std::string_view::npos ? "" : urlDecode(pair.substr(eq + 1));
+        pos = end + 1;
     }
-    out += "</header>\n<main>\n<h1>" + htmlEscape(title) + "</h1>\n";
-    out += body;
-    out += "\n</main></body></html>\n";
-    return withPolicy(Reply{status, std::move(out), "text/html; charset=utf-8"});
+    return "";
 }
 
-// A one-button form posting `fields` to `action`, with the session's token and the page to
-// come back to; a `confirm` text makes the console's script ask first.
-std::string button(std::string_view csrf, std::string_view action, std::string_view back,
-                   std::initializer_list<std::pair<const char*, std::string>> fields,
-                   std::string_view label, std::string_view confirm = {}) {
-    std::string out =
-        "<form class=\"inline\" method=\"post\" action=\"" + htmlEscape(action) + "\"";
-    if (!confirm.empty()) out += " data-confirm=\"" + htmlEscape(confirm) + "\"";
-    out += "><input type=\"hidden\" name=\"csrf\" value=\"" + htmlEscape(csrf) +
-           "\"><input type=\"hidden\" name=\"back\" value=\"" + htmlEscape(back) + "\">";
-    for (const auto& [k, v] : fields)
-        out += std::string("<input type=\"hidden\" name=\"") + k + "\" value=\"" + htmlEscape(v) +
-               "\">";
-    out += std::string("<button type=\"submit\"") + (confirm.empty() ? "" : " class=\"danger\"") +
-           ">" + htmlEscape(label) + "</button></form>";
-    return out;
+int64_t toInt(std::string_view s) {
+    int64_t v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && p == s.data() + s.size() ? v : 0;
 }
 
-// The page a form on it returns to: itself, with its query.
 std::string pageUrl(const AdminRequest& r) {
     std::string h(r.path);
-    if (!r.query.empty()) h += "?" + std::string(r.query);
+    if (!r.query.empty()) {
+        h += '?';
+        h += r.query;
+    }
     return h;
 }
 
-}  // namespace
+Reply html(int status, std::string_view here, std::string_view title, std::string_view csrf,
+           const Html& body) {
+    Html tabs;
+    if (!csrf.empty()) {
+        const Html here_ = kHere();
+        for (const Tab& t : kTabs)
+            tabs += kTab(
+                {{"path", t.path}, {"here", here == t.path ? here_ : Html()}, {"title", t.title}});
+        tabs += kSignOut({{"csrf", csrf}});
+    }
+    Html out = kFrame({{"title", title}, {"tabs", tabs}, {"body", body}});
+    return withPolicy(Reply{status, out.take(), "text/html; charset=utf-8"});
+}
+
+}  // namespace console
 
 AdminConsole::AdminConsole(Store& store, Service& service, bool secure)
     : store_(store), service_(service), secure_(secure) {}
@@ -227,37 +227,102 @@ bool AdminConsole::handles(std::string_view path) {
     return path == "/admin" || path.starts_with("/admin/");
 }
 
+// Open: anyone (the static files and the sign-in); Page: a console session; Form: a session
+// and the session's token in the form, so a page of another site cannot post one.
+enum class AdminConsole::Access { Open, Page, Form };
+
+struct AdminConsole::Route {
+    const char* method;
+    const char* path;
+    Access access;
+    Reply (AdminConsole::*handler)(const Visit&);
+    // A form that changes the store (handler `change`): the change, and the page it returns
+    // to unless the form names one of its own.
+    bool (*change)(Store&, const admin::Actor&, std::string_view form) = nullptr;
+    const char* fallback = nullptr;
+};
+
+const AdminConsole::Route AdminConsole::kRoutes[] = {
+    {"GET", "/admin/admin.js", Access::Open, &AdminConsole::script},
+    {"GET", "/admin/admin.css", Access::Open, &AdminConsole::style},
+    {"GET", "/admin/signin", Access::Open, &AdminConsole::signInForm},
+    {"POST", "/admin/signin", Access::Open, &AdminConsole::signIn},
+    {"GET", "/admin", Access::Page, &AdminConsole::home},
+    {"GET", "/admin/", Access::Page, &AdminConsole::home},
+    {"GET", "/admin/players", Access::Page, &AdminConsole::players},
+    {"GET", "/admin/messages", Access::Page, &AdminConsole::messages},
+    {"GET", "/admin/scores", Access::Page, &AdminConsole::scores},
+    {"GET", "/admin/health", Access::Page, &AdminConsole::health},
+    {"GET", "/admin/audit", Access::Page, &AdminConsole::audit},
+    {"POST", "/admin/signout", Access::Form, &AdminConsole::signOut},
+    {"POST", "/admin/players/ban", Access::Form, &AdminConsole::change,
+     [](Store& st, const admin::Actor& by, std::string_view f) {
+         return admin::ban(st, by, toInt(field(f, "pid")));
+     },
+     "/admin/players"},
+    {"POST", "/admin/players/unban", Access::Form, &AdminConsole::change,
+     [](Store& st, const admin::Actor& by, std::string_view f) {
+         return admin::unban(st, by, toInt(field(f, "pid")));
+     },
+     "/admin/players"},
+    {"POST", "/admin/messages/hide", Access::Form, &AdminConsole::change,
+     [](Store& st, const admin::Actor& by, std::string_view f) {
+         return admin::hideMessage(st, by, toInt(field(f, "id")), true);
+     },
+     "/admin/messages"},
+    {"POST", "/admin/messages/unhide", Access::Form, &AdminConsole::change,
+     [](Store& st, const admin::Actor& by, std::string_view f) {
+         return admin::hideMessage(st, by, toInt(field(f, "id")), false);
+     },
+     "/admin/messages"},
+    {"POST", "/admin/messages/delete", Access::Form, &AdminConsole::change,
+     [](Store& st, const admin::Actor& by, std::string_view f) {
+         return admin::deleteMessage(st, by, toInt(field(f, "id")));
+     },
+     "/admin/messages"},
+    {"POST", "/admin/scores/remove", Access::Form, &AdminConsole::change,
+     [](Store& st, const admin::Actor& by, std::string_view f) {
+         return admin::removeScore(st, by, field(f, "game"), field(f, "did"));
+     },
+     "/admin/scores"},
+};
+
 Reply AdminConsole::handle(const AdminRequest& r) {
     try {
-        if (r.method == "GET" && r.path == "/admin/admin.js") {
-            Reply s{200, kScript, "text/javascript; charset=utf-8"};
-            return s;
-        }
-        if (r.method == "GET" && r.path == "/admin/admin.css") {
-            Reply s{200, kStyle, "text/css; charset=utf-8"};
-            return s;
-        }
+        const Route* route = nullptr;
+        for (const Route& x : kRoutes)
+            if (r.method == x.method && r.path == x.path) route = &x;
+        if (route && route->access == Access::Open)
+            return (this->*route->handler)({r, nullptr, *route});
         if (r.method != "GET" && r.method != "POST") {
-            Reply no = html(405, "", "Not allowed", "", "<p>The console takes GET and POST.</p>");
+            Reply no = html(405, "", "Not allowed", "", kNotAllowed());
             no.headers.emplace_back("Allow", "GET, POST");
             return no;
         }
-        if (r.path == "/admin/signin")
-            return r.method == "POST" ? signIn(r) : signInPage(r, "", 200);
         admin::Session s =
             admin::findSession(store_, cookieValue(r.cookie, kCookie), service_.now());
         if (!s.valid) {
             if (r.method == "GET") return redirect("/admin/signin");
-            return html(403, "", "Signed out", "",
-                        "<p class=\"problem\">You are not signed in (or the session has ended). "
-                        "<a href=\"/admin/signin\">Sign in</a> and try again.</p>");
+            return html(403, "", "Signed out", "", kSignedOut());
         }
-        return r.method == "POST" ? action(r, s) : page(r, s);
+        // Every form carries the session's token: a page of another site cannot make one.
+        if (r.method == "POST" && !sameSecret(s.csrf, field(r.body, "csrf")))
+            return html(403, "", "Refused", s.csrf, kRefused());
+        if (!route)
+            return html(404, "", "Not found", s.csrf, r.method == "POST" ? kNoAction() : kNoPage());
+        return (this->*route->handler)({r, &s, *route});
     } catch (const StoreError& e) {
         std::fprintf(stderr, "storage error on the console: %s\n", e.what());
-        return html(503, "", "Store not available", "",
-                    "<p class=\"problem\">The service's store is not available; try again.</p>");
+        return html(503, "", "Store not available", "", kStoreDown());
     }
+}
+
+Reply AdminConsole::script(const Visit&) {
+    return Reply{200, kScript, "text/javascript; charset=utf-8"};
+}
+
+Reply AdminConsole::style(const Visit&) {
+    return Reply{200, kStyle, "text/css; charset=utf-8"};
 }
 
 // ---- sign-in ---------------------------------------------------------------------------
@@ -271,17 +336,9 @@ Reply AdminConsole::signInPage(const AdminRequest& r, std::string_view problem, 
             return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
         }))
         pre = randomToken();
-    std::string body;
-    if (!problem.empty()) body += "<p class=\"problem\">" + htmlEscape(problem) + "</p>\n";
-    body +=
-        "<form method=\"post\" action=\"/admin/signin\">"
-        "<input type=\"hidden\" name=\"csrf\" value=\"" +
-        htmlEscape(pre) +
-        "\"><p><label>Operator secret: <input type=\"password\" name=\"secret\" id=\"secret\" "
-        "autocomplete=\"current-password\" autofocus required size=\"70\"></label></p>"
-        "<p><button type=\"submit\" id=\"signin\">Sign in</button></p></form>\n"
-        "<p>The secret is in the file <code>admin-secret</code> of the service's data folder, "
-        "written by the first service that started on this store.</p>";
+    Html body;
+    if (!problem.empty()) body += kProblem({{"text", problem}});
+    body += kSignInForm({{"csrf", pre}});
     Reply out = html(status, "", "Sign in", "", body);
     out.headers.emplace_back("Set-Cookie", std::string(kPreCookie) + "=" + pre +
                                                "; Path=/admin/signin; HttpOnly; SameSite=Strict" +
@@ -324,233 +381,38 @@ Reply AdminConsole::signIn(const AdminRequest& r) {
     return out;
 }
 
-// ---- pages -----------------------------------------------------------------------------
-
-Reply AdminConsole::page(const AdminRequest& r, const admin::Session& s) {
-    const int64_t now = service_.now();
-    const std::string back = pageUrl(r);
-    if (r.path == "/admin" || r.path == "/admin/") return redirect("/admin/players");
-
-    if (r.path == "/admin/players") {
-        std::string q = field(r.query, "q");
-        std::string body =
-            "<form method=\"get\" action=\"/admin/players\"><label>User name or display name: "
-            "<input type=\"search\" name=\"q\" id=\"q\" value=\"" +
-            htmlEscape(q) +
-            "\" autofocus></label> <button type=\"submit\">Search</button></form>\n"
-            "<p>A ban ends the player's sessions, refuses their logins and posts, and takes "
-            "their scores out of the leaderboards and the ranks; an unban puts the scores "
-            "back.</p>\n<table id=\"players\"><tr><th>Player</th><th>User name</th><th>Display "
-            "name</th><th>Signed up</th><th>Sessions</th><th>Scores</th><th>State</th><th></th></"
-            "tr>\n";
-        auto players = admin::findPlayers(store_, q, now, 200);
-        for (const admin::Player& p : players) {
-            std::string pid = std::to_string(p.pid);
-            body += std::string("<tr") + (p.banned ? " class=\"off\"" : "") + " data-uid=\"" +
-                    htmlEscape(p.uid) + "\"><td>" + pid + "</td><td>" + htmlEscape(p.uid) +
-                    "</td><td>" + htmlEscape(p.name) + "</td><td>" + when(p.created) + "</td><td>" +
-                    std::to_string(p.sessions) + "</td><td>" + std::to_string(p.scores) +
-                    "</td><td>" + (p.banned ? "banned " + when(p.banned) : "active") + "</td><td>";
-            body += p.banned ? button(s.csrf, "/admin/players/unban", back, {{"pid", pid}}, "Unban")
-                             : button(s.csrf, "/admin/players/ban", back, {{"pid", pid}}, "Ban",
-                                      "Ban " + p.uid + "? Their sessions end now.");
-            body += "</td></tr>\n";
-        }
-        body += "</table>\n";
-        if (players.empty()) body += "<p>No player matches.</p>";
-        return html(200, "/admin/players", "Players", s.csrf, body);
-    }
-
-    if (r.path == "/admin/messages") {
-        int64_t threadId = toInt(field(r.query, "thread"));
-        int64_t type = field(r.query, "type") == "2" ? 2 : 1;
-        auto row = [&](const admin::Message& m, bool head) {
-            std::string id = std::to_string(m.id);
-            std::string out = std::string("<tr") + (m.hidden ? " class=\"off\"" : "") +
-                              " data-id=\"" + id + "\"><td>" + id + "</td><td>" + when(m.created) +
-                              "</td><td>" + htmlEscape(m.game) + "</td><td>" + htmlEscape(m.name) +
-                              " (" + std::to_string(m.pid) + ")</td><td class=\"msg\">" +
-                              htmlEscape(m.msg) + "</td><td>";
-            if (head)
-                out += "<a href=\"/admin/messages?thread=" + id + "\">" +
-                       std::to_string(m.replies) + " replies</a>";
-            out += std::string("</td><td>") + (m.hidden ? "hidden" : "shown") + "</td><td>";
-            out += m.hidden ? button(s.csrf, "/admin/messages/unhide", back, {{"id", id}}, "Show")
-                            : button(s.csrf, "/admin/messages/hide", back, {{"id", id}}, "Hide");
-            out +=
-                " " + button(s.csrf, "/admin/messages/delete",
-                             m.thid == 0 ? "/admin/messages?type=" + std::to_string(m.type) : back,
-                             {{"id", id}}, "Delete",
-                             m.thid == 0 ? "Delete this message and every reply to it?"
-                                         : "Delete this message?");
-            return out + "</td></tr>\n";
-        };
-        const std::string head =
-            "<table id=\"messages\"><tr><th>Id</th><th>Posted</th><th>Game</th><th>By</th><th>"
-            "Message</th><th>Thread</th><th>State</th><th></th></tr>\n";
-        std::string body;
-        if (threadId) {
-            auto all = admin::thread(store_, threadId);
-            if (all.empty())
-                return html(404, "/admin/messages", "No such thread", s.csrf,
-                            "<p><a href=\"/admin/messages\">Back to the threads</a></p>");
-            body = "<p><a href=\"/admin/messages?type=" + std::to_string(all[0].type) +
-                   "\">Back to the threads</a></p>\n<h2>The thread</h2>\n" + head +
-                   row(all[0], false) + "</table>\n<h2>Replies, newest first</h2>\n" + head;
-            for (size_t i = 1; i < all.size(); ++i) body += row(all[i], false);
-            body += "</table>\n";
-            return html(200, "/admin/messages", "Thread " + std::to_string(threadId), s.csrf, body);
-        }
-        body = std::string("<p>") +
-               (type == 1 ? "<b>Forum</b> | <a href=\"/admin/messages?type=2\">Feedback</a>"
-                          : "<a href=\"/admin/messages?type=1\">Forum</a> | <b>Feedback</b>") +
-               "</p>\n<p>Threads, newest first. A hidden message is no longer sent to the game; "
-               "deleting a thread's first message deletes its replies.</p>\n" +
-               head;
-        for (const admin::Message& m : admin::threads(store_, type, 200)) body += row(m, true);
-        body += "</table>\n";
-        return html(200, "/admin/messages", type == 1 ? "Forum" : "Feedback", s.csrf, body);
-    }
-
-    if (r.path == "/admin/scores") {
-        std::string body =
-            "<p>The best rows of each report as the game shows them now. A removed score "
-            "leaves the list and the ranks; the device's next score counts again.</p>\n";
-        auto games = admin::games(store_);
-        if (games.empty()) body += "<p>No scores yet.</p>";
-        for (const std::string& g : games) {
-            for (const char* report : admin::kReports) {
-                body += "<h2>" + htmlEscape(g) + ": " + report +
-                        "</h2>\n<table class=\"scores\" data-report=\"" + std::string(report) +
-                        "\"><tr><th>Rank</th><th>Name</th><th>Player</th><th>Device</th><th>Score</"
-                        "th><th></th></tr>\n";
-                int rank = 0;
-                for (const admin::Score& sc : admin::topRows(store_, g, report, now, 20))
-                    body += "<tr><td>" + std::to_string(++rank) + "</td><td>" +
-                            htmlEscape(sc.name) + "</td><td>" +
-                            (sc.pid ? std::to_string(sc.pid) : "") + "</td><td>" +
-                            htmlEscape(sc.did) + "</td><td>" + number(sc.scr) + "</td><td>" +
-                            button(s.csrf, "/admin/scores/remove", back,
-                                   {{"game", sc.game}, {"did", sc.did}}, "Remove",
-                                   "Remove the score " + number(sc.scr) + " of " + sc.name + "?") +
-                            "</td></tr>\n";
-                body += "</table>\n";
-            }
-        }
-        return html(200, "/admin/scores", "Leaderboards", s.csrf, body);
-    }
-
-    if (r.path == "/admin/health") {
-        std::string body =
-            std::string(
-                "<h2>Store</h2>\n<table id=\"store\"><tr><th>Figure</th><th>Value</th></"
-                "tr>\n<tr><td>kind</td><td>") +
-            (store_.dialect() == Dialect::Postgres ? "PostgreSQL" : "SQLite") +
-            "</td></tr>\n<tr><td>reachable</td><td>yes</td></tr>\n";
-        for (const admin::Figure& f : admin::storeFigures(store_, now))
-            body += "<tr><td>" + htmlEscape(f.name) + "</td><td>" + std::to_string(f.value) +
-                    "</td></tr>\n";
-        body += "</table>\n<h2>HTTP</h2>\n";
-        std::string metrics = metrics_ ? metrics_() : "";
-        if (metrics.empty()) {
-            body += "<p>This server keeps no request figures.</p>";
-        } else {
-            body += "<table id=\"metrics\"><tr><th>Series</th><th>Value</th></tr>\n";
-            size_t pos = 0;
-            while (pos < metrics.size()) {
-                size_t end = metrics.find('\n', pos);
-                if (end == std::string::npos) end = metrics.size();
-                std::string_view line(metrics.data() + pos, end - pos);
-                pos = end + 1;
-                if (line.empty() || line.front() == '#') continue;
-                size_t sp = line.rfind(' ');
-                if (sp == std::string_view::npos) continue;
-                body += "<tr><td>" + htmlEscape(line.substr(0, sp)) + "</td><td>" +
-                        htmlEscape(line.substr(sp + 1)) + "</td></tr>\n";
-            }
-            body += "</table>\n";
-        }
-        return html(200, "/admin/health", "Health", s.csrf, body);
-    }
-
-    if (r.path == "/admin/audit") {
-        std::string body =
-            "<p>Every action taken in the console, newest first.</p>\n<table id=\"audit\"><tr><th>"
-            "When</th><th>Who</th><th>From</th><th>Action</th><th>On</th><th>Detail</th></tr>\n";
-        for (const admin::AuditEntry& e : admin::auditLog(store_, 500))
-            body += "<tr><td>" + when(e.at) + "</td><td>" + htmlEscape(e.who) + "</td><td>" +
-                    htmlEscape(e.client) + "</td><td>" + htmlEscape(e.action) + "</td><td>" +
-                    htmlEscape(e.subject) + "</td><td>" + htmlEscape(e.detail) + "</td></tr>\n";
-        body += "</table>\n";
-        return html(200, "/admin/audit", "Audit log", s.csrf, body);
-    }
-    return html(404, "", "Not found", s.csrf, "<p>The console has no such page.</p>");
+Reply AdminConsole::signInForm(const Visit& v) {
+    return signInPage(v.r, "", 200);
 }
 
-// ---- actions ---------------------------------------------------------------------------
+Reply AdminConsole::signIn(const Visit& v) {
+    return signIn(v.r);
+}
 
-namespace {
+// ---- pages -----------------------------------------------------------------------------
 
-// A form that changes something: the path, the page it returns to by default, and the work.
-struct Action {
-    const char* path;
-    const char* fallback;
-    bool (*run)(Store&, const admin::Actor&, std::string_view form);
-};
+Reply AdminConsole::home(const Visit&) {
+    return redirect("/admin/players");
+}
 
-constexpr Action kActions[] = {
-    {"/admin/players/ban", "/admin/players",
-     [](Store& st, const admin::Actor& by, std::string_view f) {
-         return admin::ban(st, by, toInt(field(f, "pid")));
-     }},
-    {"/admin/players/unban", "/admin/players",
-     [](Store& st, const admin::Actor& by, std::string_view f) {
-         return admin::unban(st, by, toInt(field(f, "pid")));
-     }},
-    {"/admin/messages/hide", "/admin/messages",
-     [](Store& st, const admin::Actor& by, std::string_view f) {
-         return admin::hideMessage(st, by, toInt(field(f, "id")), true);
-     }},
-    {"/admin/messages/unhide", "/admin/messages",
-     [](Store& st, const admin::Actor& by, std::string_view f) {
-         return admin::hideMessage(st, by, toInt(field(f, "id")), false);
-     }},
-    {"/admin/messages/delete", "/admin/messages",
-     [](Store& st, const admin::Actor& by, std::string_view f) {
-         return admin::deleteMessage(st, by, toInt(field(f, "id")));
-     }},
-    {"/admin/scores/remove", "/admin/scores",
-     [](Store& st, const admin::Actor& by, std::string_view f) {
-         return admin::removeScore(st, by, field(f, "game"), field(f, "did"));
-     }},
-};
+// ---- forms -----------------------------------------------------------------------------
 
-}  // namespace
+Reply AdminConsole::signOut(const Visit& v) {
+    admin::endSession(store_, {"operator", std::string(v.r.client), service_.now()},
+                      v.s->tokenHash);
+    Reply out = redirect("/admin/signin");
+    out.headers.emplace_back("Set-Cookie", std::string(kCookie) +
+                                               "=; Path=/admin; Max-Age=0; HttpOnly; "
+                                               "SameSite=Strict" +
+                                               (secure_ ? "; Secure" : ""));
+    return out;
+}
 
-Reply AdminConsole::action(const AdminRequest& r, const admin::Session& s) {
-    // Every form carries the session's token: a page of another site cannot make one.
-    if (!sameSecret(s.csrf, field(r.body, "csrf")))
-        return html(403, "", "Refused", s.csrf,
-                    "<p class=\"problem\">The form did not come from this console session. Reload "
-                    "the page and try again.</p>");
-    admin::Actor by{"operator", std::string(r.client), service_.now()};
-    if (r.path == "/admin/signout") {
-        admin::endSession(store_, by, s.tokenHash);
-        Reply out = redirect("/admin/signin");
-        out.headers.emplace_back("Set-Cookie", std::string(kCookie) +
-                                                   "=; Path=/admin; Max-Age=0; HttpOnly; "
-                                                   "SameSite=Strict" +
-                                                   (secure_ ? "; Secure" : ""));
-        return out;
-    }
-    for (const Action& a : kActions) {
-        if (r.path != a.path) continue;
-        a.run(store_, by, r.body);
-        // Done, or nothing left to do (a second click, another operator first): the page
-        // shows the state either way.
-        return redirect(backTo(field(r.body, "back"), a.fallback));
-    }
-    return html(404, "", "Not found", s.csrf, "<p>The console has no such action.</p>");
+Reply AdminConsole::change(const Visit& v) {
+    v.route.change(store_, {"operator", std::string(v.r.client), service_.now()}, v.r.body);
+    // Done, or nothing left to do (a second click, another operator first): the page shows
+    // the state either way.
+    return redirect(backTo(field(v.r.body, "back"), v.route.fallback));
 }
 
 }  // namespace svc

@@ -43,10 +43,27 @@ class AdminConsole {
     static constexpr char kPreCookie[] = "zendrel_admin_signin";
 
   private:
+    // The console's pages and forms: one table of method, path, who may use it and handler.
+    enum class Access;
+    struct Visit;
+    struct Route;
+    static const Route kRoutes[];
+
+    Reply script(const Visit&);
+    Reply style(const Visit&);
+    Reply signInForm(const Visit&);
+    Reply signIn(const Visit&);
+    Reply home(const Visit&);
+    Reply players(const Visit&);
+    Reply messages(const Visit&);
+    Reply scores(const Visit&);
+    Reply health(const Visit&);
+    Reply audit(const Visit&);
+    Reply signOut(const Visit&);
+    Reply change(const Visit&);
+
     Reply signInPage(const AdminRequest& r, std::string_view problem, int status);
     Reply signIn(const AdminRequest& r);
-    Reply page(const AdminRequest& r, const admin::Session& s);
-    Reply action(const AdminRequest& r, const admin::Session& s);
 
     Store& store_;
     Service& service_;

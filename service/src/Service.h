@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <semaphore>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -180,8 +181,13 @@ class Service {
     struct Mailer;
     std::unique_ptr<Mailer> mail_;
 
+    // The handlers, one table a part of the catalogue, each in the part's file.
     struct Call;
-    static const Call kCalls[];
+    static std::span<const Call> accountCalls();
+    static std::span<const Call> scoreCalls();
+    static std::span<const Call> backupCalls();
+    static std::span<const Call> forumCalls();
+    static const Call* find(std::string_view path);
 };
 
 }  // namespace svc

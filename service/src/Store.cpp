@@ -72,26 +72,29 @@ namespace {
 
 struct Migration {
     int version;
+    // The statements of both stores, with the dialect's words in braces (see kWords).
+    const char* both;
+    // Then the statements only one store has (a trigger is written differently in each).
+    const char* sqlite = "";
+    const char* postgres = "";
+};
+
+// The words the two dialects write differently: a placeholder in a step, and each store's.
+struct Word {
+    std::string_view placeholder;
     const char* sqlite;
     const char* postgres;
+};
+constexpr Word kWords[] = {
+    // The auto-numbered key.
+    {"{key}", "INTEGER PRIMARY KEY AUTOINCREMENT", "BIGSERIAL PRIMARY KEY"},
 };
 
 // Each step runs once, in order, in one transaction with its version number. Never edit a
 // step that has shipped: add the next one.
 constexpr Migration kMigrations[] = {
     {1,
-     R"(CREATE TABLE players(pid INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL,
-          uid_key TEXT NOT NULL UNIQUE, name TEXT NOT NULL, email TEXT NOT NULL,
-          email_key TEXT NOT NULL, city TEXT NOT NULL, cont TEXT NOT NULL,
-          pwhash TEXT NOT NULL, created BIGINT NOT NULL);
-        CREATE INDEX players_email ON players(email_key);
-        CREATE TABLE sessions(token_hash TEXT PRIMARY KEY, pid BIGINT NOT NULL,
-          expires BIGINT NOT NULL);
-        CREATE INDEX sessions_pid ON sessions(pid);
-        CREATE TABLE resets(token_hash TEXT PRIMARY KEY, pid BIGINT NOT NULL,
-          expires BIGINT NOT NULL);
-        CREATE TABLE settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);)",
-     R"(CREATE TABLE players(pid BIGSERIAL PRIMARY KEY, uid TEXT NOT NULL,
+     R"(CREATE TABLE players(pid {key}, uid TEXT NOT NULL,
           uid_key TEXT NOT NULL UNIQUE, name TEXT NOT NULL, email TEXT NOT NULL,
           email_key TEXT NOT NULL, city TEXT NOT NULL, cont TEXT NOT NULL,
           pwhash TEXT NOT NULL, created BIGINT NOT NULL);
@@ -118,29 +121,7 @@ constexpr Migration kMigrations[] = {
           n BIGINT NOT NULL, PRIMARY KEY(game, kind, period, level, bucket));
         CREATE TABLE backups(game TEXT NOT NULL, pid BIGINT NOT NULL, did TEXT NOT NULL,
           data TEXT NOT NULL, updated BIGINT NOT NULL, PRIMARY KEY(game, pid));
-        CREATE TABLE messages(id INTEGER PRIMARY KEY AUTOINCREMENT, game TEXT NOT NULL,
-          type INTEGER NOT NULL, thid BIGINT NOT NULL, pid BIGINT NOT NULL,
-          name TEXT NOT NULL, msg TEXT NOT NULL, created BIGINT NOT NULL);
-        CREATE INDEX messages_list ON messages(game, type, thid, id);
-        CREATE INDEX messages_rate ON messages(pid, created);
-        CREATE TABLE referrals(game TEXT NOT NULL, rkey TEXT NOT NULL, created BIGINT NOT NULL,
-          PRIMARY KEY(game, rkey));)",
-     R"(CREATE TABLE devices(did TEXT PRIMARY KEY, game TEXT NOT NULL, created BIGINT NOT NULL);
-        CREATE TABLE scores(game TEXT NOT NULL, did TEXT NOT NULL, pid BIGINT,
-          name TEXT NOT NULL, city TEXT NOT NULL, cont TEXT NOT NULL,
-          scr DOUBLE PRECISION NOT NULL, skey BIGINT NOT NULL,
-          day BIGINT NOT NULL, day_key BIGINT NOT NULL,
-          week BIGINT NOT NULL, week_key BIGINT NOT NULL,
-          backup TEXT NOT NULL, updated BIGINT NOT NULL, PRIMARY KEY(game, did));
-        CREATE INDEX scores_all ON scores(game, skey);
-        CREATE INDEX scores_day ON scores(game, day, day_key);
-        CREATE INDEX scores_week ON scores(game, week, week_key);
-        CREATE TABLE rank_counts(game TEXT NOT NULL, kind INTEGER NOT NULL,
-          period BIGINT NOT NULL, level INTEGER NOT NULL, bucket BIGINT NOT NULL,
-          n BIGINT NOT NULL, PRIMARY KEY(game, kind, period, level, bucket));
-        CREATE TABLE backups(game TEXT NOT NULL, pid BIGINT NOT NULL, did TEXT NOT NULL,
-          data TEXT NOT NULL, updated BIGINT NOT NULL, PRIMARY KEY(game, pid));
-        CREATE TABLE messages(id BIGSERIAL PRIMARY KEY, game TEXT NOT NULL,
+        CREATE TABLE messages(id {key}, game TEXT NOT NULL,
           type INTEGER NOT NULL, thid BIGINT NOT NULL, pid BIGINT NOT NULL,
           name TEXT NOT NULL, msg TEXT NOT NULL, created BIGINT NOT NULL);
         CREATE INDEX messages_list ON messages(game, type, thid, id);
@@ -153,20 +134,10 @@ constexpr Migration kMigrations[] = {
      R"(ALTER TABLE sessions ADD COLUMN created BIGINT NOT NULL DEFAULT 0;
         CREATE TABLE throttles(scope TEXT NOT NULL, subject TEXT NOT NULL, hits BIGINT NOT NULL,
           until BIGINT NOT NULL, seen BIGINT NOT NULL, PRIMARY KEY(scope, subject));
-        CREATE INDEX throttles_seen ON throttles(seen);)",
-     R"(ALTER TABLE sessions ADD COLUMN created BIGINT NOT NULL DEFAULT 0;
-        CREATE TABLE throttles(scope TEXT NOT NULL, subject TEXT NOT NULL, hits BIGINT NOT NULL,
-          until BIGINT NOT NULL, seen BIGINT NOT NULL, PRIMARY KEY(scope, subject));
         CREATE INDEX throttles_seen ON throttles(seen);)"},
     // The score indexes end in the device, so a list ordered by score and then device is read
     // in index order: equal scores (whole credits tie often) no longer need a sort each call.
     {4,
-     R"(DROP INDEX scores_all;
-        CREATE INDEX scores_all ON scores(game, skey, did);
-        DROP INDEX scores_day;
-        CREATE INDEX scores_day ON scores(game, day, day_key, did);
-        DROP INDEX scores_week;
-        CREATE INDEX scores_week ON scores(game, week, week_key, did);)",
      R"(DROP INDEX scores_all;
         CREATE INDEX scores_all ON scores(game, skey, did);
         DROP INDEX scores_day;
@@ -183,16 +154,7 @@ constexpr Migration kMigrations[] = {
         CREATE INDEX scores_pid ON scores(pid);
         CREATE TABLE admin_sessions(token_hash TEXT PRIMARY KEY, csrf TEXT NOT NULL,
           client TEXT NOT NULL, created BIGINT NOT NULL, expires BIGINT NOT NULL);
-        CREATE TABLE audit_log(id INTEGER PRIMARY KEY AUTOINCREMENT, at BIGINT NOT NULL,
-          who TEXT NOT NULL, client TEXT NOT NULL, action TEXT NOT NULL, subject TEXT NOT NULL,
-          detail TEXT NOT NULL);)",
-     R"(ALTER TABLE players ADD COLUMN banned BIGINT NOT NULL DEFAULT 0;
-        ALTER TABLE messages ADD COLUMN hidden BIGINT NOT NULL DEFAULT 0;
-        ALTER TABLE scores ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0;
-        CREATE INDEX scores_pid ON scores(pid);
-        CREATE TABLE admin_sessions(token_hash TEXT PRIMARY KEY, csrf TEXT NOT NULL,
-          client TEXT NOT NULL, created BIGINT NOT NULL, expires BIGINT NOT NULL);
-        CREATE TABLE audit_log(id BIGSERIAL PRIMARY KEY, at BIGINT NOT NULL,
+        CREATE TABLE audit_log(id {key}, at BIGINT NOT NULL,
           who TEXT NOT NULL, client TEXT NOT NULL, action TEXT NOT NULL, subject TEXT NOT NULL,
           detail TEXT NOT NULL);)"},
     // Rank buckets that count nothing are deleted as they empty (and the ones a store has
@@ -200,9 +162,10 @@ constexpr Migration kMigrations[] = {
     // transaction, so each service process's rank index follows every writer's commits.
     {6,
      R"(DELETE FROM rank_counts WHERE n = 0;
-        CREATE TABLE rank_changes(seq INTEGER PRIMARY KEY AUTOINCREMENT, game TEXT NOT NULL,
+        CREATE TABLE rank_changes(seq {key}, game TEXT NOT NULL,
           did TEXT NOT NULL, skey BIGINT, day BIGINT, day_key BIGINT, week BIGINT,
-          week_key BIGINT, hidden INTEGER, at BIGINT NOT NULL);
+          week_key BIGINT, hidden INTEGER, at BIGINT NOT NULL);)",
+     R"(
         CREATE TRIGGER scores_added AFTER INSERT ON scores BEGIN
           INSERT INTO rank_changes(game, did, skey, day, day_key, week, week_key, hidden, at)
           VALUES(NEW.game, NEW.did, NEW.skey, NEW.day, NEW.day_key, NEW.week, NEW.week_key,
@@ -218,10 +181,7 @@ constexpr Migration kMigrations[] = {
           INSERT INTO rank_changes(game, did, at)
           VALUES(OLD.game, OLD.did, CAST(strftime('%s', 'now') AS INTEGER));
         END;)",
-     R"(DELETE FROM rank_counts WHERE n = 0;
-        CREATE TABLE rank_changes(seq BIGSERIAL PRIMARY KEY, game TEXT NOT NULL,
-          did TEXT NOT NULL, skey BIGINT, day BIGINT, day_key BIGINT, week BIGINT,
-          week_key BIGINT, hidden INTEGER, at BIGINT NOT NULL);
+     R"(
         CREATE FUNCTION scores_logged() RETURNS trigger LANGUAGE plpgsql AS $$
         BEGIN
           IF TG_OP = 'DELETE' THEN
@@ -266,6 +226,18 @@ std::vector<std::string_view> statements(std::string_view all) {
     return out;
 }
 
+// A step's statements in one store's words.
+std::string inDialect(const Migration& m, Dialect d) {
+    const bool pg = d == Dialect::Postgres;
+    std::string all = m.both;
+    all += pg ? m.postgres : m.sqlite;
+    for (const Word& w : kWords)
+        for (size_t at = all.find(w.placeholder); at != std::string::npos;
+             at = all.find(w.placeholder, at))
+            all.replace(at, w.placeholder.size(), pg ? w.postgres : w.sqlite);
+    return all;
+}
+
 }  // namespace
 
 void Store::migrate() {
@@ -278,7 +250,7 @@ void Store::migrate() {
         int64_t have = r.empty() ? 0 : r[0].integer(0);
         for (const Migration& m : kMigrations) {
             if (m.version <= have) continue;
-            std::string_view all = dialect() == Dialect::Postgres ? m.postgres : m.sqlite;
+            const std::string all = inDialect(m, dialect());
             // One statement at a time: both stores take a single statement per query.
             for (std::string_view stmt : statements(all)) c.query(stmt);
             c.query("INSERT INTO schema_version(version) VALUES(?)", {int64_t{m.version}});
