@@ -282,3 +282,47 @@ def card_joker():
     c.im.alpha_composite(layer.im)
     c.im.alpha_composite(layer.im.rotate(180))
     return c.result()
+
+
+# ---- the small faces of the other hands' rows ----------------------------------------
+# Drawn for the rows of several hands (100, 75 and 64 units high there): a full face scaled to
+# that size leaves an index a few units high. Here the rank fills the top-left corner, tall
+# enough to stand 27 units high at 64, with the suit under it and large in the middle.
+
+SW, SH = 68, 100
+# The rank's cap height and where it stands; the display face is tall and narrow, so "10" fits.
+SMALL_RANK_CAP = 46
+SMALL_RANK_LEFT, SMALL_RANK_TOP = 5, 5
+SMALL_FONT_CAP = 0.70  # the display face's cap height, of its size
+
+
+def small_blank(c):
+    body = c.rrect_mask((0.5, 0.5, SW - 0.5, SH - 0.5), 5)
+    c.fill(body, (120, 120, 130))
+    face = c.rrect_mask((1.4, 1.4, SW - 1.4, SH - 1.4), 4.4)
+    c.fill(face, c.vgrad(0, SH, [(0, (255, 255, 255)), (1, (242, 240, 234))]))
+
+
+def small_face(suit, rank):
+    c = Canvas(SW, SH, 4)
+    small_blank(c)
+    ink = INK[SUITS[suit][1]]
+    px = SMALL_RANK_CAP / SMALL_FONT_CAP
+    c.text((SMALL_RANK_LEFT, SMALL_RANK_TOP + SMALL_RANK_CAP), rank_text(rank), 'display', px, ink, anchor='ls')
+    suit_glyph(c, 15, 64, 17, suit, ink)
+    suit_glyph(c, 45, 76, 34, suit, ink)
+    return c.result()
+
+
+def small_joker():
+    c = Canvas(SW, SH, 4)
+    small_blank(c)
+    ink = INK['red']
+    # the word across the top, as wide as the card allows, so it never reads as a jack
+    px = c.fit_px('JOKER', 'display', 40, SW - 8)
+    c.text((SW / 2, 5), 'JOKER', 'display', px, ink, anchor='mt')
+    jester_hat(c, SW / 2, 50, 34, 26)
+    star = c.poly_mask(star_points(SW / 2, 78, 16, 6.6))
+    c.shadow(star, blur=0.6, offset=(0, 0.8), opacity=0.4)
+    c.fill(star, gold_paint(c, 62, 94))
+    return c.result()

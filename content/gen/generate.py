@@ -61,6 +61,10 @@ def all_recipes():
         for r in range(2, 15):
             recipes['c%d%d.png' % (s, r)] = (lambda s, r: lambda w, h: cards.card_face(s, r))(s, r)
     recipes['joker.png'] = lambda w, h: cards.card_joker()
+    for s in range(1, 5):
+        for r in range(2, 15):
+            recipes['small/c%d%d.png' % (s, r)] = (lambda s, r: lambda w, h: cards.small_face(s, r))(s, r)
+    recipes['small/joker.png'] = lambda w, h: cards.small_joker()
     for n in range(1, 10):
         recipes['cardback%d.png' % n] = (lambda n: lambda w, h: cards.card_back(n))(n)
     for mod in (pictures, dialogs, online, promo):

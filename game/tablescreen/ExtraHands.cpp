@@ -1,6 +1,8 @@
 // The rows of the other hands and the portrait table's layout for several hands.
 #include "game/tablescreen/ExtraHands.h"
 
+#include <string>
+
 #include "engine/Log.h"
 #include "game/coach/TableCoach.h"
 #include "game/tablescreen/gameScene.h"
@@ -12,6 +14,8 @@ constexpr float kCardWidth = 130, kCardHeight = 190;
 constexpr float kDealtFirstCentreX = 120, kDealtGap = 140;
 // A held card rises 50 units at full size, in proportion while the hand is shrunk.
 constexpr float kLiftOfHeight = 50.0f / kCardHeight;
+// The rows' faces: the card's own picture name under this folder of the pack.
+constexpr const char* kSmallFaces = "small/";
 
 // The rows' block is centred across the screen picture's inside.
 constexpr float kScreenCentreX = 400;
@@ -136,8 +140,13 @@ void ExtraHands::fitCoachMarks(coach::TableCoach& coach) {
 void ExtraHands::showCard(int row, int slot, int deckIndex) {
     const HandPlay& play = table_.play;
     const bool face = deckIndex >= 0 && deckIndex < static_cast<int>(play.deck.size());
-    cards[static_cast<std::size_t>(row)][slot]->setTexture(face ? play.deck[deckIndex]->image->str()
-                                                                : play.cardBackImage);
+    // A face shows its small picture, drawn for the rows' size; the back stays the full one.
+    // Either is scaled to the row's height.
+    auto& sprite = cards[static_cast<std::size_t>(row)][slot];
+    sprite->setTexture(face ? kSmallFaces + play.deck[deckIndex]->image->str()
+                            : play.cardBackImage);
+    const float height = sprite->getContentSize().height;
+    if (height > 0) sprite->setScale(layout_.cardHeight / height);
 }
 
 void ExtraHands::dealt() {

@@ -374,34 +374,80 @@ TEST_F(ContentPack, AdvertFontIsATrueTypeFile) {
         EXPECT_TRUE(tags.count(tag)) << tag;
 }
 
+// Where a face set draws its top-left index (rank and suit), in picture pixels.
+struct FaceSet {
+    const char* prefix;
+    int left, top, right, bottom;
+};
+constexpr FaceSet kFaceSets[] = {
+    {"", 4, 6, 34, 62},        // the full faces
+    {"small/", 3, 3, 40, 74},  // the other hands' rows
+};
+
+std::string faceName(const FaceSet& set, int suit, int rank) {
+    return set.prefix + eng::format("c%d%d.png", suit, rank);
+}
+
+bool redInk(const uint8_t* p) {
+    return p[0] > 150 && p[1] < 90 && p[2] < 100;
+}
+bool darkInk(const uint8_t* p) {
+    return p[0] < 70 && p[1] < 70 && p[2] < 80;
+}
+
 // Ink in a card's top-left index: red for Hearts (2) and Diamonds (4), near black for Clubs (1)
-// and Spades (3).
+// and Spades (3), in every face set.
 TEST_F(ContentPack, CardIndexesShowTheSuitColour) {
+    for (const FaceSet& set : kFaceSets)
+        for (int suit = 1; suit <= 4; ++suit)
+            for (int rank = 2; rank <= 14; ++rank) {
+                const std::string name = faceName(set, suit, rank);
+                const Picture pic = loadNamed(name);
+                ASSERT_GT(pic.width, 0) << name;
+                int red = 0, dark = 0;
+                for (int y = set.top; y < set.bottom; ++y)
+                    for (int x = set.left; x < set.right; ++x) {
+                        red += redInk(pic.at(x, y));
+                        dark += darkInk(pic.at(x, y));
+                    }
+                const bool redSuit = suit == 2 || suit == 4;
+                EXPECT_GT(redSuit ? red : dark, 80) << name;
+                EXPECT_LT(redSuit ? dark : red, 10) << name;
+            }
+}
+
+// The rows draw a small face as small as 64 units high; its rank, the first run of ink rows
+// from the top (the corner suit stands apart under it), stands at least 27 units high there.
+TEST_F(ContentPack, SmallFacesRanksStandReadableAtTheSmallestRow) {
+    constexpr int kSmallestRow = 64, kReadable = 27;
     for (int suit = 1; suit <= 4; ++suit)
         for (int rank = 2; rank <= 14; ++rank) {
-            const std::string name = eng::format("c%d%d.png", suit, rank);
+            const std::string name = faceName(kFaceSets[1], suit, rank);
             const Picture pic = loadNamed(name);
-            ASSERT_GT(pic.width, 0) << name;
-            int red = 0, dark = 0;
-            for (int y = 6; y < 62; ++y)
-                for (int x = 4; x < 34; ++x) {
+            ASSERT_GT(pic.height, 0) << name;
+            auto inkRow = [&pic](int y) {
+                for (int x = 0; x < pic.width; ++x) {
                     const uint8_t* p = pic.at(x, y);
-                    if (p[0] > 150 && p[1] < 90 && p[2] < 100) ++red;
-                    if (p[0] < 70 && p[1] < 70 && p[2] < 80) ++dark;
+                    if (p[3] > 200 && (redInk(p) || darkInk(p))) return true;
                 }
-            const bool redSuit = suit == 2 || suit == 4;
-            EXPECT_GT(redSuit ? red : dark, 80) << name;
-            EXPECT_LT(redSuit ? dark : red, 10) << name;
+                return false;
+            };
+            int first = 0;
+            while (first < pic.height && !inkRow(first)) ++first;
+            int end = first;
+            while (end < pic.height && inkRow(end)) ++end;
+            EXPECT_GE((end - first) * kSmallestRow, kReadable * pic.height)
+                << name << ": the rank " << end - first << " of " << pic.height << " rows";
         }
 }
 
 TEST_F(ContentPack, EveryCardPictureIsDistinct) {
     std::map<std::string, std::string> seen;  // pixels → the first picture that had them
-    std::vector<std::string> names;
+    std::vector<std::string> names = {"joker.png", "small/joker.png"};
     for (int n = 1; n <= 9; ++n) names.push_back(eng::format("cardback%d.png", n));
-    for (int suit = 1; suit <= 4; ++suit)
-        for (int rank = 2; rank <= 14; ++rank)
-            names.push_back(eng::format("c%d%d.png", suit, rank));
+    for (const FaceSet& set : kFaceSets)
+        for (int suit = 1; suit <= 4; ++suit)
+            for (int rank = 2; rank <= 14; ++rank) names.push_back(faceName(set, suit, rank));
     for (const auto& name : names) {
         const std::vector<uint8_t> rgba = loadNamed(name).rgba;
         auto [it, fresh] = seen.emplace(std::string(rgba.begin(), rgba.end()), name);

@@ -17,8 +17,9 @@ namespace {
 
 const int kHandCounts[] = {3, 5, 10};
 
+// The face a row shows for a card: its small picture, drawn for the rows' size.
 std::string faceOf(int deckIndex) {
-    return card::fromDeckIndex(deckIndex)->image->str();
+    return "small/" + card::fromDeckIndex(deckIndex)->image->str();
 }
 std::string faceOf(const std::string& text) {
     return faceOf(deckIndexOf(text));
@@ -265,6 +266,9 @@ TEST_F(TableTest, EveryHandStaysReadableAndApartAtEveryCount) {
                 const eng::Rect box = s->worldBoundingBox();
                 EXPECT_TRUE(shownOnScreen(s.get()));
                 EXPECT_GE(box.size.height, 40.0f) << "row " << row;
+                // faces and backs alike at the layout's height, whatever their picture's size
+                EXPECT_NEAR(box.size.height, ExtraHands::layoutOf(hands)->cardHeight, 0.5f)
+                    << "row " << row << " " << s->picture();
                 EXPECT_GE(box.minX(), 10.0f);
                 EXPECT_LE(box.maxX(), 790.0f);
                 EXPECT_LE(box.maxY(), areaTop - 160) << "under the banner";
@@ -485,7 +489,7 @@ TEST_F(TableTest, SeveralHandsOfALaterMachinePlayByItsHands) {
     closeDialogs();
     EXPECT_EQ(t.handNameLabel->getString(), "Kings or Better");
     EXPECT_EQ(t.play.cardsOf(1), deckIndexesOf("Kh Ks Jk Kd 4s"));
-    EXPECT_EQ(rowPictures(t, 0)[2], "joker.png");
+    EXPECT_EQ(rowPictures(t, 0)[2], "small/joker.png");
     EXPECT_EQ(t.extraHands->names[0]->getString(), "Four of a Kind  200");
     EXPECT_EQ(t.extraHands->names[1]->getString(), "Two Pair  10");
     // 1 + 20 + 1 per credit of the bet.
