@@ -20,6 +20,7 @@
 #include "game/names/notificationNames.h"
 #include "game/tablescreen/gameScene.h"
 #include "game/ui/screenMaker.h"
+#include "game/ui/textBacking.h"
 
 namespace {
 constexpr int kDailyBonus = 25;
@@ -308,9 +309,12 @@ void OptionsScene::referralBonus(eng::Ref*) {
 }
 
 // The screen's messages stand over the lists: each on a backing, above everything, and in
-// place of the one before.
+// place of the one before. They rise (100 at most) across the lists and the table settings, so a
+// veil over the whole screen goes with each: no text is left half under the backing.
 void OptionsScene::showMessage(const eng::RefPtr<eng::Node>& bubble) {
+    constexpr float kMostRise = 100;
     menuMessage::replace(message, bubble);
+    if (bubble) textBacking::addVeil(*bubble, areaWidthExact, areaHeightExact, kMostRise);
     reorderChild(bubble.get(), static_cast<int>(getChildrenCount()) + 100);
 }
 

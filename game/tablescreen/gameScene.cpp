@@ -17,6 +17,7 @@
 #include "game/tablescreen/HistoryDialog.h"
 #include "game/tablescreen/tableOpeners.h"
 #include "game/ui/screenMaker.h"
+#include "game/ui/textBacking.h"
 
 int gameScene::gameType = kAnyPairGame;
 bool gameScene::portrait = true;
@@ -241,15 +242,7 @@ void gameScene::showNotice(const std::string& message) {
     constexpr float kRise = 100;
     if (cashOutBubble) cashOutBubble->removeFromParent(true);
     cashOutBubble = showMessageBubble(areaWidth / 2.0f, areaHeight / 2.0f, message, 35, kRise);
-    auto veil = eng::LayerColor::create({0, 0, 0, 225});
-    veil->setName("messageBacking");
-    // The text's own space at the start; the veil reaches past the screen by the whole rise, so
-    // it covers the table all the way up.
-    const eng::Vec2 corner = cashOutBubble->convertToNodeSpace({0, 0});
-    const float reach = kRise + 50;
-    veil->setContentSize({areaWidthExact, areaHeightExact + reach});
-    veil->setPosition(corner.x, corner.y - reach);
-    cashOutBubble->addChild(veil, -1);
+    textBacking::addVeil(*cashOutBubble, areaWidthExact, areaHeightExact, kRise);
 }
 
 // ---- the hand -------------------------------------------------------------------------------

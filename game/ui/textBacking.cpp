@@ -12,4 +12,14 @@ void add(eng::Node& text, float padX, float padY, eng::Color4B colour) {
     text.addChild(backing, -1);          // drawn before the text
 }
 
+void addVeil(eng::Node& text, float width, float height, float rise) {
+    auto veil = eng::LayerColor::create({0, 0, 0, 225});
+    veil->setName("messageBacking");
+    const eng::Vec2 corner = text.convertToNodeSpace({0, 0});
+    const float reach = rise + 50;
+    veil->setContentSize({width, height + reach});
+    veil->setPosition(corner.x, corner.y - reach);
+    text.addChild(veil, -1);
+}
+
 }  // namespace textBacking

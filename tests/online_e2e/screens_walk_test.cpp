@@ -266,11 +266,7 @@ const State kStates[] = {
 
 // States that still fail on this branch, each with why; the screens' own fixes empty it. A state
 // listed here that passes fails the test until its row is taken out.
-const std::map<std::string, const char*> kKnownFaults = {
-    {"options buy side games",
-     "the purchase's floating message rises with its backing across the game-type list and the "
-     "table settings, cutting \"Classic\" and \"HANDS\""},
-};
+const std::map<std::string, const char*> kKnownFaults = {};
 
 void PrintTo(const State& s, std::ostream* out) {
     *out << s.name;
