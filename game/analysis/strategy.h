@@ -37,14 +37,15 @@ enum class HoldKind : uint8_t {
 
 struct HoldPattern {
     HoldKind kind = HoldKind::DrawFive;
-    int wilds = 0;   // wild cards held
-    int cards = 0;   // natural cards held
-    int gaps = 0;    // straights: the straights the cards miss from the most they could be in
-    int high = 0;    // high cards among the natural cards (the ranks the lowest paying pair has)
-    int group = 0;   // pairs, trips, fours: the rank class
-    int kicker = 0;  // trips with a kicker: 1 when the kicker is one a four pays more with
-    int extra = 0;   // cards held beside a pair or trips
-    int row = -1;    // Made: the hand row
+    int wilds = 0;     // wild cards held
+    int cards = 0;     // natural cards held
+    int gaps = 0;      // straights: the straights the cards miss from the most they could be in
+    int high = 0;      // high cards among the natural cards (the ranks the lowest paying pair has)
+    int group = 0;     // pairs, trips, fours: the rank class
+    int kicker = 0;    // trips with a kicker: 1 when the kicker is one a four pays more with
+    int extra = 0;     // cards held beside a pair or trips
+    int row = -1;      // Made: the hand row
+    int penalty = -1;  // draws: the cards thrown away that could have helped; -1 not counted
     uint16_t ranks = 0;  // named ranks, bit v for value index v (0 the deuce, 12 the ace)
 
     uint64_t code() const;
