@@ -75,6 +75,14 @@ TEST(strategyChart, EachRuleGivesTheHoldItsWordsSay) {
         {"jacks-or-better", "Kc Qd Jh 5s 3c", "Unsuited high cards: ", "Kc Qd Jh"},
         {"jacks-or-better", "Ac 8d 5h 3s 2c", "A single high card: ", "Ac"},
         {"jacks-or-better", "2c 7d 9h 4s 3h", "", "nothing"},
+        // Where every pair pays, two suited cards are kept only while the cards thrown away
+        // leave their straights and flush (the eight fills 5-7's straights; the three of hearts
+        // is of Q-T's suit and the king fills its straights).
+        {"any-pair", "7h 5h Kc Ad 2s", "Two to a straight flush, one gap, no penalty card",
+         "7h 5h"},
+        {"any-pair", "7h 5h Kc Ad 8s", "A single card", "8s"},
+        {"any-pair", "Qh Th 4c 5d 2s", "Two to a royal flush: QT", "Qh Th"},
+        {"any-pair", "Qh Th Kc 5d 3h", "A single card", "5d"},
         {"deuces-wild", "Ks Kh Qs Js 2d", "With one deuce: three to a royal flush", "Ks Qs Js 2d"},
         {"deuces-wild", "2c 2h 2s 2d 9c", "Four deuces", "2c 2h 2s 2d"},
         {"double-double-bonus", "Ac Ah As 5d 9c", "Three aces", "Ac Ah As"},
