@@ -137,6 +137,7 @@ uint64_t PatternReader::familyOf(const HoldPattern& p) {
     HoldPattern f = p;
     f.ranks = 0;
     f.high = 0;
+    f.penalty = std::min(f.penalty, 0);
     if (f.kind == HoldKind::Made) f.row = -1;
     return f.code();
 }
@@ -315,17 +316,29 @@ std::string PatternReader::words(const std::vector<HoldPattern>& same) const {
         if (p.gaps == 0) return std::string(", no gap");
         return std::string(", ") + kCounts[p.gaps] + (p.gaps == 1 ? " gap" : " gaps");
     };
-    auto penaltyWords = [&] {
+    // "no or one penalty card": the counts the rule takes (of the ranks given, all when 0),
+    // in its order.
+    auto penaltyWords = [&](int withRanks) {
         if (p.penalty < 0) return std::string();
-        return std::string(", ") + kCounts[p.penalty] +
-               (p.penalty < 2 ? " penalty card" : " penalty cards");
+        std::vector<std::string> counts;
+        int last = 0;
+        for (const HoldPattern& q : same) {
+            if (withRanks >= 0 && q.ranks != withRanks) continue;
+            const std::string count = kCounts[q.penalty];
+            if (std::find(counts.begin(), counts.end(), count) != counts.end()) continue;
+            counts.push_back(count);
+            last = q.penalty;
+        }
+        return ", " + eitherOf(counts) + (last < 2 ? " penalty card" : " penalty cards");
     };
+    // The rule's ranks, each once: a rule may take them with several penalty counts.
+    std::vector<uint16_t> listed;
+    for (const HoldPattern& q : same)
+        if (std::find(listed.begin(), listed.end(), q.ranks) == listed.end())
+            listed.push_back(q.ranks);
     auto rankList = [&] {
         std::string s;
-        for (const HoldPattern& q : same) {
-            if (!s.empty()) s += ", ";
-            s += rankText(q.ranks);
-        }
+        for (uint16_t ranks : listed) s += (s.empty() ? "" : ", ") + rankText(ranks);
         return s;
     };
     std::string base;
@@ -360,11 +373,22 @@ std::string PatternReader::words(const std::vector<HoldPattern>& same) const {
             break;
         case HoldKind::RoyalDraw:
             base = n + " to a royal flush";
-            if (p.ranks) base += ": " + rankList();
-            base += penaltyWords();
+            if (!p.ranks) break;
+            {
+                // Ranks the rule takes with different penalty counts each say their own.
+                const bool alike = std::all_of(listed.begin(), listed.end(), [&](uint16_t r) {
+                    return penaltyWords(r) == penaltyWords(p.ranks);
+                });
+                if (alike) {
+                    base += ": " + rankList() + penaltyWords(-1);
+                    break;
+                }
+                for (std::size_t i = 0; i < listed.size(); ++i)
+                    base += (i ? "; " : ": ") + rankText(listed[i]) + penaltyWords(listed[i]);
+            }
             break;
         case HoldKind::StraightFlushDraw:
-            base = n + " to a straight flush" + gapWords() + highWords() + penaltyWords();
+            base = n + " to a straight flush" + gapWords() + highWords() + penaltyWords(-1);
             break;
         case HoldKind::FlushDraw:
             base = n + " to a flush" + highWords();
