@@ -66,7 +66,8 @@ class PatternReader {
     // Whether the machine has high cards: the ranks of its lowest paying pair, when some pairs
     // pay nothing.
     bool hasHighCards() const { return highFrom_ >= 0; }
-    // The pattern without its named ranks: rules that differ only there are joined.
+    // The pattern without its named ranks, high-card and penalty counts (or made hand): rules
+    // that differ only there are joined.
     static uint64_t familyOf(const HoldPattern& p);
 
   private:
@@ -83,7 +84,7 @@ class PatternReader {
 
 struct StrategyRule {
     std::string words;
-    std::vector<HoldPattern> patterns;  // one, or several differing only in their ranks
+    std::vector<HoldPattern> patterns;  // one, or several differing only in ranks or counts
 };
 
 class StrategyChart {
