@@ -113,7 +113,8 @@ uint64_t HoldPattern::code() const {
     return uint64_t{static_cast<uint8_t>(kind)} | uint64_t(wilds & 7) << 4 |
            uint64_t(cards & 7) << 7 | uint64_t(gaps & 7) << 10 | uint64_t(high & 7) << 13 |
            uint64_t(group & 31) << 16 | uint64_t(kicker & 1) << 21 | uint64_t(extra & 7) << 22 |
-           uint64_t((row + 1) & 31) << 25 | uint64_t{ranks} << 30;
+           uint64_t((row + 1) & 31) << 25 | uint64_t{ranks} << 30 |
+           uint64_t((penalty + 1) & 7) << 43;
 }
 
 HoldPattern HoldPattern::ofCode(uint64_t c) {
@@ -128,6 +129,7 @@ HoldPattern HoldPattern::ofCode(uint64_t c) {
     p.extra = static_cast<int>(c >> 22 & 7);
     p.row = static_cast<int>(c >> 25 & 31) - 1;
     p.ranks = static_cast<uint16_t>(c >> 30 & kAll);
+    p.penalty = static_cast<int>(c >> 43 & 7) - 1;
     return p;
 }
 
@@ -135,6 +137,7 @@ uint64_t PatternReader::familyOf(const HoldPattern& p) {
     HoldPattern f = p;
     f.ranks = 0;
     f.high = 0;
+    f.penalty = std::min(f.penalty, 0);
     if (f.kind == HoldKind::Made) f.row = -1;
     return f.code();
 }
@@ -241,6 +244,19 @@ HoldPattern PatternReader::patternOf(const std::array<int, 5>& deal, int holdMas
     // gap more than any a natural card can.
     if (deuces && oneSuit && !windows && (windows = windowsOf(ranks, false)) > 0)
         p.gaps = (6 - p.cards) - windows + 1;
+    if (pairFrom_ == 0 && oneSuit && windows && p.cards <= 3) {
+        // Where every pair pays, a small suited draw is worth what the cards thrown away leave
+        // it: penalty cards are those of its suit or that could fill one of its straights.
+        uint16_t span = 0;
+        for (int w = deuces ? 2 : 0; w < 10; ++w)
+            if ((ranks & ~straightWindow(w)) == 0) span |= straightWindow(w);
+        p.penalty = 0;
+        for (int slot = 0; slot < 5; ++slot) {
+            const int card = deal[slot];
+            if (holdMask >> slot & 1 || isWild(card)) continue;
+            p.penalty += card / 13 == suit || (span >> (card % 13) & 1);
+        }
+    }
     if (oneSuit && (ranks & ~kRoyalRanks) == 0) {
         p.kind = HoldKind::RoyalDraw;
         p.ranks = p.cards <= 3 ? ranks : 0;
@@ -300,12 +316,29 @@ std::string PatternReader::words(const std::vector<HoldPattern>& same) const {
         if (p.gaps == 0) return std::string(", no gap");
         return std::string(", ") + kCounts[p.gaps] + (p.gaps == 1 ? " gap" : " gaps");
     };
+    // "no or one penalty card": the counts the rule takes (of the ranks given, all when 0),
+    // in its order.
+    auto penaltyWords = [&](int withRanks) {
+        if (p.penalty < 0) return std::string();
+        std::vector<std::string> counts;
+        int last = 0;
+        for (const HoldPattern& q : same) {
+            if (withRanks >= 0 && q.ranks != withRanks) continue;
+            const std::string count = kCounts[q.penalty];
+            if (std::find(counts.begin(), counts.end(), count) != counts.end()) continue;
+            counts.push_back(count);
+            last = q.penalty;
+        }
+        return ", " + eitherOf(counts) + (last < 2 ? " penalty card" : " penalty cards");
+    };
+    // The rule's ranks, each once: a rule may take them with several penalty counts.
+    std::vector<uint16_t> listed;
+    for (const HoldPattern& q : same)
+        if (std::find(listed.begin(), listed.end(), q.ranks) == listed.end())
+            listed.push_back(q.ranks);
     auto rankList = [&] {
         std::string s;
-        for (const HoldPattern& q : same) {
-            if (!s.empty()) s += ", ";
-            s += rankText(q.ranks);
-        }
+        for (uint16_t ranks : listed) s += (s.empty() ? "" : ", ") + rankText(ranks);
         return s;
     };
     std::string base;
@@ -340,10 +373,22 @@ std::string PatternReader::words(const std::vector<HoldPattern>& same) const {
             break;
         case HoldKind::RoyalDraw:
             base = n + " to a royal flush";
-            if (p.ranks) base += ": " + rankList();
+            if (!p.ranks) break;
+            {
+                // Ranks the rule takes with different penalty counts each say their own.
+                const bool alike = std::all_of(listed.begin(), listed.end(), [&](uint16_t r) {
+                    return penaltyWords(r) == penaltyWords(p.ranks);
+                });
+                if (alike) {
+                    base += ": " + rankList() + penaltyWords(-1);
+                    break;
+                }
+                for (std::size_t i = 0; i < listed.size(); ++i)
+                    base += (i ? "; " : ": ") + rankText(listed[i]) + penaltyWords(listed[i]);
+            }
             break;
         case HoldKind::StraightFlushDraw:
-            base = n + " to a straight flush" + gapWords() + highWords();
+            base = n + " to a straight flush" + gapWords() + highWords() + penaltyWords(-1);
             break;
         case HoldKind::FlushDraw:
             base = n + " to a flush" + highWords();
@@ -808,6 +853,7 @@ std::string patternJson(const machines::Machine& m, const StrategyRule& rule) {
         default:
             break;
     }
+    if (p.penalty >= 0) s += eng::format(",\"penalty\":%d", p.penalty);
     if (p.kind == HoldKind::Made) {
         s += ",\"hands\":[";
         for (std::size_t i = 0; i < rule.patterns.size(); ++i) {
@@ -956,6 +1002,10 @@ std::string strategyText(const StrategyChart& chart) {
     if (chart.reader->hasHighCards()) s += "High cards: those of the lowest paying pair. ";
     s += "Gaps: the straights the cards could still make, short of the most (an end at the ace "
          "counts as a gap).\n";
+    if (std::any_of(chart.rules.begin(), chart.rules.end(),
+                    [](const StrategyRule& r) { return r.patterns.front().penalty >= 0; }))
+        s += "Penalty cards: those thrown away of the draw's suit or that could fill one of its "
+             "straights.\n";
     s += eng::format(
         "Perfect play returns %.4f %%, this chart %.4f %% (%.4f percentage points less), "
         "over all %lld deals.\n",

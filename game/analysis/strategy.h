@@ -37,14 +37,15 @@ enum class HoldKind : uint8_t {
 
 struct HoldPattern {
     HoldKind kind = HoldKind::DrawFive;
-    int wilds = 0;   // wild cards held
-    int cards = 0;   // natural cards held
-    int gaps = 0;    // straights: the straights the cards miss from the most they could be in
-    int high = 0;    // high cards among the natural cards (the ranks the lowest paying pair has)
-    int group = 0;   // pairs, trips, fours: the rank class
-    int kicker = 0;  // trips with a kicker: 1 when the kicker is one a four pays more with
-    int extra = 0;   // cards held beside a pair or trips
-    int row = -1;    // Made: the hand row
+    int wilds = 0;     // wild cards held
+    int cards = 0;     // natural cards held
+    int gaps = 0;      // straights: the straights the cards miss from the most they could be in
+    int high = 0;      // high cards among the natural cards (the ranks the lowest paying pair has)
+    int group = 0;     // pairs, trips, fours: the rank class
+    int kicker = 0;    // trips with a kicker: 1 when the kicker is one a four pays more with
+    int extra = 0;     // cards held beside a pair or trips
+    int row = -1;      // Made: the hand row
+    int penalty = -1;  // draws: the cards thrown away that could have helped; -1 not counted
     uint16_t ranks = 0;  // named ranks, bit v for value index v (0 the deuce, 12 the ace)
 
     uint64_t code() const;
@@ -65,7 +66,8 @@ class PatternReader {
     // Whether the machine has high cards: the ranks of its lowest paying pair, when some pairs
     // pay nothing.
     bool hasHighCards() const { return highFrom_ >= 0; }
-    // The pattern without its named ranks: rules that differ only there are joined.
+    // The pattern without its named ranks, high-card and penalty counts (or made hand): rules
+    // that differ only there are joined.
     static uint64_t familyOf(const HoldPattern& p);
 
   private:
@@ -82,7 +84,7 @@ class PatternReader {
 
 struct StrategyRule {
     std::string words;
-    std::vector<HoldPattern> patterns;  // one, or several differing only in their ranks
+    std::vector<HoldPattern> patterns;  // one, or several differing only in ranks or counts
 };
 
 class StrategyChart {

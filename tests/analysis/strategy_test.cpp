@@ -75,6 +75,14 @@ TEST(strategyChart, EachRuleGivesTheHoldItsWordsSay) {
         {"jacks-or-better", "Kc Qd Jh 5s 3c", "Unsuited high cards: ", "Kc Qd Jh"},
         {"jacks-or-better", "Ac 8d 5h 3s 2c", "A single high card: ", "Ac"},
         {"jacks-or-better", "2c 7d 9h 4s 3h", "", "nothing"},
+        // Where every pair pays, two suited cards are kept only while the cards thrown away
+        // leave their straights and flush (the eight fills 5-7's straights; the three of hearts
+        // is of Q-T's suit and the king fills its straights).
+        {"any-pair", "7h 5h Kc Ad 2s", "Two to a straight flush, one gap, no penalty card",
+         "7h 5h"},
+        {"any-pair", "7h 5h Kc Ad 8s", "A single card", "8s"},
+        {"any-pair", "Qh Th 4c 5d 2s", "Two to a royal flush: QT", "Qh Th"},
+        {"any-pair", "Qh Th Kc 5d 3h", "A single card", "5d"},
         {"deuces-wild", "Ks Kh Qs Js 2d", "With one deuce: three to a royal flush", "Ks Qs Js 2d"},
         {"deuces-wild", "2c 2h 2s 2d 9c", "Four deuces", "2c 2h 2s 2d"},
         {"double-double-bonus", "Ac Ah As 5d 9c", "Three aces", "Ac Ah As"},
@@ -95,6 +103,50 @@ TEST(strategyChart, EachRuleGivesTheHoldItsWordsSay) {
         }
         EXPECT_EQ(m.best.holdMask, analysis::bestHold(values).holdMask);
     }
+}
+
+// Penalty cards: the cards thrown away of the draw's suit or that could fill one of its
+// straights, counted where every pair pays; a rule that takes ranks with different counts
+// says each rank's own.
+TEST(strategyChart, SmallSuitedDrawsCountTheirPenaltyCards) {
+    const analysis::PatternReader& anyPair =
+        analysis::patternReader(*machines::machineNamed("any-pair"));
+    const struct {
+        const char* game;
+        const char* hand;
+        int held;     // slots held
+        int penalty;  // -1: not counted
+    } cases[] = {
+        {"any-pair", "Qh Th 4c 5d 2s", 0b11, 0},
+        {"any-pair", "7h 5h Kc Ad 8s", 0b11, 1},     // the eight fills 4-8 and 5-9
+        {"any-pair", "Qh Th Kc 5d 3h", 0b11, 2},     // the king fills 9-K and T-A; 3h a heart
+        {"any-pair", "9h 8h 7h 5c 2s", 0b111, 1},    // the five fills 5-9
+        {"any-pair", "Qh Th 3h 4h 2s", 0b1111, -1},  // four to a flush: none counted
+        {"jacks-or-better", "Qh Th 4c 5d 2s", 0b11, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.game) + " " + c.hand);
+        const analysis::PatternReader& reader =
+            analysis::patternReader(*machines::machineNamed(c.game));
+        const analysis::HoldPattern p = reader.patternOf(deckIndexesOf(c.hand), c.held);
+        EXPECT_EQ(p.penalty, c.penalty);
+        EXPECT_EQ(analysis::HoldPattern::ofCode(p.code()), p);
+    }
+    analysis::HoldPattern qt;
+    qt.kind = analysis::HoldKind::RoyalDraw;
+    qt.cards = 2;
+    qt.penalty = 0;
+    qt.ranks = 1u << 10 | 1u << 8;
+    analysis::HoldPattern qj = qt;
+    qj.ranks = 1u << 10 | 1u << 9;
+    analysis::HoldPattern qj1 = qj;
+    qj1.penalty = 1;
+    EXPECT_EQ(anyPair.words({qt, qj, qj1}),
+              "Two to a royal flush: QT, no penalty card; QJ, no or one penalty card");
+    analysis::HoldPattern qt1 = qt;
+    qt1.penalty = 1;
+    EXPECT_EQ(anyPair.words({qt, qj, qt1, qj1}),
+              "Two to a royal flush: QT, QJ, no or one penalty card");
 }
 
 // A four-flush with a jack is worth (9 × 6 + 3) / 47 ≈ 1.21 on 9/6, a low pair about 0.82; with
