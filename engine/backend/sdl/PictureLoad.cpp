@@ -1,6 +1,5 @@
 #include "engine/backend/sdl/PictureLoad.h"
 
-#include <SDL2/SDL_image.h>
 #include <fcntl.h>
 #include <libdeflate.h>
 #include <sched.h>
@@ -11,6 +10,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+
+#include "engine/backend/sdl/SdlLibraries.h"
 
 namespace eng::sdl {
 
@@ -160,7 +161,12 @@ DecodedPicture decodePicture(const std::string& path, bool keepAlpha) {
     out.pixels = fromLoadingForm(path, out.opaque);
     out.fromLoadingForm = out.pixels != nullptr;
     if (!out.pixels) {
-        SurfacePtr raw(IMG_Load(path.c_str()));
+        const ImageLibrary* image = imageLibrary();
+        if (!image) {
+            out.error = "cannot decode " + path + ": SDL_image cannot be opened";
+            return out;
+        }
+        SurfacePtr raw(image->IMG_Load(path.c_str()));
         if (!raw) {
             out.error = std::string("cannot decode ") + path + ": " + IMG_GetError();
             return out;
