@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/backend/sdl/SdlLibraries.h"
@@ -111,6 +112,21 @@ bool inflateBands(const unsigned char* streams, const std::vector<std::size_t>& 
     return ok;
 }
 
+// A surface whose pixels are left as malloc gives them: the bands' threads write every byte,
+// each faulting in the pages of its own rows, where SDL would first zero them all on this one.
+SurfacePtr unclearedSurface(int w, int h) {
+    void* pixels = std::malloc(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    if (!pixels) return nullptr;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        std::free(pixels);
+        return nullptr;
+    }
+    s->userdata = pixels;  // freed with the surface (SurfaceFree)
+    return SurfacePtr(s);
+}
+
 // The pixels from the loading form, when there is one made from this very PNG.
 SurfacePtr fromLoadingForm(const std::string& path, bool& opaque) {
     const std::string formPath = loadingFormPath(path);
@@ -133,9 +149,8 @@ SurfacePtr fromLoadingForm(const std::string& path, bool& opaque) {
     if (png.size() == 0 || png.size() != word(h, PngBytes) ||
         libdeflate_crc32(0, png.data(), png.size()) != word(h, PngCrc))
         return nullptr;
-    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(ht), 32,
-                                                SDL_PIXELFORMAT_ARGB8888));
-    if (!s || s->pitch != static_cast<int>(w) * 4) return nullptr;
+    SurfacePtr s = unclearedSurface(static_cast<int>(w), static_cast<int>(ht));
+    if (!s) return nullptr;
     if (!inflateBands(form.data() + tableEnd, offsets, bandRows, s.get())) return nullptr;
     opaque = (word(h, Flags) & kOpaque) != 0;
     return s;
