@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -33,13 +32,6 @@ int main(int argc, char** argv) {
     if (std::optional<int> rc = desktop::runCommandLine(argc, argv, o)) return *rc;
     std::fflush(stdout);
     const std::string game = gameProgram();
-    // The game's first frame writes fresh pixel buffers of megabytes (the frame, each decoded
-    // picture, its texture); faulted in as transparent huge pages rather than 4 KiB pages they
-    // cost a fraction of the time. glibc reads this only at the start of a program.
-    std::string tunables = "glibc.malloc.hugetlb=1";
-    if (const char* given = std::getenv("GLIBC_TUNABLES"); given && *given)
-        tunables = std::string(given) + ":" + tunables;
-    ::setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
     ::execv(game.c_str(), argv);
     std::fprintf(stderr, "zendrel: cannot run the game program %s: %s\n", game.c_str(),
                  std::strerror(errno));
