@@ -12,23 +12,14 @@
 
 namespace {
 
-struct Ran {
-    int status = -1;
-    std::string out;  // standard output and error together
-};
+using testing_support::Ran;
 
 // The game, headless without the host, steps once, draws and quits; env goes before it.
 Ran drawOnce(const std::string& env, const std::string& start, const std::string& data) {
     const std::string command = "printf 'step 0.1\\ndraw\\nquit\\n' | " + env + " " +
                                 ZENDREL_BIN_DIR + "/zendrel --headless --no-host --data " + data +
                                 (start.empty() ? "" : " --start " + start) + " 2>&1";
-    Ran r;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-    r.status = ::pclose(p);
-    return r;
+    return testing_support::runCommand(command);
 }
 
 bool mentions(const std::string& out, const char* text) {
