@@ -138,16 +138,16 @@ int runApp(int argc, char** argv) {
     Automation automation(platform.get(), builtinCommands());
 
     // The set-up's first host calls decide the search paths, so the first screen cannot be made
-    // before the host runs; the game state can be made meanwhile, and the screen's packaged
-    // pictures decode on threads of their own while the host starts and the screen is made. A
-    // picture the host's files folder overrides is decoded again from there when drawn.
-    AppDelegate::prepare();
+    // before the host runs; the screen's packaged pictures decode on threads of their own from
+    // here, while the game state is read, the host starts and the screen is made. A picture the
+    // host's files folder overrides is decoded again from there when drawn.
     const std::string start = o.start.empty() ? defaultStart() : o.start;
     if (platform)
         for (const char* picture : firstPictures(start)) {
             platform->preloadPicture(
                 eng::FileUtils::shared().fullPathIn(AppDelegate::packagedFolders(), picture));
         }
+    AppDelegate::prepare();
 
     HostSession host = startHost(std::move(hostLaunch), automation);
     // Every start runs the launch's set-up; the start "launch" then picks the first screen.

@@ -11,19 +11,11 @@
 
 namespace {
 
-struct Ran {
-    int status = -1;
-    std::string out;  // standard output and error together
-};
+using testing_support::Ran;
 
+// Standard output and error together.
 Ran run(const std::string& command) {
-    Ran r;
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-    r.status = ::pclose(p);
-    return r;
+    return testing_support::runCommand(command + " 2>&1");
 }
 
 }  // namespace

@@ -8,21 +8,14 @@
 #include <regex>
 #include <string>
 
+#include "support/TestSupport.h"
+
 namespace {
 
-struct Ran {
-    int status = -1;
-    std::string out;
-};
+using testing_support::Ran;
 
 Ran run(const std::string& command) {
-    Ran r;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-    r.status = ::pclose(p);
-    return r;
+    return testing_support::runCommand(command);
 }
 
 // project(VERSION) as the build's cache holds it.

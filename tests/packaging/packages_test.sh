@@ -224,6 +224,11 @@ note "running the installed analysis"
 if readelf -d "$ROOT/usr/games/zendrel" | grep -qi "NEEDED.*\(SDL\|jvm\|sqlite\)"; then
   readelf -d "$ROOT/usr/games/zendrel" >&2; fail "the program entry links the game's libraries"
 fi
+# The game opens SDL_image, SDL_ttf and SDL_mixer at their first use: linked, their codecs would
+# all be mapped before the first frame (the package still depends on them, checked above).
+if readelf -d "$ROOT/usr/libexec/zendrel/zendrel-game" | grep -qi "NEEDED.*SDL2_\(image\|ttf\|mixer\)"; then
+  readelf -d "$ROOT/usr/libexec/zendrel/zendrel-game" >&2; fail "the game links the SDL libraries it opens at use"
+fi
 "$ROOT/usr/games/zendrel" --analyze >"$WORK/analyze.out" 2>"$WORK/analyze.log" &&
   grep -q '"returnPercent":' "$WORK/analyze.out" ||
   { cat "$WORK/analyze.out" "$WORK/analyze.log" >&2; fail "the installed program did not analyse the machine"; }

@@ -1,16 +1,19 @@
 #include "engine/backend/sdl/PictureLoad.h"
 
-#include <SDL2/SDL_image.h>
 #include <fcntl.h>
 #include <libdeflate.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+
+#include "engine/backend/sdl/SdlLibraries.h"
 
 namespace eng::sdl {
 
@@ -26,23 +29,37 @@ constexpr std::size_t kHeaderBytes = 4 * kWords;
 constexpr std::uint32_t kOpaque = 1;
 constexpr int kMaxBandThreads = 4;
 
-bool readFile(const std::string& path, std::vector<unsigned char>& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && st.st_size >= 0;
-    if (ok) {
-        out.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
-        while (ok && got < out.size()) {
-            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-            ok = n > 0;
-            if (ok) got += static_cast<std::size_t>(n);
+// A file mapped read-only: the loading form and its PNG are read where the page cache holds
+// them, with no copy and no zeroed buffer to fault in first.
+class MappedFile {
+  public:
+    explicit MappedFile(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
+                             MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (p != MAP_FAILED) {
+                data_ = static_cast<const unsigned char*>(p);
+                size_ = static_cast<std::size_t>(st.st_size);
+            }
         }
+        ::close(fd);
     }
-    ::close(fd);
-    return ok;
-}
+    ~MappedFile() {
+        if (data_) ::munmap(const_cast<unsigned char*>(data_), size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    const unsigned char* data() const { return data_; }
+    std::size_t size() const { return size_; }  // 0 when the file is missing or empty
+
+  private:
+    const unsigned char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
 
 std::uint32_t word(const unsigned char* p, int i) {
     std::uint32_t w;
@@ -95,11 +112,27 @@ bool inflateBands(const unsigned char* streams, const std::vector<std::size_t>& 
     return ok;
 }
 
+// A surface whose pixels are left as malloc gives them: the bands' threads write every byte,
+// each faulting in the pages of its own rows, where SDL would first zero them all on this one.
+SurfacePtr unclearedSurface(int w, int h) {
+    void* pixels = std::malloc(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    if (!pixels) return nullptr;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        std::free(pixels);
+        return nullptr;
+    }
+    s->userdata = pixels;  // freed with the surface (SurfaceFree)
+    return SurfacePtr(s);
+}
+
 // The pixels from the loading form, when there is one made from this very PNG.
 SurfacePtr fromLoadingForm(const std::string& path, bool& opaque) {
     const std::string formPath = loadingFormPath(path);
-    std::vector<unsigned char> form, png;
-    if (formPath.empty() || !readFile(formPath, form) || form.size() < kHeaderBytes) return nullptr;
+    if (formPath.empty()) return nullptr;
+    const MappedFile form(formPath);
+    if (form.size() < kHeaderBytes) return nullptr;
     const unsigned char* h = form.data();
     if (std::memcmp(h, kMagic, 4) != 0 || word(h, Version) != kVersion) return nullptr;
     const std::uint32_t w = word(h, Width), ht = word(h, Height), bandRows = word(h, BandRows);
@@ -112,12 +145,12 @@ SurfacePtr fromLoadingForm(const std::string& path, bool& opaque) {
         offsets.push_back(offsets.back() + word(h + kHeaderBytes, static_cast<int>(b)));
     if (offsets.back() != form.size() - tableEnd) return nullptr;
     // A PNG changed since the form was made (another pack's, a newer build's) is what counts.
-    if (!readFile(path, png) || png.size() != word(h, PngBytes) ||
+    const MappedFile png(path);
+    if (png.size() == 0 || png.size() != word(h, PngBytes) ||
         libdeflate_crc32(0, png.data(), png.size()) != word(h, PngCrc))
         return nullptr;
-    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(ht), 32,
-                                                SDL_PIXELFORMAT_ARGB8888));
-    if (!s || s->pitch != static_cast<int>(w) * 4) return nullptr;
+    SurfacePtr s = unclearedSurface(static_cast<int>(w), static_cast<int>(ht));
+    if (!s) return nullptr;
     if (!inflateBands(form.data() + tableEnd, offsets, bandRows, s.get())) return nullptr;
     opaque = (word(h, Flags) & kOpaque) != 0;
     return s;
@@ -160,7 +193,12 @@ DecodedPicture decodePicture(const std::string& path, bool keepAlpha) {
     out.pixels = fromLoadingForm(path, out.opaque);
     out.fromLoadingForm = out.pixels != nullptr;
     if (!out.pixels) {
-        SurfacePtr raw(IMG_Load(path.c_str()));
+        const ImageLibrary* image = imageLibrary();
+        if (!image) {
+            out.error = "cannot decode " + path + ": SDL_image cannot be opened";
+            return out;
+        }
+        SurfacePtr raw(image->IMG_Load(path.c_str()));
         if (!raw) {
             out.error = std::string("cannot decode ") + path + ": " + IMG_GetError();
             return out;

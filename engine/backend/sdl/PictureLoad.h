@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
@@ -19,8 +20,13 @@
 
 namespace eng::sdl {
 
+// A surface made on pixels of our own (SDL_PREALLOC) carries them in its userdata.
 struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+    void operator()(SDL_Surface* s) const {
+        void* own = s && (s->flags & SDL_PREALLOC) ? s->userdata : nullptr;
+        SDL_FreeSurface(s);
+        std::free(own);
+    }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 

@@ -9,6 +9,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/backend/sdl/SdlLibraries.h"
 
 namespace eng::sdl {
 
@@ -50,31 +51,36 @@ void silenceAlsa() {
 }  // namespace
 
 MixerAudio::MixerAudio() {
+    mix_ = mixerLibrary();
+    if (!mix_) {
+        reportNoDevice("SDL_mixer cannot be opened");
+        return;
+    }
     silenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         reportNoDevice(SDL_GetError());
         return;
     }
     subsystem_ = true;
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    mix_->Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (mix_->Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         reportNoDevice(Mix_GetError());
         return;
     }
     open_ = true;
-    channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)));
-    Mix_VolumeMusic(mixVolume(musicVolume_));
+    channels_.resize(static_cast<std::size_t>(mix_->Mix_AllocateChannels(kChannels)));
+    mix_->Mix_VolumeMusic(mixVolume(musicVolume_));
 }
 
 MixerAudio::~MixerAudio() {
     if (open_) {
-        Mix_HaltChannel(-1);
+        mix_->Mix_HaltChannel(-1);
         freeMusic();
-        for (auto& [file, c] : chunks_) Mix_FreeChunk(c);
-        Mix_CloseAudio();
+        for (auto& [file, c] : chunks_) mix_->Mix_FreeChunk(c);
+        mix_->Mix_CloseAudio();
     }
     if (subsystem_) {
-        Mix_Quit();
+        mix_->Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
@@ -85,8 +91,8 @@ void MixerAudio::reportOnce(const std::string& what) {
 
 void MixerAudio::freeMusic() {
     if (!music_) return;
-    Mix_HaltMusic();
-    Mix_FreeMusic(music_);
+    mix_->Mix_HaltMusic();
+    mix_->Mix_FreeMusic(music_);
     music_ = nullptr;
 }
 
@@ -95,7 +101,7 @@ void MixerAudio::freeMusic() {
 void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
     if (!open_) return;
     // Asking again for the track that is playing keeps it going instead of restarting it.
-    if (music_ && file == musicFile_ && !musicPaused_ && Mix_PlayingMusic()) return;
+    if (music_ && file == musicFile_ && !musicPaused_ && mix_->Mix_PlayingMusic()) return;
     freeMusic();
     musicFile_.clear();
     musicPaused_ = false;
@@ -104,13 +110,13 @@ void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
         reportOnce(format("music file not found: %s", file.c_str()));
         return;
     }
-    music_ = Mix_LoadMUS(full.c_str());
+    music_ = mix_->Mix_LoadMUS(full.c_str());
     if (!music_) {
         reportOnce(format("cannot open music %s: %s", full.c_str(), Mix_GetError()));
         return;
     }
-    Mix_VolumeMusic(mixVolume(musicVolume_));
-    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+    mix_->Mix_VolumeMusic(mixVolume(musicVolume_));
+    if (mix_->Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
         reportOnce(format("cannot play music %s: %s", full.c_str(), Mix_GetError()));
         freeMusic();
         return;
@@ -127,23 +133,23 @@ void MixerAudio::stopBackgroundMusic() {
 
 void MixerAudio::pauseBackgroundMusic() {
     if (!open_ || !music_) return;
-    Mix_PauseMusic();
+    mix_->Mix_PauseMusic();
     musicPaused_ = true;
 }
 
 void MixerAudio::resumeBackgroundMusic() {
     if (!open_ || !music_ || !musicPaused_) return;
-    Mix_ResumeMusic();
+    mix_->Mix_ResumeMusic();
     musicPaused_ = false;
 }
 
 bool MixerAudio::isBackgroundMusicPlaying() const {
-    return open_ && music_ && !musicPaused_ && Mix_PlayingMusic();
+    return open_ && music_ && !musicPaused_ && mix_->Mix_PlayingMusic();
 }
 
 void MixerAudio::setBackgroundMusicVolume(float volume) {
     musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (open_) Mix_VolumeMusic(mixVolume(musicVolume_));
+    if (open_) mix_->Mix_VolumeMusic(mixVolume(musicVolume_));
 }
 
 // ---- effects -----------------------------------------------------------------------
@@ -155,7 +161,7 @@ Mix_Chunk* MixerAudio::chunk(const std::string& file) {
         reportOnce(format("effect file not found: %s", file.c_str()));
         return nullptr;  // not remembered: the file may appear later
     }
-    Mix_Chunk* c = Mix_LoadWAV(full.c_str());
+    Mix_Chunk* c = mix_->Mix_LoadWAV(full.c_str());
     if (!c) {
         reportOnce(format("cannot open effect %s: %s", full.c_str(), Mix_GetError()));
         return nullptr;
@@ -169,11 +175,11 @@ unsigned MixerAudio::playEffect(const std::string& file, bool loop, float /*pitc
     if (!open_) return 0;
     Mix_Chunk* c = chunk(file);
     if (!c) return 0;
-    int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    int channel = mix_->Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (channel < 0 && static_cast<int>(channels_.size()) < kMaxChannels) {
-        channels_.resize(static_cast<std::size_t>(
-            Mix_AllocateChannels(std::min(kMaxChannels, static_cast<int>(channels_.size()) * 2))));
-        channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        channels_.resize(static_cast<std::size_t>(mix_->Mix_AllocateChannels(
+            std::min(kMaxChannels, static_cast<int>(channels_.size()) * 2))));
+        channel = mix_->Mix_PlayChannel(-1, c, loop ? -1 : 0);
     }
     if (channel < 0) return 0;  // every channel busy: the effect is dropped
     auto index = static_cast<std::size_t>(channel);
@@ -185,34 +191,34 @@ unsigned MixerAudio::playEffect(const std::string& file, bool loop, float /*pitc
     float p = std::clamp(pan, -1.0f, 1.0f);
     auto left = static_cast<Uint8>(std::lround(255 * (p > 0 ? 1 - p : 1.0f)));
     auto right = static_cast<Uint8>(std::lround(255 * (p < 0 ? 1 + p : 1.0f)));
-    Mix_SetPanning(channel, left,
-                   right);  // 255/255 also clears a pan left by the channel's last effect
+    mix_->Mix_SetPanning(channel, left,
+                         right);  // 255/255 also clears a pan left by the channel's last effect
     return id;
 }
 
 int MixerAudio::channelOf(unsigned effectId) const {
     if (!open_ || effectId == 0) return -1;
     for (std::size_t i = 0; i < channels_.size(); ++i)
-        if (channels_[i].id == effectId && Mix_Playing(static_cast<int>(i)))
+        if (channels_[i].id == effectId && mix_->Mix_Playing(static_cast<int>(i)))
             return static_cast<int>(i);
     return -1;
 }
 
 void MixerAudio::applyChannelVolume(int channel) {
-    Mix_Volume(channel,
-               mixVolume(effectsVolume_ * channels_[static_cast<std::size_t>(channel)].gain));
+    mix_->Mix_Volume(channel,
+                     mixVolume(effectsVolume_ * channels_[static_cast<std::size_t>(channel)].gain));
 }
 
 void MixerAudio::pauseAllEffects() {
-    if (open_) Mix_Pause(-1);
+    if (open_) mix_->Mix_Pause(-1);
 }
 
 void MixerAudio::resumeAllEffects() {
-    if (open_) Mix_Resume(-1);
+    if (open_) mix_->Mix_Resume(-1);
 }
 
 void MixerAudio::stopAllEffects() {
-    if (open_) Mix_HaltChannel(-1);
+    if (open_) mix_->Mix_HaltChannel(-1);
 }
 
 void MixerAudio::setEffectsVolume(float volume) {

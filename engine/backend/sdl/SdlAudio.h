@@ -14,6 +14,8 @@
 
 namespace eng::sdl {
 
+struct MixerLibrary;
+
 class MixerAudio : public AudioEngine {
   public:
     MixerAudio();
@@ -50,6 +52,7 @@ class MixerAudio : public AudioEngine {
     void freeMusic();
     void reportOnce(const std::string& what);
 
+    const MixerLibrary* mix_ = nullptr;  // set while the mixer's library is open
     bool subsystem_ = false, open_ = false;
     Mix_Music* music_ = nullptr;
     std::string musicFile_;

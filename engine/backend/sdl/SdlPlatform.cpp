@@ -3,8 +3,6 @@
 #include "engine/backend/sdl/SdlPlatform.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-#include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -93,7 +91,6 @@ class SdlPlatform final : public Platform {
 
     PlatformOptions options_;
     Uint32 subsystems_ = 0;
-    bool imageStarted_ = false, ttfStarted_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
@@ -136,13 +133,6 @@ bool SdlPlatform::start() {
             SDL_GetCurrentVideoDriver());
         return false;
     }
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    imageStarted_ = true;
-    if (TTF_Init() != 0) {
-        log("sdl: cannot start SDL_ttf: %s", TTF_GetError());
-        return false;
-    }
-    ttfStarted_ = true;
     if (!(options_.headless ? openSurface() : openWindow())) return false;
 
     fonts_ = std::make_unique<FontLibrary>();
@@ -269,8 +259,6 @@ SdlPlatform::~SdlPlatform() {
         endAudio();
         setAudioFactory(nullptr);
     }
-    if (ttfStarted_) TTF_Quit();
-    if (imageStarted_) IMG_Quit();
     if (subsystems_) SDL_QuitSubSystem(subsystems_);
     SDL_Quit();
     gPlatformAlive = false;

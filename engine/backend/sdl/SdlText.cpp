@@ -5,6 +5,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/backend/sdl/SdlLibraries.h"
 
 namespace eng::sdl {
 
@@ -37,7 +38,7 @@ bool isTtfName(const std::string& name) {
 
 int textWidth(TTF_Font* font, const std::string& s) {
     int w = 0, h = 0;
-    if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+    if (s.empty() || ttfLibrary()->TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
@@ -103,7 +104,27 @@ int fontPixelSize(float fontSize) {
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    if (!started_) return;
+    for (auto& [key, font] : fonts_) ttfLibrary()->TTF_CloseFont(font);
+    ttfLibrary()->TTF_Quit();
+}
+
+// SDL_ttf is opened and started at the first font a label asks for, not with the platform.
+bool FontLibrary::start() {
+    if (started_) return true;
+    if (triedToStart_) return false;
+    triedToStart_ = true;
+    const TtfLibrary* ttf = ttfLibrary();
+    if (!ttf) {
+        log("font: without SDL_ttf no text is drawn");
+        return false;
+    }
+    if (ttf->TTF_Init() != 0) {
+        log("font: cannot start SDL_ttf: %s; no text is drawn", TTF_GetError());
+        return false;
+    }
+    started_ = true;
+    return true;
 }
 
 std::string FontLibrary::fallbackPath() const {
@@ -135,15 +156,15 @@ std::string FontLibrary::resolve(const std::string& fontName) {
 }
 
 TTF_Font* FontLibrary::font(const std::string& path, int pixelSize) {
-    if (path.empty()) return nullptr;
+    if (path.empty() || !start()) return nullptr;
     auto key = std::make_pair(path, pixelSize);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     // Every window size can ask for new pixel sizes; start over rather than grow for ever.
     if (fonts_.size() >= kMaxOpenFonts) {
-        for (auto& [k, open] : fonts_) TTF_CloseFont(open);
+        for (auto& [k, open] : fonts_) ttfLibrary()->TTF_CloseFont(open);
         fonts_.clear();
     }
-    TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+    TTF_Font* f = ttfLibrary()->TTF_OpenFont(path.c_str(), pixelSize);
     if (!f) {
         std::string fallback = fallbackPath();
         if (reported_.insert("open:" + path).second)
@@ -159,7 +180,7 @@ TTF_Font* FontLibrary::font(const std::string& path, int pixelSize) {
 TextLines FontLibrary::layout(TTF_Font* font, const std::string& text, int maxWidth) {
     TextLines out;
     if (!font || text.empty()) return out;
-    out.lineSkip = TTF_FontLineSkip(font);
+    out.lineSkip = ttfLibrary()->TTF_FontLineSkip(font);
     std::size_t start = 0;
     while (true) {
         std::size_t nl = text.find('\n', start);
@@ -189,7 +210,8 @@ SDL_Surface* FontLibrary::render(TTF_Font* font, const TextLines& lines, int box
     const SDL_Color white{255, 255, 255, 255};
     for (std::size_t i = 0; i < lines.lines.size(); ++i) {
         if (lines.widths[i] <= 0) continue;
-        SDL_Surface* line = TTF_RenderUTF8_Blended(font, lines.lines[i].c_str(), white);
+        SDL_Surface* line =
+            ttfLibrary()->TTF_RenderUTF8_Blended(font, lines.lines[i].c_str(), white);
         if (!line) continue;
         int x = align == TextHAlignment::Left     ? 0
                 : align == TextHAlignment::Center ? (width - lines.widths[i]) / 2

@@ -24,7 +24,7 @@ struct TextLines {
     int height() const { return lineSkip * static_cast<int>(lines.size()); }
 };
 
-// Owns every font it opens; needs TTF_Init before and must die before TTF_Quit.
+// Owns every font it opens, and starts SDL_ttf (opening its library) at the first one.
 class FontLibrary : public TextMeasurer {
   public:
     FontLibrary() = default;
@@ -51,6 +51,9 @@ class FontLibrary : public TextMeasurer {
                  float maxWidth) override;
 
   private:
+    bool start();
+
+    bool started_ = false, triedToStart_ = false;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::set<std::string> reported_;
 };
