@@ -100,10 +100,9 @@ Reply Service::backup(Context& ctx) {
 
 Reply Service::activate(Context& ctx) {
     const Args& a = ctx.args;
-    int64_t pid = parsePid(a.text("pid"));
-    if (!pid) return error(400, "\"pid\" is not a player id");
-    if (int refused = checkToken(ctx.authorization, pid))
-        return error(refused, refused == 401 ? "log in first" : "this is another player's account");
+    Reply refusal;
+    const int64_t pid = ownPlayer(ctx, refusal);
+    if (!pid) return refusal;
     const std::string &game = a.text("game"), &did = a.text("did");
     int outcome = store_.transact([&](Connection& c) {
         Rows r = c.query(std::string("SELECT pid, backup FROM scores WHERE game = ? AND did = ?") +
@@ -127,10 +126,9 @@ Reply Service::activate(Context& ctx) {
 
 Reply Service::restore(Context& ctx) {
     const Args& a = ctx.args;
-    int64_t pid = parsePid(a.text("pid"));
-    if (!pid) return error(400, "\"pid\" is not a player id");
-    if (int refused = checkToken(ctx.authorization, pid))
-        return error(refused, refused == 401 ? "log in first" : "this is another player's account");
+    Reply refusal;
+    const int64_t pid = ownPlayer(ctx, refusal);
+    if (!pid) return refusal;
     Rows r = store_.acquire()->query("SELECT data FROM backups WHERE game = ? AND pid = ?",
                                      {a.text("game"), pid});
     if (r.empty()) return error(200, "no backup for this player");

@@ -312,6 +312,20 @@ int Service::checkToken(std::string_view authorization, int64_t pid) {
     return owner == pid ? 0 : 403;
 }
 
+int64_t Service::ownPlayer(const Context& ctx, Reply& refusal) {
+    const int64_t pid = parsePid(ctx.args.text("pid"));
+    if (!pid) {
+        refusal = error(400, "\"pid\" is not a player id");
+        return 0;
+    }
+    if (int refused = checkToken(ctx.authorization, pid)) {
+        refusal =
+            error(refused, refused == 401 ? "log in first" : "this is another player's account");
+        return 0;
+    }
+    return pid;
+}
+
 // ---- throttles -------------------------------------------------------------------------
 //
 // Kept in the store, so every process on one PostgreSQL database counts the same hits. A

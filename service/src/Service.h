@@ -152,6 +152,9 @@ class Service {
     int64_t tokenOwner(std::string_view authorization) { return session(authorization).pid; }
     // 0 when the token names `pid`; else the refusal's HTTP status (401 or 403).
     int checkToken(std::string_view authorization, int64_t pid);
+    // The player the call's "pid" names, when its bearer token is that player's; otherwise 0,
+    // with the reply that refuses it (400 no player id, 401 no session, 403 another's account).
+    int64_t ownPlayer(const Context& ctx, Reply& refusal);
 
     // One more hit on a rate limit of `limit` a `window` seconds; 0 when it is within the
     // limit, else the seconds until the window ends.
